@@ -1,0 +1,86 @@
+// Flag parsing; every value is checked so a typo is an error, not a silent default.
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool toDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+template <class T>
+bool toInt(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
+         "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
+         "  --headless      no window: fixed frame time, as fast as the machine runs\n"
+         "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
+         "  --seconds S     end the run after S seconds of frames\n"
+         "  --fps N         frames per second of the fixed frame time (default 60)\n"
+         "  --seed N        fix the random draws\n"
+         "  --script FILE   run a scenario; exit 0 all checks held, 1 a check failed, 2 bad file\n"
+         "  --scene FILE    start from this scene file instead of the boot scene\n"
+         "  --car N         choose car N before the first scene\n"
+         "  --level N       choose level N and start in the level scene\n"
+         "  --verbose       echo the debug log\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--seconds") {
+      double s;
+      if (!value(v)) return false;
+      if (!toDouble(v, s) || s < 0) return error = "--seconds needs a number of seconds, found " + v, false;
+      o.seconds = s;
+    } else if (a == "--fps") {
+      if (!value(v)) return false;
+      if (!toDouble(v, o.fps) || o.fps <= 0 || o.fps > 10000)
+        return error = "--fps needs a positive number, found " + v, false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!toInt(v, o.seed)) return error = "--seed needs a whole number, found " + v, false;
+    } else if (a == "--car" || a == "--level") {
+      int n;
+      if (!value(v)) return false;
+      if (!toInt(v, n)) return error = a + " needs a whole number, found " + v, false;
+      (a == "--car" ? o.car : o.level) = n;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}

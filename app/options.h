@@ -1,0 +1,25 @@
+// The command line of the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;
+  std::optional<double> seconds;
+  double fps = 60.0;
+  std::uint64_t seed = 0x5eed;
+  std::string script;
+  std::string scene;
+  std::optional<int> car;
+  std::optional<int> level;
+  bool verbose = false;
+  bool help = false;
+};
+
+// False with the reason for a flag it does not know or a value that does not parse.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usageText();

@@ -1,0 +1,48 @@
+// What the game asks of the device: screen sleep, the pointer cursor, the back key, the
+// browser, quitting and whether the network is reachable.
+//
+// Headless runs keep all of it as plain state that tests and scenarios set and read; the
+// window backend mirrors the cursor and screen settings onto the real window.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AppServices {
+ public:
+  // Seconds of inactivity before the screen dims; a negative value means never.
+  int screenSleepTimeout = -2;
+  static constexpr int kNeverSleep = -1;
+
+  bool cursorVisible = true;
+  bool cursorLocked = false;
+
+  // Held this frame (Escape on a keyboard, the phone's back).
+  bool backKeyHeld() const { return backHeld_; }
+  void setBackKeyHeld(bool held) { backHeld_ = held; }
+
+  // Opens an http or https address in the system browser, by argument vector (never a shell).
+  // Returns false and opens nothing for any other address. Headless runs record it instead.
+  bool openUrl(const std::string& address);
+  const std::vector<std::string>& openedUrls() const { return opened_; }
+  // Whether openUrl starts a real browser (window runs) or only records (headless, tests).
+  bool launchBrowser = false;
+
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  bool networkReachable = true;
+
+ private:
+  bool backHeld_ = false;
+  bool quitRequested_ = false;
+  std::vector<std::string> opened_;
+};
+
+// True for http:// and https:// addresses with a host and no control characters or spaces.
+bool isWebAddress(const std::string& address);
+
+}  // namespace platform

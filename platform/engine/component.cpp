@@ -1,0 +1,34 @@
+// Enable/disable bookkeeping shared by every component.
+#include "platform/engine/component.h"
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_object.h"
+
+namespace platform {
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+
+const std::string& Component::className() const {
+  static const std::string unnamed;
+  return info_ ? info_->name : unnamed;
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  refreshLive();
+}
+
+void Component::refreshLive() {
+  const bool should = enabled_ && woken_ && !dying_ && object_->attached() &&
+                      object_->activeInHierarchy();
+  if (should == live_) return;
+  live_ = should;
+  if (should)
+    onEnable();
+  else
+    onDisable();
+}
+
+}  // namespace platform

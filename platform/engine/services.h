@@ -1,0 +1,27 @@
+// What behaviours reach the platform through: one context, replaced wholesale by tests.
+// Each pointer may be null where a service does not exist (a test world without a save file).
+#pragma once
+
+namespace platform {
+
+class SaveStore;
+class Log;
+class Random;
+class AppServices;
+class AdService;
+class AnalyticsService;
+class AudioService;
+class PhysicsService;
+
+struct Services {
+  SaveStore* save = nullptr;
+  Log* log = nullptr;
+  Random* random = nullptr;
+  AppServices* app = nullptr;
+  AdService* ads = nullptr;
+  AnalyticsService* analytics = nullptr;
+  AudioService* audio = nullptr;
+  PhysicsService* physics = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// World pose by walking up the parents; no caching, the hierarchies are shallow.
+#include "platform/engine/transform.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/scene_object.h"
+
+namespace platform {
+
+glm::quat eulerToQuat(const glm::vec3& d) {
+  const glm::vec3 r = glm::radians(d);
+  // Yaw about Y, then pitch about X, then roll about Z: q = Ry * Rx * Rz.
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 quatToEuler(const glm::quat& qIn) {
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+  // m = Ry * Rx * Rz; element [col][row].
+  const float sx = glm::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sx), y, z;
+  if (std::abs(sx) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+  for (int i = 0; i < 3; ++i)
+    if (deg[i] < 0.0f) deg[i] += 360.0f;
+  return deg;
+}
+
+const Transform* Transform::parentTransform() const {
+  SceneObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+  m *= glm::mat4_cast(localRotation);
+  return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::worldMatrix() const {
+  const Transform* p = parentTransform();
+  return p ? p->worldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+  const Transform* p = parentTransform();
+  return p ? p->transformPoint(localPosition) : localPosition;
+}
+
+void Transform::setPosition(const glm::vec3& world) {
+  const Transform* p = parentTransform();
+  localPosition = p ? p->inverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::rotation() const {
+  const Transform* p = parentTransform();
+  return p ? p->rotation() * localRotation : localRotation;
+}
+
+void Transform::setRotation(const glm::quat& world) {
+  const Transform* p = parentTransform();
+  localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
+glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = eulerToQuat(d); }
+
+void Transform::rotate(const glm::vec3& axis, float degrees, bool local) {
+  if (glm::length(axis) == 0.0f) return;
+  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (local)
+    localRotation = glm::normalize(localRotation * turn);
+  else
+    setRotation(turn * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& upHint) {
+  glm::vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  dir = glm::normalize(dir);
+  glm::vec3 up = upHint;
+  if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+  const glm::vec3 right = glm::normalize(glm::cross(up, dir));
+  const glm::vec3 newUp = glm::cross(dir, right);
+  setRotation(glm::quat_cast(glm::mat3(right, newUp, dir)));
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+  return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+// Position, rotation and scale of a scene object, local to its parent; world pose derived.
+//
+// Rotations are unit quaternions; euler angles (degrees, applied Y then X then Z like a camera
+// rig: yaw, pitch, roll) are offered where scene files and gameplay think in angles.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const;  // world, degrees
+  void setEulerAngles(const glm::vec3& degrees);
+  glm::vec3 localEulerAngles() const;
+  void setLocalEulerAngles(const glm::vec3& degrees);
+
+  // Turns about an axis given in this object's own frame (local = true) or the world's.
+  void rotate(const glm::vec3& axis, float degrees, bool local = true);
+  // Turns so that the forward axis (+Z) points at the target, keeping up as close to +Y as it can.
+  void lookAt(const glm::vec3& target, const glm::vec3& up = {0.0f, 1.0f, 0.0f});
+
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 worldMatrix() const;
+
+  SceneObject& object() const { return owner_; }
+
+ private:
+  const Transform* parentTransform() const;
+  SceneObject& owner_;
+};
+
+glm::quat eulerToQuat(const glm::vec3& degrees);
+glm::vec3 quatToEuler(const glm::quat& q);
+
+inline glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+  t = glm::clamp(t, 0.0f, 1.0f);
+  return a + (b - a) * t;
+}
+inline float lerp(float a, float b, float t) { return a + (b - a) * glm::clamp(t, 0.0f, 1.0f); }
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// Wiring of one run; the only place that knows every service.
+#include "platform/host/game_host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/engine/reflection.h"
+
+#ifndef STUNTDRIVE_SOURCE_ASSETS
+#define STUNTDRIVE_SOURCE_ASSETS "assets"
+#endif
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+fs::path defaultAssetsDir(const char* argv0) {
+  if (const char* env = std::getenv("STUNTDRIVE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  for (const fs::path& p : {exe.parent_path() / "assets", exe.parent_path() / "../share/stuntdrive/assets"})
+    if (fs::is_directory(p / "scenes", ec)) return p;
+  return STUNTDRIVE_SOURCE_ASSETS;
+}
+
+GameHost::GameHost(HostOptions options)
+    : options_(std::move(options)), random_(options_.seed), scenes_(options_.assetsDir / "scenes") {
+  if (options_.fps <= 0.0) options_.fps = 60.0;
+  Services s;
+  s.save = &save_;
+  s.log = &log_;
+  s.random = &random_;
+  s.app = &app_;
+  world_ = std::make_unique<World>(s);
+  world_->setSceneProvider(scenes_.provider(*world_));
+  world_->onLoadError = [this](const std::string& why) {
+    lastLoadError_ = why;
+    std::fprintf(stderr, "stuntdrive: the scene could not be loaded; staying in the current one:\n%s\n",
+                 why.c_str());
+  };
+  // Selection fields and Instance statics start afresh with every run, also in a test process.
+  Registry::instance().resetStatics();
+}
+
+GameHost::~GameHost() {
+  world_.reset();
+  save_.commitFrame();
+}
+
+void GameHost::openSave() {
+  if (options_.dataDir.empty()) {
+    save_.openInMemory();
+    return;
+  }
+  save_.open(options_.dataDir, [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
+}
+
+bool GameHost::start(int buildIndex, std::string& error) {
+  const bool ok = world_->loadNow(buildIndex, &error);
+  save_.commitFrame();
+  return ok;
+}
+
+bool GameHost::startFile(const fs::path& sceneFile, std::string& error) {
+  SceneBuild build;
+  std::vector<std::string> errors;
+  if (!scenes_.buildFile(*world_, sceneFile, build, errors)) {
+    error.clear();
+    for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
+    return false;
+  }
+  world_->replaceScene(std::move(build));
+  save_.commitFrame();
+  return true;
+}
+
+void GameHost::step() {
+  world_->frame(frameTime());
+  save_.commitFrame();
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Owns one run of the game: the services, the world, the scene library, and the frame step.
+//
+// Used by the game's main(), the scenario runner and the tests alike, so all three run the
+// same frame: world frame, then the save store's end-of-frame commit.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/app/app_services.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/world.h"
+#include "platform/save/save_store.h"
+#include "platform/scene/scene_loader.h"
+
+namespace platform {
+
+struct HostOptions {
+  std::filesystem::path assetsDir;  // holds scenes/
+  std::filesystem::path dataDir;    // holds save.db; empty: an in-memory store
+  double fps = 60.0;
+  std::uint64_t seed = 0x5eed;
+};
+
+// Where the scene files are: $STUNTDRIVE_ASSETS, else beside the executable, else the source tree.
+std::filesystem::path defaultAssetsDir(const char* argv0);
+
+class GameHost {
+ public:
+  explicit GameHost(HostOptions options);
+  ~GameHost();
+
+  // Opens the save file (messages go to stderr). Call once, before the first scene.
+  void openSave();
+
+  // Loads the first scene at once; false with the message when its file is bad.
+  bool start(int buildIndex, std::string& error);
+  bool startFile(const std::filesystem::path& sceneFile, std::string& error);
+
+  // One frame of 1/fps seconds, then the save commit.
+  void step();
+  double frameTime() const { return 1.0 / options_.fps; }
+  const HostOptions& options() const { return options_; }
+
+  World& world() { return *world_; }
+  Services& services() { return world_->services(); }
+  SaveStore& save() { return save_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  AppServices& app() { return app_; }
+  SceneLibrary& scenes() { return scenes_; }
+
+  // Failed runtime loads, joined (the scene that was running goes on).
+  const std::string& lastLoadError() const { return lastLoadError_; }
+
+ private:
+  HostOptions options_;
+  SaveStore save_;
+  Log log_;
+  Random random_;
+  AppServices app_;
+  SceneLibrary scenes_;
+  std::string lastLoadError_;
+  std::unique_ptr<World> world_;  // last: it dies first, while the services it uses still live
+};
+
+}  // namespace platform

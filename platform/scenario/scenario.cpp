@@ -1,0 +1,172 @@
+// Parsing and the run loop; the commands themselves are in scenario_commands.cpp.
+#include "platform/scenario/scenario.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/host/game_host.h"
+
+namespace platform {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// Splits on blanks; "a quoted run" is one word. False on an unclosed quote.
+bool tokenize(const std::string& line, std::vector<std::string>& words,
+              std::vector<std::size_t>& starts) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size()) break;
+    starts.push_back(i);
+    if (line[i] == '"') {
+      const auto close = line.find('"', i + 1);
+      if (close == std::string::npos) return false;
+      words.push_back(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      const auto end = line.find_first_of(" \t\r", i);
+      words.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+      i = end == std::string::npos ? line.size() : end;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CommandArgs::text(std::size_t from) const {
+  if (from >= starts.size()) return {};
+  std::string t = trim(line.substr(starts[from]));
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+  return t;
+}
+
+const CommandSpec* CommandTable::match(const std::vector<std::string>& words,
+                                       std::size_t& used) const {
+  const CommandSpec* best = nullptr;
+  std::size_t bestLen = 0;
+  for (const auto& s : specs_) {
+    std::vector<std::string> keyWords;
+    std::vector<std::size_t> ignored;
+    tokenize(s.key, keyWords, ignored);
+    if (keyWords.size() > words.size() || keyWords.size() <= bestLen) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < keyWords.size() && same; ++i) same = keyWords[i] == words[i];
+    if (same) {
+      best = &s;
+      bestLen = keyWords.size();
+    }
+  }
+  used = bestLen;
+  return best;
+}
+
+bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error) {
+  file_ = file.string();
+  lines_.clear();
+  std::ifstream in(file);
+  if (!in) {
+    error = file_ + ": cannot be read";
+    return false;
+  }
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> words;
+    std::vector<std::size_t> starts;
+    const std::string where = file_ + ":" + std::to_string(number) + ": ";
+    if (!tokenize(line, words, starts)) {
+      error = where + "a quote is not closed";
+      return false;
+    }
+    std::size_t used = 0;
+    const CommandSpec* spec = scenarioCommands().match(words, used);
+    if (!spec) {
+      error = where + "unknown command \"" + line + "\"";
+      return false;
+    }
+    Line l;
+    l.number = number;
+    l.spec = spec;
+    l.args.line = line;
+    l.args.words.assign(words.begin() + static_cast<long>(used), words.end());
+    l.args.starts.assign(starts.begin() + static_cast<long>(used), starts.end());
+    const std::size_t n = l.args.words.size();
+    if (n < spec->minWords || (spec->maxWords != SIZE_MAX && n > spec->maxWords)) {
+      error = where + "\"" + spec->key + "\" takes " + std::to_string(spec->minWords) +
+              (spec->maxWords == spec->minWords ? ""
+               : spec->maxWords == SIZE_MAX     ? " or more"
+                                                : " to " + std::to_string(spec->maxWords)) +
+              " arguments, found " + std::to_string(n);
+      return false;
+    }
+    lines_.push_back(std::move(l));
+  }
+  return true;
+}
+
+int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>& startScene,
+                        std::size_t maxFrames) {
+  ScenarioState state;
+  std::size_t framesRun = 0;
+  auto ensureScene = [&]() -> bool {
+    if (state.sceneStarted) return true;
+    state.sceneStarted = true;
+    std::string why;
+    if (startScene(why)) return true;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return false;
+  };
+  for (const Line& l : lines_) {
+    const std::string& key = l.spec->key;
+    const bool advances = key == "wait" || key == "frames";
+    if (advances && !ensureScene()) return 2;
+    std::uint64_t frames = 0;
+    if (advances) {
+      const std::string& w = l.args.words[0];
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (end != w.c_str() + w.size() || v < 0 || !std::isfinite(v) ||
+          (key == "frames" && v != std::floor(v))) {
+        std::fprintf(stderr, "%s:%d: \"%s\" needs a %s, found \"%s\"\n", file_.c_str(), l.number,
+                     key.c_str(), key == "wait" ? "number of seconds" : "whole number of frames",
+                     w.c_str());
+        return 2;
+      }
+      frames = key == "wait" ? static_cast<std::uint64_t>(std::llround(v * host.options().fps))
+                             : static_cast<std::uint64_t>(v);
+      for (std::uint64_t i = 0; i < frames; ++i) {
+        if (host.app().quitRequested()) return 0;
+        if (maxFrames && framesRun >= maxFrames) return 0;
+        host.step();
+        ++framesRun;
+      }
+      continue;
+    }
+    const CommandResult r = l.spec->run(host, state, l.args);
+    if (r.outcome == CommandResult::Outcome::Failed) {
+      std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), l.number, r.message.c_str());
+      return 1;
+    }
+    if (r.outcome == CommandResult::Outcome::Invalid) {
+      std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), l.number, r.message.c_str());
+      return 2;
+    }
+  }
+  if (!ensureScene()) return 2;
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// Scripted runs: a scenario file drives the headless game and checks what it sees.
+//
+// Each line is a command (see the commands in scenario_commands.cpp and the format notes in the
+// README). Commands before the first `wait` or `frames` run before the first scene loads.
+// Exit codes: 0 every check held, 1 the first failed check (`FILE:LINE: expected X, found Y`),
+// 2 a file that cannot be read or parsed.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class GameHost;
+
+struct CommandArgs {
+  std::vector<std::string> words;  // the words after the command's own words, quotes removed
+  std::string line;                // the whole line
+  std::vector<std::size_t> starts; // where each of `words` starts in `line`
+  // Everything from word `from` to the end of the line, surrounding double quotes removed.
+  std::string text(std::size_t from) const;
+};
+
+struct CommandResult {
+  enum class Outcome { Ok, Failed, Invalid } outcome = Outcome::Ok;
+  std::string message;
+  static CommandResult ok() { return {}; }
+  static CommandResult failed(const std::string& expected, const std::string& found) {
+    return {Outcome::Failed, "expected " + expected + ", found " + found};
+  }
+  static CommandResult invalid(std::string why) { return {Outcome::Invalid, std::move(why)}; }
+};
+
+// What a scenario remembers between its lines.
+struct ScenarioState {
+  std::size_t logCursor = 0;  // `expect log` looks at lines logged after this one
+  bool sceneStarted = false;
+};
+
+using CommandHandler =
+    std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;
+
+struct CommandSpec {
+  std::string key;  // "wait", "expect key", ...
+  std::size_t minWords = 0;
+  std::size_t maxWords = 0;  // SIZE_MAX: the rest of the line is free text
+  CommandHandler run;
+};
+
+class CommandTable {
+ public:
+  void add(CommandSpec spec) { specs_.push_back(std::move(spec)); }
+  // The longest key that the line's first words spell; `used` = how many words the key took.
+  const CommandSpec* match(const std::vector<std::string>& words, std::size_t& used) const;
+
+ private:
+  std::vector<CommandSpec> specs_;
+};
+
+// Every command the runner knows.
+const CommandTable& scenarioCommands();
+
+class ScenarioRunner {
+ public:
+  // Reads and checks the file; false with `FILE:LINE: why` when it cannot be run.
+  bool load(const std::filesystem::path& file, std::string& error);
+
+  // Runs the loaded scenario. `startScene` loads the first scene (false: message, exit 2) and is
+  // called before the first wait or frames. `maxFrames` (0: none) ends the run early.
+  int run(GameHost& host, const std::function<bool(std::string&)>& startScene,
+          std::size_t maxFrames = 0);
+
+ private:
+  struct Line {
+    int number = 0;
+    const CommandSpec* spec = nullptr;
+    CommandArgs args;
+  };
+  std::string file_;
+  std::vector<Line> lines_;
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Small parsing and formatting helpers shared by the scenario command files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scenario/scenario.h"
+#include "platform/scenario/scene_path.h"
+
+namespace platform {
+
+class CommandTable;
+void addCoreCommands(CommandTable& t);
+
+bool parseInteger(const std::string& s, std::int64_t& out);
+bool parseNumber(const std::string& s, double& out);
+bool parseBool(const std::string& s, bool& out);
+bool parseVec3(const std::vector<std::string>& words, std::size_t from, glm::vec3& out);
+std::string formatNumber(double v);
+std::string formatVec3(const glm::vec3& v);
+
+// Resolves a path for a command; on failure sets `r` to a failed check naming the path.
+bool target(GameHost& h, const std::string& path, PathTarget& out, CommandResult& r);
+
+}  // namespace platform

@@ -1,0 +1,502 @@
+// Builds detached objects from the file, resolves references by path, and only then hands the
+// result over: a bad file never touches the running scene.
+#include "platform/scene/scene_loader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+std::string shown(const json& v) {
+  std::string s = v.dump();
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool readJson(const fs::path& file, json& out, std::string& why) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "cannot be read";
+    return false;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  const std::string text = buf.str();
+  try {
+    out = json::parse(text);
+  } catch (const json::parse_error& e) {
+    const std::size_t at = std::min<std::size_t>(e.byte, text.size());
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at ? at - 1 : 0), '\n');
+    std::string what = e.what();
+    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    why = "line " + std::to_string(line) + ": not valid JSON (" + what + ")";
+    return false;
+  }
+  return true;
+}
+
+bool numbers(const json& v, float* out, std::size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+
+bool hexColor(const json& v, glm::vec4& out) {
+  if (!v.is_string()) return false;
+  const std::string s = v.get<std::string>();
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  float c[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+    const std::string byte = s.substr(i + 1, 2);
+    if (byte.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    c[i / 2] = static_cast<float>(std::stoi(byte, nullptr, 16)) / 255.0f;
+  }
+  out = {c[0], c[1], c[2], c[3]};
+  return true;
+}
+
+// Writes a JSON value into a non-reference field; false when the value has the wrong type.
+bool applyValue(Component& c, const FieldInfo& f, const json& v) {
+  switch (f.kind) {
+    case FieldKind::Bool:
+      if (!v.is_boolean()) return false;
+      *static_cast<bool*>(f.address(c)) = v.get<bool>();
+      return true;
+    case FieldKind::Int: {
+      if (!v.is_number_integer()) return false;
+      const auto i = v.get<std::int64_t>();
+      if (i < INT32_MIN || i > INT32_MAX) return false;
+      *static_cast<std::int32_t*>(f.address(c)) = static_cast<std::int32_t>(i);
+      return true;
+    }
+    case FieldKind::Float:
+      if (!v.is_number()) return false;
+      *static_cast<float*>(f.address(c)) = v.get<float>();
+      return true;
+    case FieldKind::Double:
+      if (!v.is_number()) return false;
+      *static_cast<double*>(f.address(c)) = v.get<double>();
+      return true;
+    case FieldKind::String:
+      if (!v.is_string()) return false;
+      *static_cast<std::string*>(f.address(c)) = v.get<std::string>();
+      return true;
+    case FieldKind::Vec2: return numbers(v, &static_cast<glm::vec2*>(f.address(c))->x, 2);
+    case FieldKind::Vec3: return numbers(v, &static_cast<glm::vec3*>(f.address(c))->x, 3);
+    case FieldKind::Vec4:
+      return numbers(v, &static_cast<glm::vec4*>(f.address(c))->x, 4) ||
+             hexColor(v, *static_cast<glm::vec4*>(f.address(c)));
+    case FieldKind::Quat: {
+      glm::vec3 e;
+      if (!numbers(v, &e.x, 3)) return false;
+      *static_cast<glm::quat*>(f.address(c)) = eulerToQuat(e);
+      return true;
+    }
+    case FieldKind::Enum:
+      if (v.is_string()) {
+        for (const auto& [n, val] : f.enumNames)
+          if (n == v.get<std::string>()) return f.setEnum(c, val), true;
+        return false;
+      }
+      if (!v.is_number_integer()) return false;
+      f.setEnum(c, v.get<int>());
+      return true;
+    case FieldKind::FloatList: {
+      if (!v.is_array()) return false;
+      std::vector<float> out;
+      for (const auto& e : v) {
+        if (!e.is_number()) return false;
+        out.push_back(e.get<float>());
+      }
+      *static_cast<std::vector<float>*>(f.address(c)) = std::move(out);
+      return true;
+    }
+    case FieldKind::IntList: {
+      if (!v.is_array()) return false;
+      std::vector<std::int32_t> out;
+      for (const auto& e : v) {
+        if (!e.is_number_integer()) return false;
+        out.push_back(e.get<std::int32_t>());
+      }
+      *static_cast<std::vector<std::int32_t>*>(f.address(c)) = std::move(out);
+      return true;
+    }
+    case FieldKind::StringList: {
+      if (!v.is_array()) return false;
+      std::vector<std::string> out;
+      for (const auto& e : v) {
+        if (!e.is_string()) return false;
+        out.push_back(e.get<std::string>());
+      }
+      *static_cast<std::vector<std::string>*>(f.address(c)) = std::move(out);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::string expectedText(const FieldInfo& f) {
+  if (f.kind != FieldKind::Enum) return fieldKindName(f.kind);
+  std::string s = "one of";
+  for (const auto& [n, v] : f.enumNames) s += " \"" + n + "\"";
+  return s;
+}
+
+class Builder {
+ public:
+  Builder(World& world, const fs::path& dir, std::vector<std::string>& errors)
+      : world_(world), dir_(dir), errors_(errors) {}
+
+  std::unique_ptr<SceneObject> object(const json& entry, const std::string& file,
+                                      const std::string& parent, int depth, bool isRoot) {
+    std::string where = file;
+    json expanded;
+    const json* jp = &entry;
+    if (entry.is_object() && entry.contains("prefab")) {
+      expanded = entry;
+      if (!expandPrefab(expanded, file, parent, depth)) return nullptr;
+      where = file + " (prefab " + expanded["prefabFile"].get<std::string>() + ")";
+      jp = &expanded;
+    }
+    const json& j = *jp;
+    if (!j.is_object()) {
+      error(file, parent.empty() ? "(root)" : parent, "an object entry must be a JSON object");
+      return nullptr;
+    }
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+      error(file, parent.empty() ? "(root)" : parent + "/?", "every object needs a \"name\"");
+      return nullptr;
+    }
+    const std::string name = j["name"].get<std::string>();
+    const std::string path = parent.empty() ? name : parent + "/" + name;
+    static const std::set<std::string> known = {"name", "tag", "active", "keepForRun", "position",
+                                                "rotation", "scale", "components", "children",
+                                                "prefab", "prefabFile", "comment"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!known.count(it.key())) error(where, path, "unknown key \"" + it.key() + "\"");
+
+    auto o = world_.createDetached(name);
+    if (j.contains("tag")) {
+      if (j["tag"].is_string()) o->setTag(j["tag"].get<std::string>());
+      else error(where, path, "\"tag\" must be text");
+    }
+    if (j.contains("active")) {
+      if (j["active"].is_boolean()) o->setActive(j["active"].get<bool>());
+      else error(where, path, "\"active\" must be true or false");
+    }
+    if (j.contains("keepForRun")) {
+      if (!j["keepForRun"].is_boolean()) error(where, path, "\"keepForRun\" must be true or false");
+      else if (j["keepForRun"].get<bool>()) {
+        if (!isRoot) error(where, path, "only a root object can be kept for the run");
+        else world_.keepForRun(*o);
+      }
+    }
+    Transform& t = o->transform();
+    if (j.contains("position") && !numbers(j["position"], &t.localPosition.x, 3))
+      error(where, path, "\"position\" must be [x, y, z]");
+    if (j.contains("rotation")) {
+      glm::vec3 e;
+      if (numbers(j["rotation"], &e.x, 3)) t.setLocalEulerAngles(e);
+      else error(where, path, "\"rotation\" must be [x, y, z] in degrees");
+    }
+    if (j.contains("scale") && !numbers(j["scale"], &t.localScale.x, 3))
+      error(where, path, "\"scale\" must be [x, y, z]");
+
+    if (j.contains("components")) {
+      if (!j["components"].is_array()) error(where, path, "\"components\" must be a list");
+      else
+        for (const auto& cj : j["components"]) component(*o, cj, where, path);
+    }
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) {
+        error(where, path, "\"children\" must be a list");
+      } else {
+        for (const auto& ch : j["children"])
+          if (auto child = object(ch, file, path, jp == &expanded ? depth + 1 : depth, false))
+            o->addChild(std::move(child));
+      }
+    }
+    built_.push_back(o.get());
+    return o;
+  }
+
+  void resolve(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    for (const PendingRef& r : refs_) {
+      r.field->clearRef(*r.component);
+      const bool list = isList(r.field->kind);
+      if (list && !r.value.is_array()) {
+        fieldError(r, "expected " + std::string(fieldKindName(r.field->kind)) + ", found " +
+                          shown(r.value));
+        continue;
+      }
+      const json items = list ? r.value : json::array({r.value});
+      for (const auto& item : items) {
+        if (item.is_null()) {
+          if (list) r.field->assignRef(*r.component, nullptr);
+          continue;
+        }
+        if (!item.is_string()) {
+          fieldError(r, "expected an object path, found " + shown(item));
+          continue;
+        }
+        const std::string p = item.get<std::string>();
+        SceneObject* target = find(roots, *r.holder, p);
+        if (!target) {
+          fieldError(r, "no object at \"" + p + "\"");
+          continue;
+        }
+        if (!r.field->assignRef(*r.component, target)) {
+          const ClassInfo* want = Registry::instance().find(r.field->refType);
+          fieldError(r, "\"" + p + "\" has no " + (want ? want->name : "component of the needed type"));
+        }
+      }
+    }
+    for (SceneObject* o : built_)
+      for (const auto& c : o->components()) {
+        const ClassInfo* info = c->classInfo();
+        if (!info) continue;
+        for (const FieldInfo& f : info->fields)
+          if (f.required && isReference(f.kind) && f.refCount(*c) == 0)
+            error(fileOf_[o], o->path(), info->name + "." + f.name + ": required reference is empty");
+      }
+  }
+
+ private:
+  struct PendingRef {
+    SceneObject* holder;
+    Component* component;
+    const FieldInfo* field;
+    json value;
+    std::string file;
+    std::string path;
+    std::string className;
+  };
+
+  void error(const std::string& file, const std::string& path, const std::string& what) {
+    errors_.push_back(file + ": " + path + ": " + what);
+  }
+  void fieldError(const PendingRef& r, const std::string& what) {
+    error(r.file, r.path, r.className + "." + r.field->name + ": " + what);
+  }
+
+  void component(SceneObject& o, const json& cj, const std::string& file, const std::string& path) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      error(file, path, "a component needs a \"type\"");
+      return;
+    }
+    const std::string type = cj["type"].get<std::string>();
+    const ClassInfo* info = Registry::instance().find(type);
+    if (!info || !info->create) {
+      error(file, path, "unknown component \"" + type + "\"");
+      return;
+    }
+    std::unique_ptr<Component> c = info->create();
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type" || key == "comment") continue;
+      if (key == "enabled") {
+        if (it->is_boolean()) c->setEnabled(it->get<bool>());
+        else error(file, path, type + ".enabled: expected bool, found " + shown(*it));
+        continue;
+      }
+      const FieldInfo* f = info->field(key);
+      if (!f) {
+        error(file, path, type + "." + key + ": unknown field");
+        continue;
+      }
+      if (isReference(f->kind)) {
+        refs_.push_back({&o, c.get(), f, *it, file, path, type});
+      } else if (!applyValue(*c, *f, *it)) {
+        error(file, path, type + "." + key + ": expected " + expectedText(*f) + ", found " + shown(*it));
+      }
+    }
+    o.addComponent(std::move(c));
+    fileOf_[&o] = file;
+  }
+
+  bool expandPrefab(json& use, const std::string& file, const std::string& parent, int depth) {
+    const std::string where = parent.empty() ? "(root)" : parent;
+    if (!use["prefab"].is_string()) {
+      error(file, where, "\"prefab\" must be a file name");
+      return false;
+    }
+    const std::string name = use["prefab"].get<std::string>();
+    if (depth >= kMaxPrefabDepth) {
+      error(file, where, "prefab \"" + name + "\" nests too deep (a prefab that uses itself?)");
+      return false;
+    }
+    json base;
+    std::string why;
+    if (!readJson(dir_ / name, base, why)) {
+      error(file, where, "prefab \"" + name + "\" " + why);
+      return false;
+    }
+    if (base.is_object() && base.contains("prefab") && !expandPrefab(base, name, where, depth + 1))
+      return false;
+    if (!base.is_object()) {
+      error(name, "(root)", "a prefab file holds one object");
+      return false;
+    }
+    for (const char* key : {"name", "tag", "active", "keepForRun", "position", "rotation", "scale", "comment"})
+      if (use.contains(key)) base[key] = use[key];
+    if (use.contains("components")) {
+      if (!use["components"].is_array()) {
+        error(file, where, "\"components\" must be a list");
+        return false;
+      }
+      json& comps = base["components"];
+      if (!comps.is_array()) comps = json::array();
+      std::vector<bool> merged(comps.size(), false);
+      for (const auto& oc : use["components"]) {
+        bool done = false;
+        for (std::size_t i = 0; i < comps.size() && !done; ++i) {
+          if (merged[i] || !oc.contains("type") || comps[i].value("type", "") != oc["type"]) continue;
+          for (auto it = oc.begin(); it != oc.end(); ++it) comps[i][it.key()] = it.value();
+          merged[i] = done = true;
+        }
+        if (!done) {
+          comps.push_back(oc);
+          merged.push_back(true);
+        }
+      }
+    }
+    if (use.contains("children")) {
+      if (!use["children"].is_array()) {
+        error(file, where, "\"children\" must be a list");
+        return false;
+      }
+      json& kids = base["children"];
+      if (!kids.is_array()) kids = json::array();
+      for (const auto& ch : use["children"]) kids.push_back(ch);
+    }
+    base.erase("prefab");
+    base["prefabFile"] = name;
+    use = std::move(base);
+    return true;
+  }
+
+  static SceneObject* step(SceneObject* at, const std::string& seg) {
+    if (seg.size() > 1 && seg[0] == '#') {
+      const std::string digits = seg.substr(1);
+      if (digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+      return at->child(std::stoul(digits));
+    }
+    return at->findChild(seg);
+  }
+
+  static SceneObject* find(const std::vector<std::unique_ptr<SceneObject>>& roots,
+                           SceneObject& holder, const std::string& p) {
+    std::vector<std::string> segs;
+    std::stringstream ss(p);
+    for (std::string s; std::getline(ss, s, '/');) segs.push_back(s);
+    if (segs.empty()) return nullptr;
+    SceneObject* at = nullptr;
+    std::size_t i = 0;
+    if (segs[0] == "." || segs[0] == "..") {
+      at = &holder;
+    } else {
+      const std::string& first = segs[0];
+      if (first.size() > 1 && first[0] == '#') {
+        const std::string digits = first.substr(1);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+        const std::size_t n = std::stoul(digits);
+        at = n < roots.size() ? roots[n].get() : nullptr;
+      } else {
+        for (const auto& r : roots)
+          if (r->name() == first) {
+            at = r.get();
+            break;
+          }
+      }
+      i = 1;
+    }
+    for (; at && i < segs.size(); ++i) {
+      if (segs[i] == ".") continue;
+      at = segs[i] == ".." ? at->parent() : step(at, segs[i]);
+    }
+    return at;
+  }
+
+  World& world_;
+  const fs::path& dir_;
+  std::vector<std::string>& errors_;
+  std::vector<PendingRef> refs_;
+  std::vector<SceneObject*> built_;
+  std::map<SceneObject*, std::string> fileOf_;
+};
+
+}  // namespace
+
+SceneLibrary::SceneLibrary(fs::path scenesDir, std::vector<std::string> buildList)
+    : dir_(std::move(scenesDir)), buildList_(std::move(buildList)) {}
+
+int SceneLibrary::buildIndexOf(const fs::path& file) const {
+  std::error_code ec;
+  for (std::size_t i = 0; i < buildList_.size(); ++i)
+    if (fs::equivalent(dir_ / buildList_[i], file, ec)) return static_cast<int>(i);
+  return -1;
+}
+
+bool SceneLibrary::build(World& world, int index, SceneBuild& out,
+                         std::vector<std::string>& errors) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= buildList_.size()) {
+    errors.push_back("no scene with build index " + std::to_string(index));
+    return false;
+  }
+  return buildFile(world, dir_ / buildList_[static_cast<std::size_t>(index)], out, errors);
+}
+
+bool SceneLibrary::buildFile(World& world, const fs::path& file, SceneBuild& out,
+                             std::vector<std::string>& errors) const {
+  const std::size_t before = errors.size();
+  const std::string label = file.filename().string();
+  json doc;
+  std::string why;
+  if (!readJson(file, doc, why)) {
+    errors.push_back(file.string() + ": " + why);
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    errors.push_back(label + ": a scene file is an object with an \"objects\" list");
+    return false;
+  }
+  // Prefabs are looked up beside the scene that uses them.
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : dir_;
+  Builder b(world, dir, errors);
+  SceneBuild build;
+  for (const auto& oj : doc["objects"])
+    if (auto o = b.object(oj, label, "", 0, true)) build.roots.push_back(std::move(o));
+  b.resolve(build.roots);
+  if (errors.size() != before) return false;
+  build.buildIndex = buildIndexOf(file);
+  build.name = doc.value("scene", file.stem().string());
+  out = std::move(build);
+  return true;
+}
+
+World::SceneProvider SceneLibrary::provider(World& world) const {
+  return [this, &world](int index, SceneBuild& out, std::string& error) {
+    std::vector<std::string> errors;
+    if (build(world, index, out, errors)) return true;
+    error.clear();
+    for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
+    return false;
+  };
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// Widget layout and the UI components' scene fields.
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace platform {
+
+Widget::Rect Widget::screenRect() const {
+  Rect parentRect;
+  const SceneObject* p = object().parent();
+  const Widget* pw = nullptr;
+  for (; p; p = p->parent()) {
+    if ((pw = p->getComponent<Widget>())) break;
+    if (const Canvas* c = p->getComponent<Canvas>()) {
+      parentRect.max = c->referenceSize;
+      break;
+    }
+  }
+  if (pw) parentRect = pw->screenRect();
+  if (!pw && !p) parentRect.max = {1280.0f, 720.0f};
+  if (stretch) return parentRect;
+  const glm::vec2 at = parentRect.min + (parentRect.max - parentRect.min) * anchor + position;
+  Rect r;
+  r.min = at - size * pivot;
+  r.max = r.min + size;
+  return r;
+}
+
+namespace {
+template <class C>
+void widgetFields(ClassBuilder<C>& r) {
+  r.field("anchor", &Widget::anchor);
+  r.field("pivot", &Widget::pivot);
+  r.field("position", &Widget::position);
+  r.field("size", &Widget::size);
+  r.field("stretch", &Widget::stretch);
+  r.field("color", &Widget::color);
+}
+}  // namespace
+
+STUNTDRIVE_REFLECT(Widget) { widgetFields(r); }
+
+STUNTDRIVE_REFLECT(Canvas) {
+  r.field("referenceSize", &Canvas::referenceSize);
+  r.field("sortOrder", &Canvas::sortOrder);
+}
+
+STUNTDRIVE_REFLECT(Text) {
+  widgetFields(r);
+  r.field("text", &Text::text);
+  r.field("fontSize", &Text::fontSize);
+  r.field("align", &Text::align).names({{"left", 0}, {"center", 1}, {"right", 2}});
+}
+
+STUNTDRIVE_REFLECT(Image) {
+  widgetFields(r);
+  r.field("fill", &Image::fill).names({{"whole", 0}, {"horizontal", 1}, {"vertical", 2}});
+  r.field("fillAmount", &Image::fillAmount);
+}
+
+}  // namespace platform

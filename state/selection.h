@@ -1,0 +1,13 @@
+// The player's choices carried from the menu into the level scene, for this run only.
+//
+// They are the menu's statics (`MainMenu::levelNo`), but live here so that the level scene reads
+// them without depending on the menu's code: MainMenu inherits them.
+#pragma once
+
+#include <cstdint>
+
+struct MainMenuSelection {
+  static inline std::int32_t levelNo = 0;    // 1 to 20; 0 until the first level command of the run
+  static inline std::int32_t carNumber = 0;  // 1 to 4
+  static inline std::int32_t soundNo = 0;    // 1 sound on, 0 off
+};
