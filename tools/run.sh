@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the game and starts it: a window where there is a display, the headless demo where
+# there is none. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/default/app/stuntdrive --headless --seconds 10 "$@"
+fi
+exec build/default/app/stuntdrive "$@"
