@@ -1,0 +1,29 @@
+// Counting plays; the audio service (when there is one) turns them into sound.
+#include "platform/audio/audio_source.h"
+
+#include "platform/engine/reflection.h"
+
+namespace platform {
+
+void AudioSource::Play() {
+  ++plays_;
+  playing_ = true;
+}
+
+void AudioSource::Stop() { playing_ = false; }
+
+void AudioSource::onEnable() {
+  if (playOnAwake && !awakePlayed_) {
+    awakePlayed_ = true;
+    Play();
+  }
+}
+
+STUNTDRIVE_REFLECT(AudioSource) {
+  r.field("clip", &AudioSource::clip);
+  r.field("volume", &AudioSource::volume);
+  r.field("loop", &AudioSource::loop);
+  r.field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// A sound emitter on an object. Clips are synthesised by the audio service from their names
+// ("click", "beep", "coin", "explosion", "engine", "water", ...). Every play is counted so
+// tests and scenarios can tell what was heard without a sound card.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace platform {
+
+class AudioSource : public Component {
+ public:
+  std::string clip = "click";
+  float volume = 1.0f;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  void Play();
+  void Stop();
+  bool isPlaying() const { return playing_; }
+  // Plays since this source was created (a scene load creates it afresh).
+  std::int32_t playCount() const { return plays_; }
+
+ protected:
+  void onEnable() override;
+
+ private:
+  bool playing_ = false;
+  bool awakePlayed_ = false;
+  std::int32_t plays_ = 0;
+};
+
+}  // namespace platform
