@@ -6,6 +6,7 @@
 // A file that cannot be read is moved aside and the store starts empty; nothing here throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,8 @@ class SaveStore {
   void openInMemory();
 
   std::int32_t get(std::string_view key) const;  // missing key -> 0
+  // Setting a key to the value it already holds queues nothing, so code that writes the same
+  // value every frame costs no disk work.
   void set(std::string_view key, std::int32_t value);
 
   // Commits the writes queued since the last commit in one transaction. Cheap when nothing
@@ -47,8 +50,20 @@ class SaveStore {
 
  private:
   struct Db;
-  std::unordered_map<std::string, std::int32_t> cache_;
-  std::unordered_map<std::string, std::int32_t> pending_;
+  // Transparent so get(string_view) finds a key without building a std::string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  using Values = std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>>;
+
+  void say(const std::string& message) const;
+  void closeDb();
+
+  Values cache_;
+  Values pending_;
   std::unique_ptr<Db> db_;
   std::filesystem::path file_;
   Reporter report_;
