@@ -37,8 +37,9 @@ bool readJson(const fs::path& file, json& out, std::string& why) {
   try {
     out = json::parse(text);
   } catch (const json::parse_error& e) {
-    const std::size_t at = std::min<std::size_t>(e.byte, text.size());
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at ? at - 1 : 0), '\n');
+    // e.byte is 1-based; one past the end means the text ran out.
+    const std::size_t at = std::min<std::size_t>(e.byte ? e.byte - 1 : 0, text.size());
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
     std::string what = e.what();
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     why = "line " + std::to_string(line) + ": not valid JSON (" + what + ")";
@@ -464,7 +465,7 @@ bool SceneLibrary::build(World& world, int index, SceneBuild& out,
 bool SceneLibrary::buildFile(World& world, const fs::path& file, SceneBuild& out,
                              std::vector<std::string>& errors) const {
   const std::size_t before = errors.size();
-  const std::string label = file.filename().string();
+  const std::string label = file.string();
   json doc;
   std::string why;
   if (!readJson(file, doc, why)) {

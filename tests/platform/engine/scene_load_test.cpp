@@ -1,0 +1,221 @@
+// Scene loads: one load per frame however often it is asked for, run-long objects, Instance
+// handles, and scene files that are checked in full before they replace anything.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/reflection.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/text.h"
+#include "tests/support/test_world.h"
+
+using platform::Handle;
+using platform::SceneLibrary;
+using platform::SceneObject;
+using platform::World;
+using testing_support::TempDir;
+
+// Test-only classes, registered like the game's own so scene files can name them.
+class Singleton : public platform::Behaviour {
+ public:
+  static inline Handle<Singleton> Instance;
+
+ protected:
+  void onWake() override { Instance = this; }
+};
+STUNTDRIVE_REFLECT(Singleton) {}
+
+class Pointer : public platform::Behaviour {
+ public:
+  Handle<platform::Text> label;
+  std::vector<Handle<SceneObject>> targets;
+  float amount = 0;
+};
+STUNTDRIVE_REFLECT(Pointer) {
+  r.field("label", &Pointer::label);
+  r.field("targets", &Pointer::targets);
+  r.field("amount", &Pointer::amount);
+}
+
+namespace {
+
+void write(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+const char* kSingletonScene = R"({"objects": [
+  {"name": "Kept", "keepForRun": true},
+  {"name": "One", "components": [{"type": "Singleton"}]}
+]})";
+
+struct Scenes {
+  TempDir dir;
+  World world;
+  SceneLibrary library;
+  int loadErrors = 0;
+  Scenes() : library(dir.path(), {"first.json", "second.json", "bad.json"}) {
+    write(dir.path() / "first.json", kSingletonScene);
+    write(dir.path() / "second.json", R"({"objects": [{"name": "Two"}]})");
+    write(dir.path() / "bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    world.setSceneProvider(library.provider(world));
+    world.onLoadError = [this](const std::string&) { ++loadErrors; };
+  }
+};
+
+TEST(SceneLoad, ManyRequestsInOneFrameMakeOneLoadAndKeepTheRunLongObject) {
+  Scenes s;
+  ASSERT_TRUE(s.world.loadNow(0));
+  SceneObject* kept = s.world.findRoot("Kept");
+  ASSERT_NE(kept, nullptr);
+  const auto loads = s.world.loadCount();
+  for (int i = 0; i < 10; ++i) s.world.requestLoad(1);
+  EXPECT_EQ(s.world.activeSceneIndex(), 0) << "a request waits for the end of the frame";
+  s.world.frame(1.0 / 60);
+  EXPECT_EQ(s.world.loadCount(), loads + 1);
+  EXPECT_EQ(s.world.activeSceneIndex(), 1);
+  EXPECT_EQ(s.world.findRoot("Kept"), kept) << "the same object, not a new copy";
+  EXPECT_NE(s.world.findRoot("Two"), nullptr);
+  EXPECT_EQ(s.world.findRoot("One"), nullptr);
+}
+
+TEST(SceneLoad, InstanceReadsEmptyOnceItsObjectIsDestroyed) {
+  Scenes s;
+  ASSERT_TRUE(s.world.loadNow(0));
+  ASSERT_TRUE(Singleton::Instance);
+  s.world.requestLoad(1);
+  s.world.frame(1.0 / 60);
+  EXPECT_FALSE(Singleton::Instance) << "a scene without it leaves no dangling Instance";
+  EXPECT_EQ(Singleton::Instance.get(), nullptr);
+  s.world.requestLoad(0);
+  s.world.frame(1.0 / 60);
+  EXPECT_TRUE(Singleton::Instance) << "the reloaded scene publishes its own";
+}
+
+TEST(SceneLoad, ABadFileKeepsTheSceneThatWasRunning) {
+  Scenes s;
+  ASSERT_TRUE(s.world.loadNow(1));
+  s.world.requestLoad(2);
+  s.world.frame(1.0 / 60);
+  EXPECT_EQ(s.loadErrors, 1);
+  EXPECT_EQ(s.world.activeSceneIndex(), 1);
+  EXPECT_NE(s.world.findRoot("Two"), nullptr);
+}
+
+TEST(SceneFile, ReferencesResolveByPathRelativePathAndIndex) {
+  TempDir dir;
+  write(dir.path() / "refs.json", R"({"objects": [
+    {"name": "Canvas", "children": [
+      {"name": "Label", "components": [{"type": "Text", "text": "hi"}]},
+      {"name": "Holder", "components": [{"type": "Pointer", "amount": 2.5,
+        "label": "Canvas/Label", "targets": ["../Label", ".", "Canvas/#0", null]}]}
+    ]}
+  ]})");
+  World world;
+  SceneLibrary lib(dir.path());
+  platform::SceneBuild build;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(lib.buildFile(world, dir.path() / "refs.json", build, errors)) << errors[0];
+  world.replaceScene(std::move(build));
+  SceneObject* holder = world.findRoot("Canvas")->findChild("Holder");
+  SceneObject* label = world.findRoot("Canvas")->findChild("Label");
+  auto* p = holder->getComponent<Pointer>();
+  EXPECT_EQ(p->amount, 2.5f);
+  EXPECT_EQ(p->label.get(), label->getComponent<platform::Text>());
+  ASSERT_EQ(p->targets.size(), 4u);
+  EXPECT_EQ(p->targets[0].get(), label);
+  EXPECT_EQ(p->targets[1].get(), holder);
+  EXPECT_EQ(p->targets[2].get(), label);
+  EXPECT_EQ(p->targets[3].get(), nullptr);
+}
+
+TEST(SceneFile, PrefabUsesOverrideAndMergeTheirPrefab) {
+  TempDir dir;
+  write(dir.path() / "sign.json", R"({"name": "Sign", "tag": "Anim", "components": [
+    {"type": "Text", "text": "base", "fontSize": 12}], "children": [{"name": "Pole"}]})");
+  write(dir.path() / "scene.json", R"({"objects": [
+    {"prefab": "sign.json", "name": "Left", "position": [1, 2, 3],
+     "components": [{"type": "Text", "text": "left"}], "children": [{"name": "Lamp"}]},
+    {"prefab": "sign.json", "name": "Right", "active": false}
+  ]})");
+  World world;
+  SceneLibrary lib(dir.path());
+  platform::SceneBuild build;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(lib.buildFile(world, dir.path() / "scene.json", build, errors)) << errors[0];
+  world.replaceScene(std::move(build));
+  SceneObject* left = world.findRoot("Left");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->tag(), "Anim");
+  EXPECT_EQ(left->transform().position(), glm::vec3(1, 2, 3));
+  auto* text = left->getComponent<platform::Text>();
+  EXPECT_EQ(text->text, "left");
+  EXPECT_EQ(text->fontSize, 12) << "fields the use does not name keep the prefab's values";
+  EXPECT_EQ(left->components().size(), 1u) << "merged, not added twice";
+  EXPECT_NE(left->findChild("Pole"), nullptr);
+  EXPECT_NE(left->findChild("Lamp"), nullptr);
+  EXPECT_FALSE(world.findRoot("Right")->activeSelf());
+  EXPECT_EQ(world.findRoot("Right")->getComponent<platform::Text>()->text, "base");
+}
+
+struct BadFile {
+  const char* what;
+  const char* json;  // nullptr: the file does not exist
+  const char* message;
+};
+
+class BadSceneFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadSceneFile, NamesFileObjectAndField) {
+  const BadFile& c = GetParam();
+  TempDir dir;
+  if (c.json) write(dir.path() / "x.json", c.json);
+  World world;
+  SceneLibrary lib(dir.path());
+  platform::SceneBuild build;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(lib.buildFile(world, dir.path() / "x.json", build, errors));
+  std::string all;
+  for (const auto& e : errors) all += e + "\n";
+  EXPECT_NE(all.find(c.message), std::string::npos) << "got:\n" << all;
+  EXPECT_TRUE(build.roots.empty());
+}
+
+const char* kSplashWithout = R"({"objects": [{"name": "S", "components": [
+  {"type": "LoadingSplash1", "speed": 20, "textloading": "S", "loadingbar": "S"}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSceneFile,
+    ::testing::Values(
+        BadFile{"missing file", nullptr, "x.json: cannot be read"},
+        BadFile{"not json", "{\n\"objects\": [\n", "x.json: line 3: not valid JSON"},
+        BadFile{"no objects", "{}", "x.json: a scene file is an object with an \"objects\" list"},
+        BadFile{"no name", R"({"objects": [{"tag": "x"}]})", "x.json: (root): every object needs a \"name\""},
+        BadFile{"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "x.json: A: unknown key \"colour\""},
+        BadFile{"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                "x.json: A/B: unknown component \"Nope\""},
+        BadFile{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSizee": 3}]}]})",
+                "x.json: A: Text.fontSizee: unknown field"},
+        BadFile{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]})",
+                "x.json: A: Text.fontSize: expected integer, found \"big\""},
+        BadFile{"bad enum name", R"({"objects": [{"name": "A", "components": [{"type": "Image", "fill": "diagonal"}]}]})",
+                "x.json: A: Image.fill: expected one of \"whole\" \"horizontal\" \"vertical\", found \"diagonal\""},
+        BadFile{"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "targets": ["A/Nowhere"]}]}]})",
+                "x.json: A: Pointer.targets: no object at \"A/Nowhere\""},
+        BadFile{"reference lacks the component", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "label": "A"}]}]})",
+                "x.json: A: Pointer.label: \"A\" has no Text"},
+        BadFile{"required reference empty", kSplashWithout,
+                "x.json: S: LoadingSplash1.textindicator: required reference is empty"},
+        BadFile{"kept child", R"({"objects": [{"name": "A", "children": [{"name": "B", "keepForRun": true}]}]})",
+                "x.json: A/B: only a root object can be kept for the run"},
+        BadFile{"missing prefab", R"({"objects": [{"prefab": "nope.json", "name": "A"}]})",
+                "x.json: (root): prefab \"nope.json\" cannot be read"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+}  // namespace

@@ -1,0 +1,69 @@
+// World poses through a parent chain.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/engine/world.h"
+
+using platform::World;
+
+namespace {
+
+void expectNear(glm::vec3 a, glm::vec3 b) {
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << " " << a.y << " " << a.z;
+}
+
+TEST(Transform, WorldPoseFollowsTheParentAndCanBeSetBack) {
+  World w;
+  auto& parent = w.createObject("P");
+  parent.transform().localPosition = {10, 0, 0};
+  parent.transform().setLocalEulerAngles({0, 90, 0});
+  parent.transform().localScale = glm::vec3(2.0f);
+  auto& child = w.createObject("C", &parent);
+  child.transform().localPosition = {0, 0, 1};
+  // +Z turned 90 degrees about Y is +X; doubled by the parent's scale.
+  expectNear(child.transform().position(), {12, 0, 0});
+  child.transform().setPosition({0, 5, 0});
+  expectNear(child.transform().position(), {0, 5, 0});
+  expectNear(parent.transform().transformPoint({0, 0, 1}), {12, 0, 0});
+  expectNear(parent.transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+TEST(Transform, RotateAboutALocalAxisAndLookAt) {
+  World w;
+  auto& o = w.createObject("O");
+  o.transform().rotate({0, 1, 0}, 90.0f);
+  expectNear(o.transform().forward(), {1, 0, 0});
+  o.transform().rotate({1, 0, 0}, 90.0f);  // about its own (turned) X axis
+  expectNear(o.transform().forward(), {0, -1, 0});
+  o.transform().localPosition = {0, 0, 0};
+  o.transform().lookAt({0, 0, -5});
+  expectNear(o.transform().forward(), {0, 0, -1});
+  expectNear(o.transform().up(), {0, 1, 0});
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+  World w;
+  auto& o = w.createObject("O");
+  for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(0, 270, 0), glm::vec3(350, 5, 0)}) {
+    o.transform().setEulerAngles(e);
+    const glm::quat back = platform::eulerToQuat(o.transform().eulerAngles());
+    EXPECT_NEAR(std::abs(glm::dot(back, o.transform().rotation())), 1.0f, 1e-4f);
+  }
+}
+
+TEST(Transform, MovingUnderANewParentKeepsTheWorldPose) {
+  World w;
+  auto& a = w.createObject("A");
+  a.transform().localPosition = {5, 0, 0};
+  auto& b = w.createObject("B");
+  b.transform().localPosition = {1, 1, 1};
+  b.setParent(&a);
+  expectNear(b.transform().position(), {1, 1, 1});
+  expectNear(b.transform().localPosition, {-4, 1, 1});
+  EXPECT_EQ(w.roots().size(), 1u);
+  a.setParent(&b);  // a cycle: refused
+  EXPECT_EQ(a.parent(), nullptr);
+}
+
+}  // namespace
