@@ -165,6 +165,8 @@ struct BadFile {
   const char* message;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
+
 class BadSceneFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSceneFile, NamesFileObjectAndField) {
