@@ -3,6 +3,7 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ void Component::refreshLive() {
                       object_->activeInHierarchy();
   if (should == live_) return;
   live_ = should;
+  if (should && !started_) object_->world().startsPending_ = true;
   if (should)
     onEnable();
   else

@@ -204,6 +204,8 @@ bool World::loadNow(int buildIndex, std::string* error) {
 // ---------------------------------------------------------------- frame
 
 void World::runStarts() {
+  if (!startsPending_) return;
+  startsPending_ = false;  // set again by anything that goes live during the pass
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c && c->live_ && !c->started_) {

@@ -139,6 +139,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;
   bool componentsDirty_ = false;
+  bool startsPending_ = false;  // some live component has not started yet
   std::vector<ObjectId> pendingDestroy_;
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
   struct DelayedCall {
