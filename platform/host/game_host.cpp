@@ -34,6 +34,7 @@ GameHost::GameHost(HostOptions options)
   s.log = &log_;
   s.random = &random_;
   s.app = &app_;
+  s.analytics = &analytics_;
   world_ = std::make_unique<World>(s);
   world_->setSceneProvider(scenes_.provider(*world_));
   world_->onLoadError = [this](const std::string& why) {
@@ -56,6 +57,7 @@ void GameHost::openSave() {
     return;
   }
   save_.open(options_.dataDir, [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
+  analytics_.open(options_.dataDir);
 }
 
 bool GameHost::start(int buildIndex, std::string& error) {

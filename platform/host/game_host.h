@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/analytics/analytics_service.h"
 #include "platform/app/app_services.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -33,7 +34,8 @@ class GameHost {
   explicit GameHost(HostOptions options);
   ~GameHost();
 
-  // Opens the save file (messages go to stderr). Call once, before the first scene.
+  // Opens the save file and the analytics file (messages go to stderr). Call once, before the
+  // first scene; with no data folder both stay in memory.
   void openSave();
 
   // Loads the first scene at once; false with the message when its file is bad.
@@ -51,6 +53,7 @@ class GameHost {
   Log& log() { return log_; }
   Random& random() { return random_; }
   AppServices& app() { return app_; }
+  AnalyticsService& analytics() { return analytics_; }
   SceneLibrary& scenes() { return scenes_; }
 
   // Failed runtime loads, joined (the scene that was running goes on).
@@ -62,6 +65,7 @@ class GameHost {
   Log log_;
   Random random_;
   AppServices app_;
+  AnalyticsService analytics_;
   SceneLibrary scenes_;
   std::string lastLoadError_;
   std::unique_ptr<World> world_;  // last: it dies first, while the services it uses still live
