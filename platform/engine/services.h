@@ -12,6 +12,7 @@ class AdService;
 class AnalyticsService;
 class AudioService;
 class PhysicsService;
+class InputState;
 
 struct Services {
   SaveStore* save = nullptr;
@@ -22,6 +23,7 @@ struct Services {
   AnalyticsService* analytics = nullptr;
   AudioService* audio = nullptr;
   PhysicsService* physics = nullptr;
+  InputState* input = nullptr;  // keyboard, pointer, gamepad as the window saw them this frame
 };
 
 }  // namespace platform

@@ -34,8 +34,12 @@ GameHost::GameHost(HostOptions options)
   s.log = &log_;
   s.random = &random_;
   s.app = &app_;
+  s.ads = &ads_;
+  s.audio = &audio_;
   s.analytics = &analytics_;
+  s.input = &input_;
   world_ = std::make_unique<World>(s);
+  world_->addSystem(&ads_);
   world_->setSceneProvider(scenes_.provider(*world_));
   world_->onLoadError = [this](const std::string& why) {
     lastLoadError_ = why;

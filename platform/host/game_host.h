@@ -10,8 +10,11 @@
 #include <string>
 
 #include "platform/analytics/analytics_service.h"
+#include "platform/ads/ad_service.h"
 #include "platform/app/app_services.h"
+#include "platform/audio/audio_service.h"
 #include "platform/engine/log.h"
+#include "platform/input/input_state.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/save/save_store.h"
@@ -53,7 +56,10 @@ class GameHost {
   Log& log() { return log_; }
   Random& random() { return random_; }
   AppServices& app() { return app_; }
+  AdService& ads() { return ads_; }
+  AudioService& audio() { return audio_; }
   AnalyticsService& analytics() { return analytics_; }
+  InputState& input() { return input_; }
   SceneLibrary& scenes() { return scenes_; }
 
   // Failed runtime loads, joined (the scene that was running goes on).
@@ -65,7 +71,10 @@ class GameHost {
   Log log_;
   Random random_;
   AppServices app_;
+  AdService ads_;      // lives for the run, across scene loads
+  AudioService audio_;
   AnalyticsService analytics_;
+  InputState input_;
   SceneLibrary scenes_;
   std::string lastLoadError_;
   std::unique_ptr<World> world_;  // last: it dies first, while the services it uses still live
