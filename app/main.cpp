@@ -1,4 +1,6 @@
 // The game's entry point: picks the backend and runs the frame loop or a scenario.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -8,10 +10,37 @@
 #include "platform/host/game_host.h"
 #include "platform/scenario/scenario.h"
 #include "platform/save/save_store.h"
+#include "platform/window/window.h"
 #include "state/selection.h"
 
 namespace {
+
 constexpr int kLevelScene = 2;
+
+// Real-time frames in a window until it closes, the game quits or the time is up.
+int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double elapsed = 0.0;
+  while (window.pollEvents(host) && !host.app().quitRequested()) {
+    const auto now = Clock::now();
+    // A stall (a dragged window, a debugger) must not turn into one huge step.
+    const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+    last = now;
+    host.step(dt);
+    window.render(host.world());
+    elapsed += dt;
+    const bool done = opt.seconds && elapsed >= *opt.seconds;
+    if (done && !opt.screenshot.empty()) {
+      std::string why;
+      if (!window.saveScreenshot(opt.screenshot, why)) std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+    }
+    window.present();
+    if (done) break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,13 +54,6 @@ int main(int argc, char** argv) {
     std::printf("%s", usageText());
     return 0;
   }
-  if (!opt.headless) {
-    // The window backend arrives with the renderer; until then the game shows its headless demo.
-    std::fprintf(stderr, "stuntdrive: no window backend in this build; running headless\n");
-    opt.headless = true;
-    if (!opt.seconds && opt.script.empty()) opt.seconds = 10.0;
-  }
-
   platform::HostOptions ho;
   ho.assetsDir = platform::defaultAssetsDir(argv[0]);
   ho.dataDir = opt.dataDir.empty() ? platform::defaultDataDir() : std::filesystem::path(opt.dataDir);
@@ -52,10 +74,9 @@ int main(int argc, char** argv) {
     if (!ok) why = "stuntdrive: cannot start:\n" + why;
     return ok;
   };
-  const std::size_t maxFrames =
-      opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
-
   if (!opt.script.empty()) {
+    const std::size_t maxFrames =
+        opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
     platform::ScenarioRunner runner;
     if (!runner.load(opt.script, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
@@ -64,10 +85,24 @@ int main(int argc, char** argv) {
     return runner.run(host, startScene, maxFrames);
   }
 
+  platform::Window window;
+  bool windowed = false;
+  if (!opt.headless) {
+    std::string why;
+    windowed = window.open({}, why);
+    if (!windowed) {
+      std::fprintf(stderr, "stuntdrive: %s; running the headless demo instead\n", why.c_str());
+      if (!opt.seconds) opt.seconds = 10.0;
+    }
+  }
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
+  host.app().launchBrowser = windowed;  // a player at a desktop gets a real browser
+  if (windowed) return runWindow(host, window, opt);
+  const std::size_t maxFrames =
+      opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
   int shownScene = -1;
   for (std::size_t frame = 0; !maxFrames || frame < maxFrames; ++frame) {
     if (host.world().activeSceneIndex() != shownScene) {

@@ -24,6 +24,7 @@ bool toInt(const std::string& s, T& out) {
 const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
+         "                  [--screenshot FILE]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -33,7 +34,8 @@ const char* usageText() {
          "  --scene FILE    start from this scene file instead of the boot scene\n"
          "  --car N         choose car N before the first scene\n"
          "  --level N       choose level N and start in the level scene\n"
-         "  --verbose       echo the debug log\n";
+         "  --verbose       echo the debug log\n"
+         "  --screenshot F  with a window: save the last frame to F (PNG) when the run ends\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -58,6 +60,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.dataDir)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--seconds") {

@@ -17,6 +17,7 @@ struct Options {
   std::optional<int> car;
   std::optional<int> level;
   bool verbose = false;
+  std::string screenshot;  // window runs: the last frame as a PNG when the run ends
   bool help = false;
 };
 

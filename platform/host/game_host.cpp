@@ -83,8 +83,10 @@ bool GameHost::startFile(const fs::path& sceneFile, std::string& error) {
   return true;
 }
 
-void GameHost::step() {
-  world_->frame(frameTime());
+void GameHost::step() { step(frameTime()); }
+
+void GameHost::step(double dt) {
+  world_->frame(dt);
   save_.commitFrame();
 }
 

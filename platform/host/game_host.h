@@ -45,8 +45,9 @@ class GameHost {
   bool start(int buildIndex, std::string& error);
   bool startFile(const std::filesystem::path& sceneFile, std::string& error);
 
-  // One frame of 1/fps seconds, then the save commit.
+  // One frame of 1/fps seconds (or of `dt`, for the window's real-time loop), then the save commit.
   void step();
+  void step(double dt);
   double frameTime() const { return 1.0 / options_.fps; }
   const HostOptions& options() const { return options_; }
 

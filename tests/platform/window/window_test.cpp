@@ -1,0 +1,83 @@
+// The real window under a virtual X display: the boot splash must be drawn where the scene
+// file puts it. Reads back the screenshot the game wrote.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_world.h"
+
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  std::array<int, 3> at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Reads the PNGs the game writes: 8-bit RGB, filter 0 on every row.
+bool readPng(const std::string& file, Picture& pic) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+  if (b.size() < 33) return false;
+  std::vector<unsigned char> packed;
+  for (std::size_t p = 8; p + 12 <= b.size();) {
+    const std::uint32_t len = be32(&b[p]);
+    const std::string type(b.begin() + static_cast<long>(p) + 4, b.begin() + static_cast<long>(p) + 8);
+    const unsigned char* data = &b[p + 8];
+    if (type == "IHDR") {
+      pic.w = static_cast<int>(be32(data));
+      pic.h = static_cast<int>(be32(data + 4));
+    } else if (type == "IDAT") {
+      packed.insert(packed.end(), data, data + len);
+    }
+    p += 12 + len;
+  }
+  std::vector<unsigned char> raw(static_cast<std::size_t>(pic.w * 3 + 1) * pic.h);
+  uLongf n = raw.size();
+  if (uncompress(raw.data(), &n, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) return false;
+  for (int y = 0; y < pic.h; ++y) {
+    const auto row = raw.begin() + static_cast<long>(y) * (pic.w * 3 + 1);
+    if (*row != 0) return false;
+    pic.rgb.insert(pic.rgb.end(), row + 1, row + 1 + pic.w * 3);
+  }
+  return true;
+}
+
+TEST(Window, DrawsTheBootSplashUnderAVirtualDisplay) {
+  testing_support::TempDir d;
+  const std::string shot = (d.path() / "boot.png").string();
+  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
+                          (d.path() / "data").string() + " --seconds 1.5 --screenshot " + shot + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  Picture pic;
+  ASSERT_TRUE(readPng(shot, pic)) << "no readable screenshot at " << shot;
+  ASSERT_EQ(pic.w, 1280);
+  ASSERT_EQ(pic.h, 720);
+  // Background (#10141c), the filled part of the bar (#ffb000) left of centre at 30 % height,
+  // and the bar's unfilled back (#2a303c) at its right end, about halfway through the splash.
+  auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(got[i] - want[i]) > 12) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(pic.at(40, 40), {0x10, 0x14, 0x1c}));
+  const int barY = 720 - static_cast<int>(0.3 * 720);
+  EXPECT_TRUE(near(pic.at(340, barY), {0xff, 0xb0, 0x00}));
+  EXPECT_TRUE(near(pic.at(950, barY), {0x2a, 0x30, 0x3c}));
+}
+
+}  // namespace
