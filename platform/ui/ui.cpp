@@ -37,6 +37,7 @@ void widgetFields(ClassBuilder<C>& r) {
   r.field("size", &Widget::size);
   r.field("stretch", &Widget::stretch);
   r.field("color", &Widget::color);
+  r.field("raycastTarget", &Widget::raycastTarget);
 }
 }  // namespace
 

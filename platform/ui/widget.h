@@ -20,6 +20,9 @@ class Widget : public Component {
   glm::vec2 size{100.0f, 100.0f};
   bool stretch = false;
   glm::vec4 color{1.0f};
+  // Whether a pointer stops at this widget: a covering image keeps the buttons under it from
+  // being pressed. Off for pure decoration that must let presses through.
+  bool raycastTarget = true;
 
   struct Rect {
     glm::vec2 min{0.0f}, max{0.0f};

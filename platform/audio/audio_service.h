@@ -1,0 +1,25 @@
+// The run's listener: one volume and one pause flag for every sound of the game.
+//
+// Both hold for the whole run (scene loads do not touch them) and are never saved: the menu
+// carries the last sound command over from an earlier visit through the volume. The pause flag
+// is a single flag, not a count: whoever clears it resumes every sound.
+#pragma once
+
+namespace platform {
+
+class AudioService {
+ public:
+  // 0 silent .. 1 full; values outside are clamped where sound is made, kept as set here.
+  float volume = 1.0f;
+  // While set, every playing sound holds where it is; plays started meanwhile wait too.
+  bool paused = false;
+
+  // What a source of that volume is heard at now.
+  float heard(float sourceVolume) const {
+    if (paused) return 0.0f;
+    const float v = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+    return v * sourceVolume;
+  }
+};
+
+}  // namespace platform

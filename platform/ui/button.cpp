@@ -1,0 +1,137 @@
+// Buttons: calling the operations their events name, and finding them under a pointer.
+#include "platform/ui/button.h"
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
+
+namespace platform {
+
+namespace {
+
+Component* componentOf(SceneObject& o, const ClassInfo& cls) {
+  for (const auto& c : o.components())
+    if (cls.isA(*c)) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ButtonBinding::problem() const {
+  if (empty()) return "no operation";
+  SceneObject* o = target.get();
+  if (!o) return "no target object for " + operation;
+  const ClassInfo* cls = Registry::instance().find(className);
+  if (!cls) return "no class \"" + className + "\"";
+  const OperationInfo* op = cls->operation(operation);
+  if (!op) return className + " has no operation " + operation;
+  if (!op->takesText && !text.empty()) return className + "." + operation + " takes no text";
+  if (!componentOf(*o, *cls)) return o->path() + " carries no " + className;
+  return {};
+}
+
+bool ButtonBinding::invoke() const {
+  if (!problem().empty()) return false;
+  const ClassInfo* cls = Registry::instance().find(className);
+  cls->operation(operation)->invoke(*componentOf(*target.get(), *cls), text);
+  return true;
+}
+
+void Button::pointerDown() {
+  if (!accepts() || pressed_) return;
+  pressed_ = true;
+  if (!onPress().empty()) onPress().invoke();
+}
+
+void Button::pointerUp(bool over) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (!onRelease().empty()) onRelease().invoke();
+  // The release may have hidden the button; a hidden button is not clicked.
+  if (over && accepts() && !onClick().empty()) onClick().invoke();
+}
+
+void Button::onDisable() {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (!onRelease().empty()) onRelease().invoke();
+}
+
+// ---------------------------------------------------------------- pointer
+
+namespace {
+
+struct Hit {
+  Widget* widget = nullptr;
+  int sortOrder = 0;
+};
+
+// Depth first, in draw order, so a later hit is on top of an earlier one within a canvas.
+void walk(SceneObject& o, glm::vec2 p, Widget*& top) {
+  if (!o.activeInHierarchy()) return;
+  for (const auto& c : o.components()) {
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p)) top = w;
+  }
+  for (const auto& ch : o.children()) walk(*ch, p, top);
+}
+
+void findCanvases(SceneObject& o, glm::vec2 p, Hit& best) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* canvas = o.getComponent<Canvas>()) {
+    // A disabled canvas draws nothing and so stops nothing (the menu hides behind its loading
+    // overlay this way).
+    if (!canvas->isActiveAndEnabled()) return;
+    Widget* top = nullptr;
+    walk(o, p, top);
+    if (top && (!best.widget || canvas->sortOrder >= best.sortOrder)) {
+      best.widget = top;
+      best.sortOrder = canvas->sortOrder;
+    }
+    return;
+  }
+  for (const auto& ch : o.children()) findCanvases(*ch, p, best);
+}
+
+}  // namespace
+
+Widget* widgetAt(World& world, glm::vec2 point) {
+  Hit best;
+  for (const auto& r : world.roots()) findCanvases(*r, point, best);
+  return best.widget;
+}
+
+Button* buttonAt(World& world, glm::vec2 point) {
+  Widget* w = widgetAt(world, point);
+  for (SceneObject* o = w ? &w->object() : nullptr; o; o = o->parent())
+    if (auto* b = o->getComponent<Button>()) return b->accepts() ? b : nullptr;
+  return nullptr;
+}
+
+glm::vec2 widgetCentre(const Widget& widget) {
+  const Widget::Rect r = widget.screenRect();
+  return (r.min + r.max) * 0.5f;
+}
+
+// ---------------------------------------------------------------- scene fields
+
+STUNTDRIVE_REFLECT(Button) {
+  r.field("interactable", &Button::interactable);
+  r.field("clickTarget", &Button::clickTarget);
+  r.field("clickClass", &Button::clickClass);
+  r.field("clickOperation", &Button::clickOperation);
+  r.field("clickText", &Button::clickText);
+  r.field("pressTarget", &Button::pressTarget);
+  r.field("pressClass", &Button::pressClass);
+  r.field("pressOperation", &Button::pressOperation);
+  r.field("pressText", &Button::pressText);
+  r.field("releaseTarget", &Button::releaseTarget);
+  r.field("releaseClass", &Button::releaseClass);
+  r.field("releaseOperation", &Button::releaseOperation);
+  r.field("releaseText", &Button::releaseText);
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// A pressable control. Its object's widget (an image, usually) is where the pointer hits it.
+//
+// Each of its three events may name one operation of a behaviour to call: the target object,
+// the registered class on it, the operation and, for operations that take one, a text:
+//
+//   { "type": "Button", "clickTarget": "Menu", "clickClass": "MainMenu",
+//     "clickOperation": "MenuSelection", "clickText": "play" }
+//
+// press is the pointer going down on the button, release the pointer coming up after that
+// press, click a press and release over the same button. The on-screen driving controls use
+// press and release; menus use click.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object_id.h"
+
+namespace platform {
+
+class SceneObject;
+
+// One event's binding, as the button's fields hold it.
+struct ButtonBinding {
+  const Handle<SceneObject>& target;
+  const std::string& className;
+  const std::string& operation;
+  const std::string& text;
+
+  bool empty() const { return operation.empty(); }
+  // Why this binding cannot be called (empty when it can): no target, no class of that name on
+  // it, no such operation, a text given to an operation that takes none.
+  std::string problem() const;
+  // Calls it; false (nothing called) when it has a problem.
+  bool invoke() const;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Handle<SceneObject> clickTarget, pressTarget, releaseTarget;
+  std::string clickClass, clickOperation, clickText;
+  std::string pressClass, pressOperation, pressText;
+  std::string releaseClass, releaseOperation, releaseText;
+
+  ButtonBinding onClick() const { return {clickTarget, clickClass, clickOperation, clickText}; }
+  ButtonBinding onPress() const { return {pressTarget, pressClass, pressOperation, pressText}; }
+  ButtonBinding onRelease() const {
+    return {releaseTarget, releaseClass, releaseOperation, releaseText};
+  }
+
+  // A pointer that comes down on / goes up from this button. Ignored while the button is not
+  // active and enabled or not interactable.
+  void pointerDown();
+  // `over`: the pointer is still over the button, which makes the press a click.
+  void pointerUp(bool over);
+  bool pressed() const { return pressed_; }
+  // The press, release and click of one tap.
+  void tap() {
+    pointerDown();
+    pointerUp(true);
+  }
+  bool accepts() const { return interactable && isActiveAndEnabled(); }
+
+ protected:
+  // A held button that disappears lets go, so a held control never stays held.
+  void onDisable() override;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace platform
