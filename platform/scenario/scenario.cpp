@@ -50,11 +50,11 @@ std::string CommandArgs::text(std::size_t from) const {
   return t;
 }
 
-const CommandSpec* CommandTable::match(const std::vector<std::string>& words,
+const CommandDef* CommandTable::match(const std::vector<std::string>& words,
                                        std::size_t& used) const {
-  const CommandSpec* best = nullptr;
+  const CommandDef* best = nullptr;
   std::size_t bestLen = 0;
-  for (const auto& s : specs_) {
+  for (const auto& s : defs_) {
     std::vector<std::string> keyWords;
     std::vector<std::size_t> ignored;
     tokenize(s.key, keyWords, ignored);
@@ -92,23 +92,23 @@ bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error)
       return false;
     }
     std::size_t used = 0;
-    const CommandSpec* spec = scenarioCommands().match(words, used);
-    if (!spec) {
+    const CommandDef* def = scenarioCommands().match(words, used);
+    if (!def) {
       error = where + "unknown command \"" + line + "\"";
       return false;
     }
     Line l;
     l.number = number;
-    l.spec = spec;
+    l.def = def;
     l.args.line = line;
     l.args.words.assign(words.begin() + static_cast<long>(used), words.end());
     l.args.starts.assign(starts.begin() + static_cast<long>(used), starts.end());
     const std::size_t n = l.args.words.size();
-    if (n < spec->minWords || (spec->maxWords != SIZE_MAX && n > spec->maxWords)) {
-      error = where + "\"" + spec->key + "\" takes " + std::to_string(spec->minWords) +
-              (spec->maxWords == spec->minWords ? ""
-               : spec->maxWords == SIZE_MAX     ? " or more"
-                                                : " to " + std::to_string(spec->maxWords)) +
+    if (n < def->minWords || (def->maxWords != SIZE_MAX && n > def->maxWords)) {
+      error = where + "\"" + def->key + "\" takes " + std::to_string(def->minWords) +
+              (def->maxWords == def->minWords ? ""
+               : def->maxWords == SIZE_MAX     ? " or more"
+                                                : " to " + std::to_string(def->maxWords)) +
               " arguments, found " + std::to_string(n);
       return false;
     }
@@ -130,7 +130,7 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
     return false;
   };
   for (const Line& l : lines_) {
-    const std::string& key = l.spec->key;
+    const std::string& key = l.def->key;
     const bool advances = key == "wait" || key == "frames";
     if (advances && !ensureScene()) return 2;
     std::uint64_t frames = 0;
@@ -155,7 +155,7 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
       }
       continue;
     }
-    const CommandResult r = l.spec->run(host, state, l.args);
+    const CommandResult r = l.def->run(host, state, l.args);
     if (r.outcome == CommandResult::Outcome::Failed) {
       std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), l.number, r.message.c_str());
       return 1;

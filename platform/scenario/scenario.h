@@ -43,7 +43,7 @@ struct ScenarioState {
 using CommandHandler =
     std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;
 
-struct CommandSpec {
+struct CommandDef {
   std::string key;  // "wait", "expect key", ...
   std::size_t minWords = 0;
   std::size_t maxWords = 0;  // SIZE_MAX: the rest of the line is free text
@@ -52,12 +52,12 @@ struct CommandSpec {
 
 class CommandTable {
  public:
-  void add(CommandSpec spec) { specs_.push_back(std::move(spec)); }
+  void add(CommandDef def) { defs_.push_back(std::move(def)); }
   // The longest key that the line's first words spell; `used` = how many words the key took.
-  const CommandSpec* match(const std::vector<std::string>& words, std::size_t& used) const;
+  const CommandDef* match(const std::vector<std::string>& words, std::size_t& used) const;
 
  private:
-  std::vector<CommandSpec> specs_;
+  std::vector<CommandDef> defs_;
 };
 
 // Every command the runner knows.
@@ -76,7 +76,7 @@ class ScenarioRunner {
  private:
   struct Line {
     int number = 0;
-    const CommandSpec* spec = nullptr;
+    const CommandDef* def = nullptr;
     CommandArgs args;
   };
   std::string file_;

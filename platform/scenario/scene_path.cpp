@@ -46,8 +46,8 @@ void withClass(const SceneObject& o, const ClassInfo& cls, PathTarget& active, P
   for (const auto& ch : o.children()) withClass(*ch, cls, active, any);
 }
 
-bool followField(PathTarget& t, std::string_view spec, std::string& why) {
-  std::string name(spec);
+bool followField(PathTarget& t, std::string_view fieldRef, std::string& why) {
+  std::string name(fieldRef);
   std::size_t n = 0;
   bool indexed = false;
   if (auto open = name.find('['); open != std::string::npos) {
