@@ -38,8 +38,10 @@ GameHost::GameHost(HostOptions options)
   s.audio = &audio_;
   s.analytics = &analytics_;
   s.input = &input_;
+  s.physics = &physics_;
   world_ = std::make_unique<World>(s);
   world_->addSystem(&ads_);
+  world_->addSystem(&physics_);
   world_->setSceneProvider(scenes_.provider(*world_));
   world_->onLoadError = [this](const std::string& why) {
     lastLoadError_ = why;

@@ -15,6 +15,7 @@
 #include "platform/audio/audio_service.h"
 #include "platform/engine/log.h"
 #include "platform/input/input_state.h"
+#include "platform/physics/physics_service.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/save/save_store.h"
@@ -61,6 +62,7 @@ class GameHost {
   AudioService& audio() { return audio_; }
   AnalyticsService& analytics() { return analytics_; }
   InputState& input() { return input_; }
+  PhysicsService& physics() { return physics_; }
   SceneLibrary& scenes() { return scenes_; }
 
   // Failed runtime loads, joined (the scene that was running goes on).
@@ -76,6 +78,7 @@ class GameHost {
   AudioService audio_;
   AnalyticsService analytics_;
   InputState input_;
+  PhysicsService physics_;  // before world_: the world's teardown removes its bodies
   SceneLibrary scenes_;
   std::string lastLoadError_;
   std::unique_ptr<World> world_;  // last: it dies first, while the services it uses still live

@@ -1,10 +1,17 @@
-// What a 3-D object looks like: a primitive shape, its size and its surface colour. The window
-// backend draws these; headless runs only keep them.
+// What a 3-D object looks like: a primitive shape, its size and its surface colour or material.
+// The window backend draws these; headless runs only keep them.
+//
+// Shapes are unit primitives scaled by `size`: a box; a ramp wedge (flat bottom, its slope
+// rising from the bottom edge at -Z to the top edge at +Z, an upright back face at +Z); a
+// cylinder along Y; a sphere; a plane in XZ at y = 0.
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "platform/engine/component.h"
+#include "platform/engine/scene_object.h"
+#include "platform/render/material.h"
 
 namespace platform {
 
@@ -12,8 +19,35 @@ class MeshRenderer : public Component {
  public:
   enum class Shape { Box, Ramp, Cylinder, Sphere, Plane };
   Shape shape = Shape::Box;
-  glm::vec3 size{1.0f};  // metres, before the object's scale
-  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+  glm::vec3 size{1.0f};                     // metres, before the object's scale
+  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};  // used when there is no material
+  Handle<Material> sharedMaterial;          // scene field "material"; may be shared
+
+  // This renderer's own copy of its material, made on first use from the shared material (or
+  // from `color`); changing it changes no other renderer.
+  MaterialState& material() {
+    if (!own_) {
+      own_ = std::make_unique<MaterialState>();
+      if (const Material* m = sharedMaterial.get())
+        *own_ = static_cast<const MaterialState&>(*m);
+      else
+        own_->color = color;
+    }
+    return *own_;
+  }
+  bool hasOwnMaterial() const { return own_ != nullptr; }
+  // What the window draws: the own copy, else the shared material, else nullptr (use `color`).
+  const MaterialState* drawnMaterial() const {
+    if (own_) return own_.get();
+    return sharedMaterial.get();
+  }
+  glm::vec4 drawnColor() const {
+    const MaterialState* m = drawnMaterial();
+    return m ? m->color : color;
+  }
+
+ private:
+  std::unique_ptr<MaterialState> own_;
 };
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 // Scene fields of the render components.
 #include "platform/engine/reflection.h"
+#include "platform/render/animation_player.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
 
 namespace platform {
 
@@ -10,6 +13,7 @@ STUNTDRIVE_REFLECT(MeshRenderer) {
       .names({{"box", 0}, {"ramp", 1}, {"cylinder", 2}, {"sphere", 3}, {"plane", 4}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
+  r.field("material", &MeshRenderer::sharedMaterial);
 }
 
 STUNTDRIVE_REFLECT(Camera) {
@@ -18,6 +22,23 @@ STUNTDRIVE_REFLECT(Camera) {
   r.field("farClip", &Camera::farClip);
   r.field("depth", &Camera::depth);
   r.field("clearColor", &Camera::clearColor);
+}
+
+STUNTDRIVE_REFLECT(Material) {
+  r.field("color", &Material::color);
+  r.field("texture", &Material::texture);
+  r.field("textureOffset", &Material::textureOffset);
+  r.field("textureScale", &Material::textureScale);
+}
+
+STUNTDRIVE_REFLECT(Sky) { r.field("material", &Sky::material); }
+
+STUNTDRIVE_REFLECT(AnimationPlayer) {
+  r.field("times", &AnimationPlayer::times);
+  r.field("positions", &AnimationPlayer::positions);
+  r.field("rotations", &AnimationPlayer::rotations);
+  r.field("loop", &AnimationPlayer::loop);
+  r.field("speed", &AnimationPlayer::speed);
 }
 
 }  // namespace platform

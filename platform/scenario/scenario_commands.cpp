@@ -269,6 +269,7 @@ const CommandTable& scenarioCommands() {
   static const CommandTable table = [] {
     CommandTable t;
     addCoreCommands(t);
+    addVehicleCommands(t);
     return t;
   }();
   return table;

@@ -14,6 +14,8 @@ namespace platform {
 
 class CommandTable;
 void addCoreCommands(CommandTable& t);
+// Driving and the vehicle kit's on-screen controls (vehicle_commands.cpp).
+void addVehicleCommands(CommandTable& t);
 
 bool parseInteger(const std::string& s, std::int64_t& out);
 bool parseNumber(const std::string& s, double& out);

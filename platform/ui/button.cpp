@@ -20,44 +20,57 @@ Component* componentOf(SceneObject& o, const ClassInfo& cls) {
 
 }  // namespace
 
-std::string ButtonBinding::problem() const {
+Component* ButtonBinding::receiver(World& world) const {
+  const ClassInfo* cls = Registry::instance().find(className);
+  if (!cls) return nullptr;
+  if (SceneObject* o = target.get()) return componentOf(*o, *cls);
+  if (target.id().generation != 0) return nullptr;  // it named an object that is gone
+  Component* found = nullptr;
+  world.forEachComponent([&](Component& c) {
+    if (!found && cls->isA(c) && c.isActiveAndEnabled()) found = &c;
+  });
+  return found;
+}
+
+std::string ButtonBinding::problem(World& world) const {
   if (empty()) return "no operation";
-  SceneObject* o = target.get();
-  if (!o) return "no target object for " + operation;
   const ClassInfo* cls = Registry::instance().find(className);
   if (!cls) return "no class \"" + className + "\"";
   const OperationInfo* op = cls->operation(operation);
   if (!op) return className + " has no operation " + operation;
   if (!op->takesText && !text.empty()) return className + "." + operation + " takes no text";
-  if (!componentOf(*o, *cls)) return o->path() + " carries no " + className;
+  if (!receiver(world)) {
+    if (SceneObject* o = target.get()) return o->path() + " carries no " + className;
+    return "nothing in the scene carries " + className;
+  }
   return {};
 }
 
-bool ButtonBinding::invoke() const {
-  if (!problem().empty()) return false;
+bool ButtonBinding::invoke(World& world) const {
+  if (!problem(world).empty()) return false;
   const ClassInfo* cls = Registry::instance().find(className);
-  cls->operation(operation)->invoke(*componentOf(*target.get(), *cls), text);
+  cls->operation(operation)->invoke(*receiver(world), text);
   return true;
 }
 
 void Button::pointerDown() {
   if (!accepts() || pressed_) return;
   pressed_ = true;
-  if (!onPress().empty()) onPress().invoke();
+  if (!onPress().empty()) onPress().invoke(world());
 }
 
 void Button::pointerUp(bool over) {
   if (!pressed_) return;
   pressed_ = false;
-  if (!onRelease().empty()) onRelease().invoke();
+  if (!onRelease().empty()) onRelease().invoke(world());
   // The release may have hidden the button; a hidden button is not clicked.
-  if (over && accepts() && !onClick().empty()) onClick().invoke();
+  if (over && accepts() && !onClick().empty()) onClick().invoke(world());
 }
 
 void Button::onDisable() {
   if (!pressed_) return;
   pressed_ = false;
-  if (!onRelease().empty()) onRelease().invoke();
+  if (!onRelease().empty()) onRelease().invoke(world());
 }
 
 // ---------------------------------------------------------------- pointer

@@ -1,7 +1,9 @@
 // A pressable control. Its object's widget (an image, usually) is where the pointer hits it.
 //
 // Each of its three events may name one operation of a behaviour to call: the target object,
-// the registered class on it, the operation and, for operations that take one, a text:
+// the registered class on it, the operation and, for operations that take one, a text. With no
+// target object the binding names the first active component of that class in the scene, for
+// behaviours on objects that outlive the scene (the run-long ads object):
 //
 //   { "type": "Button", "clickTarget": "Menu", "clickClass": "MainMenu",
 //     "clickOperation": "MenuSelection", "clickText": "play" }
@@ -19,6 +21,7 @@
 namespace platform {
 
 class SceneObject;
+class World;
 
 // One event's binding, as the button's fields hold it.
 struct ButtonBinding {
@@ -28,11 +31,13 @@ struct ButtonBinding {
   const std::string& text;
 
   bool empty() const { return operation.empty(); }
-  // Why this binding cannot be called (empty when it can): no target, no class of that name on
-  // it, no such operation, a text given to an operation that takes none.
-  std::string problem() const;
+  // Why this binding cannot be called now (empty when it can): no class of that name, no such
+  // operation, a text given to an operation that takes none, nothing carrying the class.
+  std::string problem(World& world) const;
   // Calls it; false (nothing called) when it has a problem.
-  bool invoke() const;
+  bool invoke(World& world) const;
+  // The component the call goes to, nullptr when none.
+  Component* receiver(World& world) const;
 };
 
 class Button : public Component {

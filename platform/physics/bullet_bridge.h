@@ -1,0 +1,127 @@
+// Private to platform/physics and platform/vehiclekit: the Bullet side of the physics service.
+// Behaviours never include this header; it is the only place outside .cpp files that names Bullet.
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/object_id.h"
+
+namespace platform {
+
+class SceneObject;
+class Rigidbody;
+
+// Collision groups: statics meet only dynamic bodies, zones meet what can move.
+namespace collision_group {
+inline constexpr int Dynamic = 1;
+inline constexpr int Static = 2;
+inline constexpr int Kinematic = 4;
+inline constexpr int Zone = 16;
+inline constexpr int DynamicMask = Dynamic | Static | Kinematic | Zone;
+inline constexpr int StaticMask = Dynamic;
+inline constexpr int KinematicMask = Dynamic | Zone;
+inline constexpr int ZoneMask = Dynamic | Kinematic;
+}  // namespace collision_group
+
+// Something built on a body (a vehicle) that must let go before the body is deleted.
+class BodyAttachment {
+ public:
+  virtual ~BodyAttachment() = default;
+  virtual void bodyRemoved() = 0;
+};
+
+inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// One object's presence in the physics world: its solid body, its zone, or both.
+struct PhysicsBody {
+  enum class Kind { Static, Kinematic, Dynamic };
+  ObjectId object;
+  SceneObject* owner = nullptr;    // valid while `object` resolves
+  Rigidbody* rigidbody = nullptr;  // nullptr for a static body
+  Kind kind = Kind::Static;
+  std::uint64_t serial = 0;  // unique per build, so a rebuilt body is a new one
+  std::size_t index = 0;     // place in the service's list
+
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // all owned shapes, parts first
+  btCollisionShape* solidShape = nullptr;
+  btCollisionShape* zoneShape = nullptr;
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btGhostObject> zone;  // its pair list holds what overlaps its bounds
+
+  // What the transform held when physics last wrote or read it; a difference is a teleport.
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 builtScale{1.0f};
+  glm::vec3 com{0.0f};  // body origin in the object's frame (scaled)
+
+  float appliedDrag = -1.0f;
+  float appliedAngularDrag = -1.0f;
+  std::int32_t appliedConstraints = -1;
+  bool appliedGravity = true;
+  float appliedMass = -1.0f;
+  std::vector<BodyAttachment*> attachments;
+
+  btTransform bodyPose(const glm::vec3& position, const glm::quat& rotation) const;
+};
+
+struct PhysicsServiceImpl {
+  PhysicsServiceImpl();
+  ~PhysicsServiceImpl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btGhostPairCallback ghostPairs;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  std::unordered_map<std::uint32_t, PhysicsBody*> byObject;  // ObjectId index -> body
+  std::vector<ObjectId> dirty;
+  std::uint64_t nextSerial = 1;
+  std::uint64_t steps = 0;
+  double dt = 0.02;  // the fixed step, for turning drag into Bullet's damping
+  int zones = 0;
+
+  struct Pair {
+    std::uint64_t low, high;  // serials
+    std::uint8_t kind;        // 0 solid contact, 1 zone (low/high = zone/other order kept below)
+    ObjectId first, second;   // zone first for zone events
+    bool operator<(const Pair& o) const {
+      return kind != o.kind ? kind < o.kind : low != o.low ? low < o.low : high < o.high;
+    }
+    bool sameAs(const Pair& o) const { return kind == o.kind && low == o.low && high == o.high; }
+  };
+  std::vector<Pair> previous, current, fresh;
+  btManifoldArray manifolds;
+
+  PhysicsBody* find(ObjectId id) const;
+  void flush();
+  void build(SceneObject& object);
+  void remove(PhysicsBody& body);
+  void syncIn(PhysicsBody& body);
+  void syncOut(PhysicsBody& body);
+  void applySettings(PhysicsBody& body);
+  void collectEvents();
+  void deliverEvents();
+};
+
+// For the vehicle kit: the body of a rigid body, built now if it is pending; nullptr when it
+// has none (no service, no collider, object inactive).
+PhysicsBody* bodyOf(Rigidbody& rigidbody);
+void attach(PhysicsBody& body, BodyAttachment& attachment);
+void detach(PhysicsBody& body, BodyAttachment& attachment);
+
+}  // namespace platform

@@ -1,0 +1,518 @@
+// The Bullet world behind the physics service, and the scene fields of the physics components.
+//
+// The registrations live here rather than beside each class: the host links this library
+// plainly, and only a file that the host uses is sure to be linked with its registrations.
+#include "platform/physics/physics_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_object.h"
+#include "platform/physics/bullet_bridge.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kGravity = -9.81f;
+// A solid contact counts once its points come within this distance (metres).
+constexpr float kTouching = 0.005f;
+// A kinematic body moved further than this in one step was put there, not driven there.
+constexpr float kKinematicJump = 5.0f;
+
+glm::vec3 worldScale(const SceneObject& o) {
+  glm::vec3 s = o.transform().localScale;
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) s *= p->transform().localScale;
+  return glm::abs(s);
+}
+
+// Bullet's damping is the share of velocity lost per second; drag is a rate (Unity-style).
+float dampingFor(float drag, double dt) {
+  if (drag <= 0.0f) return 0.0f;
+  const double kept = std::max(0.0, 1.0 - dt * static_cast<double>(drag));
+  return static_cast<float>(std::clamp(1.0 - std::pow(kept, 1.0 / dt), 0.0, 1.0));
+}
+
+btVector3 half(const glm::vec3& size, const glm::vec3& scale) {
+  return toBt(glm::abs(size * scale) * 0.5f);
+}
+
+std::unique_ptr<btCollisionShape> rampShape(const glm::vec3& size, const glm::vec3& scale) {
+  const glm::vec3 h = glm::abs(size * scale) * 0.5f;
+  auto hull = std::make_unique<btConvexHullShape>();
+  // The wedge of MeshRenderer::Shape::Ramp: flat bottom, rising towards +Z, upright back face.
+  const glm::vec3 corners[] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, h.z},
+                               {h.x, -h.y, h.z},   {-h.x, h.y, h.z},  {h.x, h.y, h.z}};
+  for (const glm::vec3& c : corners) hull->addPoint(toBt(c), false);
+  hull->recalcLocalAabb();
+  return hull;
+}
+
+std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& scale) {
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c))
+    return std::make_unique<btBoxShape>(half(box->size, scale));
+  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
+    return std::make_unique<btSphereShape>(sphere->radius * std::max({scale.x, scale.y, scale.z}));
+  const MeshRenderer* r = c.object().getComponent<MeshRenderer>();
+  if (!r) return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
+  switch (r->shape) {
+    case MeshRenderer::Shape::Box:
+      return std::make_unique<btBoxShape>(half(r->size, scale));
+    case MeshRenderer::Shape::Ramp:
+      return rampShape(r->size, scale);
+    case MeshRenderer::Shape::Cylinder:
+      return std::make_unique<btCylinderShape>(half(r->size, scale));
+    case MeshRenderer::Shape::Sphere:
+      return std::make_unique<btSphereShape>(std::abs(r->size.x * scale.x) * 0.5f);
+    case MeshRenderer::Shape::Plane: {
+      const btVector3 h = half(r->size, scale);
+      return std::make_unique<btBoxShape>(btVector3(h.x(), 0.005f, h.z()));
+    }
+  }
+  return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
+}
+
+// One shape for a set of colliders: the collider's own when it sits at the body's origin,
+// else a compound that places each part.
+btCollisionShape* combine(PhysicsBody& b, const std::vector<const Collider*>& parts,
+                          const glm::vec3& scale) {
+  if (parts.empty()) return nullptr;
+  const glm::vec3 offset0 = parts[0]->center * scale - b.com;
+  if (parts.size() == 1 && offset0 == glm::vec3(0.0f)) {
+    b.shapes.push_back(shapeFor(*parts[0], scale));
+    return b.shapes.back().get();
+  }
+  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+  for (const Collider* c : parts) {
+    b.shapes.push_back(shapeFor(*c, scale));
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(toBt(c->center * scale - b.com));
+    compound->addChildShape(at, b.shapes.back().get());
+  }
+  b.shapes.push_back(std::move(compound));
+  return b.shapes.back().get();
+}
+
+}  // namespace
+
+btTransform PhysicsBody::bodyPose(const glm::vec3& position, const glm::quat& rotation) const {
+  btTransform t;
+  t.setRotation(toBt(rotation));
+  t.setOrigin(toBt(position + rotation * com));
+  return t;
+}
+
+PhysicsServiceImpl::PhysicsServiceImpl() {
+  world.setGravity(btVector3(0, kGravity, 0));
+  broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+  // Static bodies and zones only move when we move them, and we update their bounds then.
+  world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsServiceImpl::~PhysicsServiceImpl() {
+  while (!bodies.empty()) remove(*bodies.back());
+  broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
+}
+
+PhysicsBody* PhysicsServiceImpl::find(ObjectId id) const {
+  auto it = byObject.find(id.index);
+  return it != byObject.end() && it->second->object == id ? it->second : nullptr;
+}
+
+void PhysicsServiceImpl::flush() {
+  if (dirty.empty()) return;
+  std::vector<ObjectId> todo;
+  todo.swap(dirty);
+  std::unordered_set<std::uint64_t> seen;
+  for (ObjectId id : todo) {
+    if (!seen.insert((std::uint64_t{id.index} << 32) | id.generation).second) continue;
+    if (PhysicsBody* b = find(id)) remove(*b);
+    auto* o = static_cast<SceneObject*>(object_ids::resolve(id));
+    if (o && o->attached() && o->activeInHierarchy() && !o->destroyPending()) build(*o);
+  }
+}
+
+void PhysicsServiceImpl::build(SceneObject& o) {
+  std::vector<const Collider*> solid, trigger;
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isActiveAndEnabled())
+      (col->isTrigger ? trigger : solid).push_back(col);
+  if (solid.empty() && trigger.empty()) return;
+  Rigidbody* rb = o.getComponent<Rigidbody>();
+  if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+
+  auto owned = std::make_unique<PhysicsBody>();
+  PhysicsBody& b = *owned;
+  b.object = o.id();
+  b.owner = &o;
+  b.rigidbody = rb;
+  b.kind = !rb               ? PhysicsBody::Kind::Static
+           : rb->isKinematic ? PhysicsBody::Kind::Kinematic
+                             : PhysicsBody::Kind::Dynamic;
+  b.serial = nextSerial++;
+  b.builtScale = worldScale(o);
+  b.com = rb ? rb->centerOfMass * b.builtScale : glm::vec3(0.0f);
+  b.lastPosition = o.transform().position();
+  b.lastRotation = o.transform().rotation();
+  const btTransform pose = b.bodyPose(b.lastPosition, b.lastRotation);
+
+  b.solidShape = combine(b, solid, b.builtScale);
+  if (b.solidShape) {
+    const bool dynamic = b.kind == PhysicsBody::Kind::Dynamic;
+    const float mass = dynamic ? std::max(rb->mass, 1e-3f) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) b.solidShape->calculateLocalInertia(mass, inertia);
+    b.motion = std::make_unique<btDefaultMotionState>(pose);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), b.solidShape, inertia);
+    info.m_friction = solid[0]->friction;
+    info.m_restitution = solid[0]->bounciness;
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+    int group = collision_group::Static, mask = collision_group::StaticMask;
+    if (b.kind == PhysicsBody::Kind::Kinematic) {
+      b.body->setCollisionFlags(b.body->getCollisionFlags() |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.body->setActivationState(DISABLE_DEACTIVATION);
+      group = collision_group::Kinematic;
+      mask = collision_group::KinematicMask;
+    } else if (dynamic) {
+      group = collision_group::Dynamic;
+      mask = collision_group::DynamicMask;
+      // Sweep fast bodies so a thin piece of track cannot be stepped over.
+      btVector3 lo, hi;
+      btTransform id;
+      id.setIdentity();
+      b.solidShape->getAabb(id, lo, hi);
+      const btVector3 ext = (hi - lo) * 0.5f;
+      const float r = std::max(0.05f, std::min({ext.x(), ext.y(), ext.z()}));
+      b.body->setCcdMotionThreshold(r * 0.5f);
+      b.body->setCcdSweptSphereRadius(r * 0.8f);
+      b.appliedMass = rb->mass;
+    }
+    world.addRigidBody(b.body.get(), group, mask);
+    if (dynamic) {
+      b.appliedGravity = rb->useGravity;
+      if (!rb->useGravity) b.body->setGravity(btVector3(0, 0, 0));
+    }
+    applySettings(b);
+  }
+  b.zoneShape = combine(b, trigger, b.builtScale);
+  if (b.zoneShape) {
+    b.zone = std::make_unique<btGhostObject>();
+    b.zone->setCollisionShape(b.zoneShape);
+    b.zone->setWorldTransform(pose);
+    b.zone->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                              btCollisionObject::CF_STATIC_OBJECT);
+    b.zone->setUserPointer(&b);
+    world.addCollisionObject(b.zone.get(), collision_group::Zone, collision_group::ZoneMask);
+    // Not active: Bullet leaves its bounds alone and we update them when the zone moves.
+    b.zone->forceActivationState(ISLAND_SLEEPING);
+    world.updateSingleAabb(b.zone.get());
+    ++zones;
+  }
+  if (rb) rb->body_ = &b;
+  b.index = bodies.size();
+  byObject[b.object.index] = &b;
+  bodies.push_back(std::move(owned));
+}
+
+void PhysicsServiceImpl::remove(PhysicsBody& b) {
+  // Attachments let go first: a vehicle must leave the world before its chassis does.
+  std::vector<BodyAttachment*> gone;
+  gone.swap(b.attachments);
+  for (BodyAttachment* a : gone) a->bodyRemoved();
+  if (b.body) world.removeRigidBody(b.body.get());
+  if (b.zone) {
+    world.removeCollisionObject(b.zone.get());
+    --zones;
+  }
+  if (b.rigidbody && b.rigidbody->body_ == &b) b.rigidbody->body_ = nullptr;
+  auto it = byObject.find(b.object.index);
+  if (it != byObject.end() && it->second == &b) byObject.erase(it);
+  const std::size_t at = b.index;
+  std::unique_ptr<PhysicsBody> doomed = std::move(bodies[at]);
+  if (at + 1 != bodies.size()) {
+    bodies[at] = std::move(bodies.back());
+    bodies[at]->index = at;
+  }
+  bodies.pop_back();
+  doomed->body.reset();
+  doomed->zone.reset();
+}
+
+void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
+  if (b.kind != PhysicsBody::Kind::Dynamic || !b.body) return;
+  Rigidbody& rb = *b.rigidbody;
+  if (rb.drag != b.appliedDrag || rb.angularDrag != b.appliedAngularDrag) {
+    b.body->setDamping(dampingFor(rb.drag, dt), dampingFor(rb.angularDrag, dt));
+    b.appliedDrag = rb.drag;
+    b.appliedAngularDrag = rb.angularDrag;
+  }
+  if (rb.constraints != b.appliedConstraints) {
+    const std::int32_t c = rb.constraints;
+    auto free = [c](std::int32_t flag) { return (c & flag) ? 0.0f : 1.0f; };
+    const btVector3 lin(free(Rigidbody::FreezePositionX), free(Rigidbody::FreezePositionY),
+                        free(Rigidbody::FreezePositionZ));
+    const btVector3 ang(free(Rigidbody::FreezeRotationX), free(Rigidbody::FreezeRotationY),
+                        free(Rigidbody::FreezeRotationZ));
+    b.body->setLinearFactor(lin);
+    b.body->setAngularFactor(ang);
+    // The factors only stop new pushes; what already moves along a frozen axis stops here.
+    b.body->setLinearVelocity(b.body->getLinearVelocity() * lin);
+    b.body->setAngularVelocity(b.body->getAngularVelocity() * ang);
+    b.appliedConstraints = c;
+    b.body->activate(true);
+  }
+  if (rb.useGravity != b.appliedGravity) {
+    b.body->setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+    b.appliedGravity = rb.useGravity;
+    b.body->activate(true);
+  }
+  if (rb.mass != b.appliedMass) {
+    const float mass = std::max(rb.mass, 1e-3f);
+    btVector3 inertia;
+    b.solidShape->calculateLocalInertia(mass, inertia);
+    b.body->setMassProps(mass, inertia);
+    b.body->updateInertiaTensor();
+    b.appliedMass = rb.mass;
+  }
+}
+
+void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
+  const Transform& t = b.owner->transform();
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
+  if (p == b.lastPosition && q == b.lastRotation) return;
+  const btTransform pose = b.bodyPose(p, q);
+  if (b.body) {
+    switch (b.kind) {
+      case PhysicsBody::Kind::Static:
+        b.body->setWorldTransform(pose);
+        world.updateSingleAabb(b.body.get());
+        break;
+      case PhysicsBody::Kind::Kinematic:
+        if (glm::length(p - b.lastPosition) > kKinematicJump) {
+          b.body->setWorldTransform(pose);
+          b.body->setInterpolationWorldTransform(pose);
+        }
+        b.motion->setWorldTransform(pose);  // Bullet derives the pushing velocity from this
+        break;
+      case PhysicsBody::Kind::Dynamic:
+        // Written by someone else since our last write: put the body there, keep its motion.
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        b.motion->setWorldTransform(pose);
+        b.body->activate(true);
+        world.updateSingleAabb(b.body.get());
+        break;
+    }
+  }
+  if (b.zone) {
+    b.zone->setWorldTransform(pose);
+    world.updateSingleAabb(b.zone.get());
+  }
+  b.lastPosition = p;
+  b.lastRotation = q;
+}
+
+void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
+  if (b.kind != PhysicsBody::Kind::Dynamic || !b.body->isActive()) return;
+  const btTransform& pose = b.body->getWorldTransform();
+  const glm::quat q = glm::normalize(toGlm(pose.getRotation()));
+  const glm::vec3 p = toGlm(pose.getOrigin()) - q * b.com;
+  Transform& t = b.owner->transform();
+  t.setRotation(q);
+  t.setPosition(p);
+  b.lastPosition = t.position();
+  b.lastRotation = t.rotation();
+  if (b.zone) {
+    b.zone->setWorldTransform(pose);
+    world.updateSingleAabb(b.zone.get());
+  }
+}
+
+void PhysicsServiceImpl::collectEvents() {
+  current.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int contacts = m->getNumContacts();
+    if (contacts == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* c = m->getBody1();
+    if (!a->hasContactResponse() || !c->hasContactResponse()) continue;  // zones: below
+    bool touching = false;
+    for (int j = 0; j < contacts && !touching; ++j)
+      touching = m->getContactPoint(j).getDistance() <= kTouching;
+    if (!touching) continue;
+    auto* ba = static_cast<PhysicsBody*>(a->getUserPointer());
+    auto* bc = static_cast<PhysicsBody*>(c->getUserPointer());
+    if (!ba || !bc || ba == bc) continue;
+    if (ba->serial > bc->serial) std::swap(ba, bc);
+    current.push_back({ba->serial, bc->serial, 0, ba->object, bc->object});
+  }
+  btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+  for (const auto& owned : bodies) {
+    PhysicsBody& z = *owned;
+    if (!z.zone) continue;
+    const int others = z.zone->getNumOverlappingObjects();
+    for (int k = 0; k < others; ++k) {
+      btCollisionObject* other = z.zone->getOverlappingObject(k);
+      auto* bo = static_cast<PhysicsBody*>(other->getUserPointer());
+      if (!bo || bo == &z) continue;
+      btBroadphasePair* pair =
+          cache->findPair(z.zone->getBroadphaseHandle(), other->getBroadphaseHandle());
+      if (!pair || !pair->m_algorithm) continue;
+      manifolds.resize(0);
+      pair->m_algorithm->getAllContactManifolds(manifolds);
+      bool inside = false;
+      for (int i = 0; i < manifolds.size() && !inside; ++i)
+        for (int j = 0; j < manifolds[i]->getNumContacts() && !inside; ++j)
+          inside = manifolds[i]->getContactPoint(j).getDistance() < 0.0f;
+      if (inside) current.push_back({z.serial, bo->serial, 1, z.object, bo->object});
+    }
+  }
+  std::sort(current.begin(), current.end());
+  current.erase(std::unique(current.begin(), current.end(),
+                            [](const Pair& x, const Pair& y) { return x.sameAs(y); }),
+                current.end());
+  fresh.clear();
+  std::size_t j = 0;
+  for (const Pair& p : current) {
+    while (j < previous.size() && previous[j] < p) ++j;
+    if (j < previous.size() && previous[j].sameAs(p)) continue;
+    fresh.push_back(p);
+  }
+  previous.swap(current);
+}
+
+namespace {
+
+SceneObject* usable(ObjectId id) {
+  auto* o = static_cast<SceneObject*>(object_ids::resolve(id));
+  return o && !o->destroyPending() && o->activeInHierarchy() ? o : nullptr;
+}
+
+// Tells one side; stops as soon as either object is gone or switched off by a handler.
+bool tell(ObjectId targetId, ObjectId otherId, bool zone) {
+  SceneObject* target = usable(targetId);
+  SceneObject* other = usable(otherId);
+  if (!target || !other) return false;
+  const std::size_t n = target->components().size();  // handlers may add components
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = target->components()[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    if (zone)
+      c->onZoneEntered(*other);
+    else
+      c->onContactBegan(*other);
+    if (!usable(targetId) || !usable(otherId)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PhysicsServiceImpl::deliverEvents() {
+  if (fresh.empty()) return;
+  std::vector<Pair> events;
+  events.swap(fresh);  // handlers may step nothing, but keep the list ours while they run
+  for (const Pair& e : events)
+    if (tell(e.first, e.second, e.kind == 1)) tell(e.second, e.first, e.kind == 1);
+  events.clear();
+  if (fresh.empty()) fresh.swap(events);
+}
+
+// ---------------------------------------------------------------- the service
+
+PhysicsService::PhysicsService() : impl_(std::make_unique<PhysicsServiceImpl>()) {}
+PhysicsService::~PhysicsService() = default;
+
+void PhysicsService::markDirty(SceneObject& object) { impl_->dirty.push_back(object.id()); }
+void PhysicsService::flush() { impl_->flush(); }
+int PhysicsService::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsService::zoneCount() const { return impl_->zones; }
+std::uint64_t PhysicsService::stepCount() const { return impl_->steps; }
+
+void PhysicsService::objectDestroyed(World&, SceneObject& object) {
+  if (PhysicsBody* b = impl_->find(object.id())) impl_->remove(*b);
+}
+
+void PhysicsService::fixedStep(World&, double dt) {
+  PhysicsServiceImpl& s = *impl_;
+  if (dt != s.dt) {
+    s.dt = dt;
+    for (const auto& b : s.bodies) b->appliedDrag = -1.0f;  // damping depends on the step
+  }
+  s.flush();
+  for (std::size_t i = 0; i < s.bodies.size(); ++i) {
+    PhysicsBody& b = *s.bodies[i];
+    if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic)) {
+      markDirty(*b.owner);  // switching between kinematic and dynamic builds the body anew
+      continue;
+    }
+    s.syncIn(b);
+    s.applySettings(b);
+  }
+  s.flush();
+  s.world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+  ++s.steps;
+  for (const auto& b : s.bodies) s.syncOut(*b);
+  s.collectEvents();
+  s.deliverEvents();
+}
+
+// ---------------------------------------------------------------- for the vehicle kit
+
+PhysicsBody* bodyOf(Rigidbody& rb) {
+  PhysicsService* service = rb.object().world().services().physics;
+  if (!service) return nullptr;
+  service->flush();
+  return rb.body_;
+}
+
+void attach(PhysicsBody& body, BodyAttachment& a) { body.attachments.push_back(&a); }
+
+void detach(PhysicsBody& body, BodyAttachment& a) { std::erase(body.attachments, &a); }
+
+// ---------------------------------------------------------------- scene fields
+
+STUNTDRIVE_REFLECT(Rigidbody) {
+  r.field("mass", &Rigidbody::mass);
+  r.field("drag", &Rigidbody::drag);
+  r.field("angularDrag", &Rigidbody::angularDrag);
+  r.field("isKinematic", &Rigidbody::isKinematic);
+  r.field("useGravity", &Rigidbody::useGravity);
+  r.field("constraints", &Rigidbody::constraints);
+  r.field("centerOfMass", &Rigidbody::centerOfMass);
+}
+
+namespace {
+template <class C>
+void colliderFields(ClassBuilder<C>& r) {
+  r.field("isTrigger", &Collider::isTrigger);
+  r.field("center", &Collider::center);
+  r.field("friction", &Collider::friction);
+  r.field("bounciness", &Collider::bounciness);
+}
+}  // namespace
+
+STUNTDRIVE_REFLECT(BoxCollider) {
+  colliderFields(r);
+  r.field("size", &BoxCollider::size);
+}
+
+STUNTDRIVE_REFLECT(SphereCollider) {
+  colliderFields(r);
+  r.field("radius", &SphereCollider::radius);
+}
+
+STUNTDRIVE_REFLECT(MeshCollider) { colliderFields(r); }
+
+}  // namespace platform

@@ -1,0 +1,338 @@
+// The raycast vehicle behind CarController, and how input turns into engine force and brakes.
+#include "platform/vehiclekit/car_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/input/input_state.h"
+#include "platform/physics/bullet_bridge.h"
+#include "platform/physics/physics_service.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehiclekit/on_screen_controls.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+// Below this the car counts as standing (km/h): brakes hold it, the brake control reverses.
+constexpr float kStanding = 1.0f;
+// The engine force fades out over the last few km/h below the speed limit.
+constexpr float kLimitBand = 4.0f;
+// Rolling resistance when nothing is pressed, as a share of full braking.
+constexpr float kCoast = 0.03f;
+// How long the brake control is held at a standstill before the car backs up (seconds).
+constexpr float kReverseDelay = 0.25f;
+
+// Wheel rays hit solid bodies only, never the car itself or a zone.
+struct WheelRays : btVehicleRaycaster {
+  btDynamicsWorld* world = nullptr;
+  const btCollisionObject* self = nullptr;
+
+  struct Closest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    const btCollisionObject* self = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (proxy->m_clientObject == self) return false;
+      return ClosestRayResultCallback::needsCollision(proxy);
+    }
+  };
+
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
+    Closest hit(from, to);
+    hit.self = self;
+    hit.m_collisionFilterGroup = collision_group::Dynamic;
+    hit.m_collisionFilterMask =
+        collision_group::Dynamic | collision_group::Static | collision_group::Kinematic;
+    world->rayTest(from, to, hit);
+    if (!hit.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
+    if (!body || !body->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = hit.m_hitPointWorld;
+    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+    result.m_distFraction = hit.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+  }
+};
+
+// Reads the chassis velocity after the step has moved it but before the wheels push it: the
+// suspension's impulse comes after the move, so a car at rest would otherwise show the speed of
+// one step of gravity.
+struct SpeedProbe : btActionInterface {
+  btRigidBody* body = nullptr;
+  btVector3 velocity{0, 0, 0};
+  bool seen = false;
+  void updateAction(btCollisionWorld*, btScalar) override {
+    velocity = body->getLinearVelocity();
+    seen = true;
+  }
+  void debugDraw(btIDebugDraw*) override {}
+};
+
+}  // namespace
+
+struct CarController::Vehicle : BodyAttachment {
+  PhysicsBody* body = nullptr;
+  std::uint64_t serial = 0;
+  btDiscreteDynamicsWorld* world = nullptr;
+  WheelRays rays;
+  SpeedProbe probe;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+
+  glm::vec3 velocity() const {
+    return toGlm(probe.seen ? probe.velocity : body->body->getLinearVelocity());
+  }
+  void bodyRemoved() override {
+    if (vehicle) {
+      world->removeAction(vehicle.get());
+      world->removeAction(&probe);
+    }
+    vehicle.reset();
+    body = nullptr;
+  }
+  ~Vehicle() override {
+    if (body) detach(*body, *this);
+    bodyRemoved();
+  }
+};
+
+CarController::CarController() = default;
+CarController::~CarController() = default;
+
+CarController::InputStepHook CarController::setInputStepHook(InputStepHook hook) {
+  InputStepHook old = std::move(hook_);
+  hook_ = std::move(hook);
+  return old;
+}
+
+Rigidbody* CarController::rigidbody() const { return object().getComponent<Rigidbody>(); }
+
+bool CarController::hasVehicle() const { return vehicle_ && vehicle_->vehicle; }
+
+void CarController::setKeyboardInput(float throttle, float brake, float steer) {
+  keyboardHeld_ = true;
+  keyThrottle_ = std::clamp(throttle, -1.0f, 1.0f);
+  keyBrake_ = std::clamp(brake, 0.0f, 1.0f);
+  keySteer_ = std::clamp(steer, -1.0f, 1.0f);
+}
+
+void CarController::clearKeyboardInput() {
+  keyboardHeld_ = false;
+  keyThrottle_ = keyBrake_ = keySteer_ = 0.0f;
+}
+
+float CarController::forwardSpeed() const {
+  if (hasVehicle()) return glm::dot(vehicle_->velocity(), transform().forward()) * kKmh;
+  const Rigidbody* rb = rigidbody();
+  return rb ? glm::dot(rb->velocity(), transform().forward()) * kKmh : 0.0f;
+}
+
+int CarController::wheelsOnGround() const {
+  if (!hasVehicle()) return 0;
+  int n = 0;
+  for (int i = 0; i < vehicle_->vehicle->getNumWheels(); ++i)
+    n += vehicle_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  return n;
+}
+
+void CarController::dropVehicle() { vehicle_.reset(); }
+
+bool CarController::ensureVehicle() {
+  Rigidbody* rb = rigidbody();
+  PhysicsService* service = world().services().physics;
+  PhysicsBody* b = rb && service ? bodyOf(*rb) : nullptr;
+  if (!b || !b->body || b->kind != PhysicsBody::Kind::Dynamic) {
+    dropVehicle();
+    return false;
+  }
+  if (vehicle_ && vehicle_->body == b && vehicle_->serial == b->serial && vehicle_->vehicle)
+    return true;
+  dropVehicle();
+  auto v = std::make_unique<Vehicle>();
+  v->body = b;
+  v->serial = b->serial;
+  v->world = &service->impl().world;
+  v->rays.world = v->world;
+  v->rays.self = b->body.get();
+  btRaycastVehicle::btVehicleTuning tuning;
+  tuning.m_suspensionStiffness = suspensionStiffness;
+  tuning.m_suspensionDamping = suspensionRelaxation;
+  tuning.m_suspensionCompression = suspensionCompression;
+  tuning.m_frictionSlip = frictionSlip;
+  tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f * 0.8f;
+  tuning.m_maxSuspensionForce = 1e6f;
+  v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b->body.get(), &v->rays);
+  v->vehicle->setCoordinateSystem(0, 1, 2);
+  b->body->setActivationState(DISABLE_DEACTIVATION);
+  const glm::vec3 scale = transform().localScale;
+  const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+  const float corners[4][2] = {{-halfTrack, frontAxle},
+                               {halfTrack, frontAxle},
+                               {-halfTrack, rearAxle},
+                               {halfTrack, rearAxle}};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 at = glm::vec3(corners[i][0], wheelHeight, corners[i][1]) * scale - b->com;
+    btWheelInfo& w = v->vehicle->addWheel(toBt(at), down, axle, suspensionRestLength, wheelRadius,
+                                          tuning, i < 2);
+    w.m_rollInfluence = rollInfluence;
+  }
+  v->probe.body = b->body.get();
+  v->world->addAction(&v->probe);  // before the vehicle, so it reads before the wheels push
+  v->world->addAction(v->vehicle.get());
+  attach(*b, *v);
+  vehicle_ = std::move(v);
+  return true;
+}
+
+void CarController::readInput() {
+  const float dt = static_cast<float>(world().time().deltaTime);
+  const InputState* keys = world().services().input;
+  const bool keysUsed =
+      keys && (keys->throttle != 0.0f || keys->brake != 0.0f || keys->steer != 0.0f);
+  DrivingButtons* pad = DrivingButtons::active();
+  const float along = forwardSpeed();
+  float drive = 0.0f, brake = 0.0f;
+  onScreen_ = false;
+  if (keyboardHeld_ || keysUsed) {
+    const float throttle = keyboardHeld_ ? keyThrottle_ : keys->throttle;
+    brake = keyboardHeld_ ? keyBrake_ : keys->brake;
+    steer_ = keyboardHeld_ ? keySteer_ : keys->steer;
+    if (throttle > 0.0f) {
+      if (direction_ == Direction::Reverse && along < -kStanding)
+        brake = std::max(brake, throttle);
+      else
+        direction_ = Direction::Forward, drive = throttle;
+    } else if (throttle < 0.0f) {
+      if (direction_ == Direction::Forward && along > kStanding)
+        brake = std::max(brake, -throttle);
+      else
+        direction_ = Direction::Reverse, drive = -throttle;
+    }
+    reverseHold_ = 0.0f;
+  } else if (pad) {
+    onScreen_ = true;
+    const float gas = pad->throttle();
+    const bool brakeHeld = pad->brakeHeld();
+    steer_ = pad->steer();
+    if (direction_ == Direction::Forward) {
+      drive = gas;
+      // The brake control stops the car, and held at a standstill it backs up.
+      if (brakeHeld && along > kStanding) brake = 1.0f;
+      reverseHold_ = brakeHeld && along <= kStanding ? reverseHold_ + dt : 0.0f;
+      if (reverseHold_ >= kReverseDelay)
+        direction_ = Direction::Reverse, reverseHold_ = 0.0f;
+      else if (brakeHeld)
+        brake = 1.0f;
+    } else {
+      drive = brakeHeld ? 1.0f : 0.0f;
+      if (gas > 0.0f) {
+        if (along < -kStanding)
+          brake = std::max(brake, gas), drive = 0.0f;
+        else
+          direction_ = Direction::Forward, drive = gas;
+      }
+    }
+  } else {
+    steer_ = 0.0f;
+  }
+  drive_ = drive;
+  brake_ = brake;
+  if (onScreen_ && hook_) hook_(*this);
+}
+
+void CarController::onUpdate() {
+  readInput();
+  placeWheels();
+}
+
+void CarController::onFixedStep() {
+  Rigidbody* rb = rigidbody();
+  if (!ensureVehicle()) {
+    if (rb) speed = glm::length(rb->velocity()) * kKmh;
+    return;
+  }
+  btRaycastVehicle& v = *vehicle_->vehicle;
+  const float dt = static_cast<float>(world().time().fixedDeltaTime);
+  speed = glm::length(vehicle_->velocity()) * kKmh;
+
+  float brake = std::max(brake_, std::clamp(brakeInput / 10000.0f, 0.0f, 1.0f));
+  float force = 0.0f;
+  if (brake <= 0.0f && drive_ > 0.0f) {
+    const float limit = direction_ == Direction::Forward ? topSpeed : reverseTopSpeed;
+    force =
+        drive_ * engineTorque / wheelRadius * std::clamp((limit - speed) / kLimitBand, 0.0f, 1.0f);
+    // Never past the limit: trim what this step would add beyond it.
+    const float gain = force / std::max(rb->mass, 1.0f) * dt * kKmh;
+    if (gain > 0.0f && speed + gain > limit) force *= std::max(0.0f, (limit - speed) / gain);
+    if (direction_ == Direction::Reverse) force = -force;
+  }
+  if (brake <= 0.0f && force == 0.0f) brake = speed < kStanding ? 1.0f : kCoast;
+  const float brakeImpulse = brake * brakeTorque / wheelRadius * dt;
+  for (int i = 0; i < 4; ++i) {
+    v.applyEngineForce(force / 4.0f, i);
+    v.setBrake(force != 0.0f ? 0.0f : brakeImpulse, i);
+  }
+
+  const float t = std::clamp(speed / std::max(topSpeed, 1.0f), 0.0f, 1.0f);
+  const float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
+  const float step = steerRate * dt;
+  steerNow_ += std::clamp(steer_ - steerNow_, -step, step);
+  const float angle = -glm::radians(steerNow_ * lock);  // the kit's right is Bullet's negative turn
+  v.setSteeringValue(angle, 0);
+  v.setSteeringValue(angle, 1);
+}
+
+void CarController::placeWheels() {
+  if (!hasVehicle()) return;
+  btRaycastVehicle& v = *vehicle_->vehicle;
+  const Handle<SceneObject>* wheels[4] = {&wheelFL, &wheelFR, &wheelRL, &wheelRR};
+  const glm::mat4 toCar = glm::inverse(transform().worldMatrix());
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* w = wheels[i]->get();
+    if (!w) continue;
+    v.updateWheelTransform(i, false);
+    const btTransform& t = v.getWheelTransformWS(i);
+    const glm::vec3 p = glm::vec3(toCar * glm::vec4(toGlm(t.getOrigin()), 1.0f));
+    const glm::quat q = glm::inverse(transform().rotation()) * toGlm(t.getRotation());
+    if (w->parent() == &object()) {
+      w->transform().localPosition = p;
+      w->transform().localRotation = glm::normalize(q);
+    }
+  }
+}
+
+void CarController::onDisable() { dropVehicle(); }
+void CarController::onDestroy() { dropVehicle(); }
+
+STUNTDRIVE_REFLECT(CarController) {
+  r.field("topSpeed", &CarController::topSpeed);
+  r.field("speed", &CarController::speed);
+  r.field("engineTorque", &CarController::engineTorque);
+  r.field("brakeInput", &CarController::brakeInput);
+  r.field("reverseTopSpeed", &CarController::reverseTopSpeed);
+  r.field("brakeTorque", &CarController::brakeTorque);
+  r.field("maxSteerAngle", &CarController::maxSteerAngle);
+  r.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle);
+  r.field("steerRate", &CarController::steerRate);
+  r.field("wheelRadius", &CarController::wheelRadius);
+  r.field("halfTrack", &CarController::halfTrack);
+  r.field("frontAxle", &CarController::frontAxle);
+  r.field("rearAxle", &CarController::rearAxle);
+  r.field("wheelHeight", &CarController::wheelHeight);
+  r.field("suspensionRestLength", &CarController::suspensionRestLength);
+  r.field("suspensionStiffness", &CarController::suspensionStiffness);
+  r.field("suspensionRelaxation", &CarController::suspensionRelaxation);
+  r.field("suspensionCompression", &CarController::suspensionCompression);
+  r.field("frictionSlip", &CarController::frictionSlip);
+  r.field("rollInfluence", &CarController::rollInfluence);
+  r.field("wheelFL", &CarController::wheelFL);
+  r.field("wheelFR", &CarController::wheelFR);
+  r.field("wheelRL", &CarController::wheelRL);
+  r.field("wheelRR", &CarController::wheelRR);
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The vehicle kit's chase camera: follows a car from behind and above, widening its field of
+// view with speed between `minFov` and `maxFov`.
+//
+// The finish view: while `finishView` is set, every change of the car's drive direction swings
+// the orbit to 140 degrees about the car; without it such a change puts the orbit back to 0.
+// Disabled, it stays where it is.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/scene_object.h"
+#include "platform/vehiclekit/car_controller.h"
+
+namespace platform {
+
+class ChaseCamera : public Component {
+ public:
+  Handle<CarController> playerCar;  // the car followed
+  float minFov = 50.0f;             // degrees, standing still
+  float maxFov = 70.0f;             // degrees, at `fullFovSpeed` and above
+  float fullFovSpeed = 150.0f;      // km/h
+  float distance = 6.5f;
+  float height = 2.2f;
+  float lookHeight = 1.0f;
+  float followRate = 6.0f;  // how quickly it closes on its place, per second
+  bool finishView = false;
+  float orbit = 0.0f;  // degrees about the car's up axis, 0 behind it
+
+  // The field of view for the followed car's current speed.
+  float fieldOfView() const;
+
+ protected:
+  void onLateUpdate() override;
+
+ private:
+  bool seenDirection_ = false;
+  CarController::Direction lastDirection_ = CarController::Direction::Forward;
+  bool placed_ = false;
+};
+
+}  // namespace platform

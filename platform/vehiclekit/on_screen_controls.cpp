@@ -1,0 +1,79 @@
+// The on-screen controls' per-frame state and scene fields.
+#include "platform/vehiclekit/on_screen_controls.h"
+
+#include <algorithm>
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/vehiclekit/mobile_controller.h"
+
+namespace platform {
+
+bool ButtonControl::held() const {
+  if (pressed) return true;
+  const Button* b = object().getComponent<Button>();
+  return b && b->pressed();
+}
+
+void SteeringWheel::onUpdate() {
+  const float dt = static_cast<float>(world().time().unscaledDeltaTime);
+  if (!pressed) {
+    const float back = returnRate * dt;
+    input = input > 0.0f ? std::max(0.0f, input - back) : std::min(0.0f, input + back);
+  }
+  input = std::clamp(input, -1.0f, 1.0f);
+  transform().setLocalEulerAngles({0.0f, 0.0f, -input * maxAngle});
+}
+
+bool DrivingButtons::brakeHeld() const {
+  const ButtonControl* b = brakeButton.get();
+  return b && b->held();
+}
+
+float DrivingButtons::steer() const {
+  if (MobileControllerSetting::mode == MobileController::SteeringWheel) {
+    const SteeringWheel* w = steeringWheel.get();
+    return w ? w->input : 0.0f;
+  }
+  const ButtonControl* l = leftButton.get();
+  const ButtonControl* r = rightButton.get();
+  return (r ? r->input() : 0.0f) - (l ? l->input() : 0.0f);
+}
+
+void DrivingButtons::onEnable() { active_ = this; }
+
+void DrivingButtons::onDisable() {
+  if (active_ == this) active_ = nullptr;
+  gas_ = 0.0f;
+}
+
+void DrivingButtons::onUpdate() {
+  const float dt = static_cast<float>(world().time().deltaTime);
+  const ButtonControl* gas = gasButton.get();
+  if (gas && gas->held())
+    gas_ = std::min(1.0f, gas_ + gasRise * dt);
+  else
+    gas_ = std::max(0.0f, gas_ - gasFall * dt);
+}
+
+STUNTDRIVE_REFLECT(ButtonControl) { r.field("pressed", &ButtonControl::pressed); }
+
+STUNTDRIVE_REFLECT(SteeringWheel) {
+  r.field("input", &SteeringWheel::input);
+  r.field("pressed", &SteeringWheel::pressed);
+  r.field("returnRate", &SteeringWheel::returnRate);
+  r.field("maxAngle", &SteeringWheel::maxAngle);
+}
+
+STUNTDRIVE_REFLECT(DrivingButtons) {
+  r.field("gasButton", &DrivingButtons::gasButton);
+  r.field("brakeButton", &DrivingButtons::brakeButton);
+  r.field("leftButton", &DrivingButtons::leftButton);
+  r.field("rightButton", &DrivingButtons::rightButton);
+  r.field("steeringWheel", &DrivingButtons::steeringWheel);
+  r.field("gasRise", &DrivingButtons::gasRise);
+  r.field("gasFall", &DrivingButtons::gasFall);
+}
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+// The garage on the real menu scene: the car shown, browsing both ways, buying, the messages
+// and the sliding display.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "frontend/main_menu.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widget.h"
+#include "state/save_keys.h"
+#include "tests/frontend/menu_fixture.h"
+
+namespace {
+
+struct Garage : MenuScene {
+  void SetUp() override {
+    MenuScene::SetUp();
+    say("play");
+  }
+  int shownCar() {
+    const std::array<MainMenu::Object*, 4> cars{&menu->car1, &menu->car2, &menu->car3, &menu->car4};
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+      if ((*cars[i])->activeSelf()) {
+        EXPECT_EQ(n, 0) << "one car at a time";
+        n = i + 1;
+      }
+    return n;
+  }
+  int shownStats() {
+    const std::array<MainMenu::Object*, 5> s{&menu->progress_2, &menu->progress_3, &menu->progress_4,
+                                             &menu->progress_5, &menu->progress_6};
+    int n = 0;
+    for (int i = 0; i < 5; ++i)
+      if ((*s[i])->activeSelf()) n = i + 2;
+    return n;
+  }
+  glm::vec3 pos(const MainMenu::Object& o) { return o->transform().position(); }
+};
+
+TEST_F(Garage, OpensOnCarOneWithAnEmptyPrice) {
+  EXPECT_EQ(shownCar(), 1);
+  EXPECT_EQ(shownStats(), 0);
+  EXPECT_EQ(menu->CoinsCars->text, "");
+}
+
+struct BrowseCase {
+  int from;
+  bool forward;
+  int to;
+  const char* price;
+};
+
+class Browse : public Garage, public testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(Browse, WrapsAndShowsTheCarItsStatsAndPrice) {
+  const BrowseCase& c = GetParam();
+  MainMenu::carNumber = c.from;
+  const int own = ownSounds();
+  c.forward ? menu->CarNumberIncrease() : menu->CarNumberDecrease();
+  EXPECT_EQ(ownSounds() - own, 1);
+  EXPECT_EQ(MainMenu::carNumber, c.to);
+  EXPECT_EQ(shownCar(), c.to);
+  EXPECT_EQ(shownStats(), c.to == 1 ? 0 : c.to);
+  EXPECT_EQ(menu->CoinsCars->text, c.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, Browse,
+                         testing::Values(BrowseCase{1, true, 2, "5000$"}, BrowseCase{2, true, 3, "8000$"},
+                                         BrowseCase{3, true, 4, "12000$"}, BrowseCase{4, true, 1, ""},
+                                         BrowseCase{1, false, 4, "12000$"}, BrowseCase{4, false, 3, "8000$"},
+                                         BrowseCase{2, false, 1, ""}));
+
+TEST_F(Garage, OwnedCarShowsNoPriceAndItsOfferIsHidden) {
+  w.save().set(keys::car2, 1);
+  MainMenu::carNumber = 2;
+  menu->CarNumberIncrease();
+  EXPECT_EQ(shownCar(), 3);
+  EXPECT_EQ(menu->CoinsCars->text, "");
+  EXPECT_FALSE(menu->purchase2->activeSelf());
+  EXPECT_TRUE(menu->purchase1->activeSelf()) << "other offers keep their state";
+}
+
+struct BuyCase {
+  int car;
+  int coins;
+  bool bought;
+  const char* key;
+};
+
+class Buy : public Garage, public testing::WithParamInterface<BuyCase> {};
+
+TEST_P(Buy, ExactlyThePriceBuysOneCoinShortDoesNot) {
+  const BuyCase& c = GetParam();
+  w.save().set(keys::coins, c.coins);
+  MainMenu::carNumber = c.car - 1;
+  menu->CarNumberIncrease();
+  const std::array<MainMenu::Object*, 3> offers{&menu->purchase1, &menu->purchase2, &menu->purchase3};
+  const std::string price = menu->CoinsCars->text;
+  menu->BuyMethod();
+  const int price_ = std::stoi(price);
+  EXPECT_EQ(key(keys::coins), c.bought ? c.coins - price_ : c.coins);
+  EXPECT_EQ(key(c.key), c.bought ? 1 : 0);
+  EXPECT_EQ((*offers[c.car - 2])->activeSelf(), !c.bought);
+  EXPECT_EQ(menu->CoinsCars->text, c.bought ? "" : price);
+  EXPECT_EQ(menu->successMsg->activeSelf(), c.bought);
+  EXPECT_EQ(menu->notEnoughMsg->activeSelf(), !c.bought);
+  w.seconds(1.9);
+  EXPECT_EQ(menu->successMsg->activeSelf() || menu->notEnoughMsg->activeSelf(), true);
+  w.seconds(0.2);
+  EXPECT_FALSE(menu->successMsg->activeSelf());
+  EXPECT_FALSE(menu->notEnoughMsg->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, Buy,
+                         testing::Values(BuyCase{2, 5000, true, keys::car1}, BuyCase{2, 4999, false, keys::car1},
+                                         BuyCase{3, 8000, true, keys::car2}, BuyCase{3, 7999, false, keys::car2},
+                                         BuyCase{4, 20000, true, keys::car3}, BuyCase{4, 11999, false, keys::car3}));
+
+TEST_F(Garage, BuyingCarOneOnlyPlaysTheSound) {
+  w.save().set(keys::coins, 100000);
+  const int own = ownSounds();
+  menu->BuyMethod();
+  EXPECT_EQ(ownSounds() - own, 1);
+  EXPECT_EQ(key(keys::coins), 100000);
+  EXPECT_FALSE(menu->successMsg->activeSelf());
+  EXPECT_FALSE(menu->notEnoughMsg->activeSelf());
+}
+
+TEST_F(Garage, TwoFailedPressesOneSecondApartHideTheMessageTwoSecondsAfterTheFirst) {
+  w.save().set(keys::coins, 10);
+  menu->CarNumberIncrease();
+  menu->BuyMethod();
+  w.seconds(1);
+  menu->BuyMethod();
+  w.seconds(1.05);
+  EXPECT_FALSE(menu->notEnoughMsg->activeSelf());
+  w.seconds(1.05);
+  EXPECT_FALSE(menu->notEnoughMsg->activeSelf());
+}
+
+TEST_F(Garage, ShownModelStartsAtTheSideItCameFromAndGlidesToTheMiddle) {
+  const glm::vec3 mid = pos(menu->MidPoint);
+  for (bool forward : {true, false}) {
+    forward ? menu->CarNumberIncrease() : menu->CarNumberDecrease();
+    const MainMenu::Object& car = MainMenu::carNumber == 2 ? menu->car2 : menu->car1;
+    const glm::vec3 start = pos(forward ? menu->rightPos : menu->leftPos);
+    EXPECT_NEAR(glm::length(pos(car) - start), 0.0f, 1e-4f);
+    w.frames(1);
+    // One fifth of the way each frame, whatever the frame time.
+    EXPECT_NEAR(glm::length(pos(car) - platform::lerp(start, mid, 0.2f)), 0.0f, 1e-4f);
+    w.frames(60);
+    EXPECT_LT(glm::length(pos(car) - mid), 1e-3f);
+  }
+}
+
+TEST_F(Garage, OfferOfAnUnownedCarCoversTheSelectButton) {
+  const glm::vec2 select = platform::widgetCentre(*w.at("Menu/GaragePanel/Select").getComponent<platform::Widget>());
+  EXPECT_EQ(platform::buttonAt(w.world(), select), w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
+  menu->CarNumberIncrease();
+  EXPECT_EQ(platform::buttonAt(w.world(), select), menu->purchase1->getComponent<platform::Button>());
+  w.save().set(keys::coins, 5000);
+  platform::buttonAt(w.world(), select)->tap();
+  EXPECT_EQ(key(keys::car1), 1);
+  EXPECT_EQ(platform::buttonAt(w.world(), select), w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The menu scene file's wiring: its buttons call what exists and send every command word.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/ui/button.h"
+#include "tests/frontend/menu_fixture.h"
+
+namespace {
+
+using MenuSceneFile = MenuScene;
+
+TEST_F(MenuSceneFile, EveryButtonBindingCanBeCalled) {
+  int buttons = 0;
+  w.world().forEachComponent([&](platform::Component& c) {
+    auto* b = dynamic_cast<platform::Button*>(&c);
+    if (!b) return;
+    ++buttons;
+    for (const platform::ButtonBinding& binding : {b->onClick(), b->onPress(), b->onRelease()}) {
+      if (!binding.empty()) {
+        EXPECT_EQ(binding.problem(w.world()), "") << b->object().path();
+      }
+    }
+    EXPECT_FALSE(b->onClick().empty() && b->onPress().empty()) << b->object().path() << " does nothing";
+  });
+  EXPECT_GT(buttons, 0);
+}
+
+TEST_F(MenuSceneFile, ButtonsSendEachOfTheFortyFiveWords) {
+  std::set<std::string> want = {"play", "backfromcar", "select", "backmodepnl", "freemode", "backfromlevel",
+                                "checkpoint", "challenging", "free", "backfrommode", "missions", "agree",
+                                "setting", "cont", "tilt", "steer", "touch", "soundon", "soundoff", "exit",
+                                "yes", "no", "rateus", "more", "policy"};
+  for (int n = 1; n <= 20; ++n) want.insert("level" + std::to_string(n));
+  ASSERT_EQ(want.size(), 45u);
+  std::set<std::string> sent;
+  w.world().forEachComponent([&](platform::Component& c) {
+    auto* b = dynamic_cast<platform::Button*>(&c);
+    if (b && b->clickOperation == "MenuSelection") sent.insert(b->clickText);
+  });
+  EXPECT_EQ(sent, want);
+}
+
+TEST_F(MenuSceneFile, PanelsAreTheMenuObjectsTenChildren) {
+  platform::SceneObject& m = w.at("Menu");
+  ASSERT_EQ(m.childCount(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(m.child(i)->activeSelf(), i <= 1) << m.child(i)->name();
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Buttons: what their bindings call, and which button a pointer reaches when widgets overlap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/reflection.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer.h"
+#include "tests/support/test_world.h"
+
+using platform::Button;
+using platform::Canvas;
+using platform::Image;
+using platform::SceneObject;
+using testing_support::TestWorld;
+
+class ButtonProbe : public platform::Behaviour {
+ public:
+  std::vector<std::string> calls;
+  void Hit() { calls.push_back("Hit"); }
+  void Say(const std::string& t) { calls.push_back("Say " + t); }
+  void Down() { calls.push_back("Down"); }
+  void Up() { calls.push_back("Up"); }
+};
+STUNTDRIVE_REFLECT(ButtonProbe) {
+  r.operation("Hit", &ButtonProbe::Hit);
+  r.operation("Say", &ButtonProbe::Say);
+  r.operation("Down", &ButtonProbe::Down);
+  r.operation("Up", &ButtonProbe::Up);
+}
+
+namespace {
+
+// A canvas with one button in the middle of the screen, bound to a probe.
+struct OneButton : testing::Test {
+  TestWorld w;
+  SceneObject* canvas = nullptr;
+  SceneObject* target = nullptr;
+  ButtonProbe* probe = nullptr;
+  Button* button = nullptr;
+  glm::vec2 centre{640.0f, 360.0f};
+
+  void SetUp() override {
+    target = &w.object("Target");
+    probe = &target->addComponent<ButtonProbe>();
+    canvas = &w.object("Canvas");
+    canvas->addComponent<Canvas>();
+    button = &addButton("Button", *canvas, {200, 80});
+    button->clickTarget = target;
+    button->clickClass = "ButtonProbe";
+    button->clickOperation = "Hit";
+    button->pressTarget = target;
+    button->pressClass = "ButtonProbe";
+    button->pressOperation = "Down";
+    button->releaseTarget = target;
+    button->releaseClass = "ButtonProbe";
+    button->releaseOperation = "Up";
+    w.frames(1);
+  }
+  Button& addButton(const std::string& name, SceneObject& parent, glm::vec2 size) {
+    SceneObject& o = w.object(name, &parent);
+    o.addComponent<Image>().size = size;
+    return o.addComponent<Button>();
+  }
+  Image& cover(glm::vec2 size, bool raycast = true) {
+    Image& img = w.object("Cover", canvas).addComponent<Image>();
+    img.size = size;
+    img.raycastTarget = raycast;
+    return img;
+  }
+  void tapAtCentre() {
+    if (Button* b = platform::buttonAt(w.world(), centre)) b->tap();
+  }
+};
+
+TEST_F(OneButton, TapCallsPressReleaseThenClick) {
+  tapAtCentre();
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up", "Hit"}));
+}
+
+TEST_F(OneButton, ReleaseAwayFromTheButtonIsNoClick) {
+  button->pointerDown();
+  EXPECT_TRUE(button->pressed());
+  button->pointerUp(false);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up"}));
+  button->pointerUp(true);  // no press pending: nothing
+  EXPECT_EQ(probe->calls.size(), 2u);
+}
+
+TEST_F(OneButton, CoveringImageTakesThePointerUnlessItLetsPressesThrough) {
+  cover({400, 400});
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), nullptr);
+  tapAtCentre();
+  EXPECT_TRUE(probe->calls.empty());
+}
+
+TEST_F(OneButton, DecorationThatLetsPressesThroughDoesNotBlock) {
+  cover({400, 400}, false);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), button);
+}
+
+TEST_F(OneButton, PressOnTheLabelReachesTheButton) {
+  SceneObject& label = w.object("Label", &button->object());
+  label.addComponent<Image>().stretch = true;
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), button);
+}
+
+TEST_F(OneButton, NothingReachesAButtonThatIsHiddenDisabledOrOnADisabledCanvas) {
+  button->interactable = false;
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), nullptr);
+  button->tap();
+  EXPECT_TRUE(probe->calls.empty());
+  button->interactable = true;
+  canvas->getComponent<Canvas>()->setEnabled(false);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), nullptr);
+  canvas->getComponent<Canvas>()->setEnabled(true);
+  button->object().setActive(false);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), nullptr);
+}
+
+TEST_F(OneButton, HeldButtonThatDisappearsLetsGo) {
+  button->pointerDown();
+  button->object().setActive(false);
+  EXPECT_FALSE(button->pressed());
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up"}));
+}
+
+TEST_F(OneButton, HigherSortOrderCanvasIsOnTop) {
+  SceneObject& overlay = w.object("Overlay");
+  overlay.addComponent<Canvas>().sortOrder = 5;
+  Button& top = addButton("Top", overlay, {50, 50});
+  // Created before the first canvas in scene order would not matter: the sort order decides.
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), &top);
+  overlay.getComponent<Canvas>()->sortOrder = -1;
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), button);
+}
+
+struct BindingCase {
+  const char* name;
+  const char* cls;
+  const char* op;
+  const char* text;
+  int target;  // 0 none (by class), 1 the probe's object, 2 an object without a probe
+  const char* problemContains;  // "" when the binding works
+};
+
+class Bindings : public testing::TestWithParam<BindingCase> {};
+
+TEST_P(Bindings, ProblemIsReportedAndNothingIsCalled) {
+  const BindingCase& c = GetParam();
+  TestWorld w;
+  SceneObject& t = w.object("Target");
+  auto& probe = t.addComponent<ButtonProbe>();
+  SceneObject& empty = w.object("Empty");
+  platform::Handle<SceneObject> target = c.target == 1 ? &t : c.target == 2 ? &empty : nullptr;
+  const std::string cls = c.cls, op = c.op, text = c.text;
+  platform::ButtonBinding b{target, cls, op, text};
+  w.frames(1);
+  const std::string problem = b.problem(w.world());
+  EXPECT_NE(problem.find(c.problemContains), std::string::npos) << problem;
+  EXPECT_EQ(b.invoke(w.world()), problem.empty());
+  EXPECT_EQ(probe.calls.size(), problem.empty() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bindings,
+    testing::Values(BindingCase{"plain", "ButtonProbe", "Hit", "", 1, ""},
+                    BindingCase{"withText", "ButtonProbe", "Say", "play", 1, ""},
+                    BindingCase{"byClassAlone", "ButtonProbe", "Hit", "", 0, ""},
+                    BindingCase{"unknownClass", "NoSuchClass", "Hit", "", 1, "no class"},
+                    BindingCase{"unknownOperation", "ButtonProbe", "Jump", "", 1, "no operation Jump"},
+                    BindingCase{"textForNoTextOperation", "ButtonProbe", "Hit", "x", 1, "takes no text"},
+                    BindingCase{"classNotOnTarget", "ButtonProbe", "Hit", "", 2, "Empty carries no ButtonProbe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ButtonBinding, TargetThatIsGoneIsNotReplacedByAnotherObject) {
+  TestWorld w;
+  SceneObject& t = w.object("Target");
+  t.addComponent<ButtonProbe>();
+  auto& other = w.object("Other").addComponent<ButtonProbe>();
+  platform::Handle<SceneObject> target = &t;
+  const std::string cls = "ButtonProbe", op = "Hit", text;
+  platform::ButtonBinding b{target, cls, op, text};
+  w.world().destroy(t);
+  w.frames(1);
+  EXPECT_FALSE(b.invoke(w.world()));
+  EXPECT_TRUE(other.calls.empty());
+}
+
+}  // namespace
