@@ -1,0 +1,13 @@
+// A prop that turns about its own X axis by a fixed 0.7 degrees every frame: not scaled by
+// the frame time or the time scale, so it keeps turning while the game is paused.
+#pragma once
+
+#include "platform/engine/behaviour.h"
+
+class DumbleRotated : public platform::Behaviour {
+ public:
+  static constexpr float kDegreesPerFrame = 0.7f;
+
+ protected:
+  void onUpdate() override;
+};

@@ -1,0 +1,12 @@
+// The sky angle from the game clock.
+#include "props/skybox_roataton.h"
+
+#include "platform/engine/reflection.h"
+#include "platform/render/sky.h"
+
+void SkyboxRoataton::onUpdate() {
+  if (platform::Material* m = platform::Sky::currentMaterial())
+    m->setFloat("_Rotation", time().clock());
+}
+
+STUNTDRIVE_REFLECT(SkyboxRoataton) {}
