@@ -53,8 +53,8 @@ void cylinder() {
   for (int i = 0; i <= n; ++i) {
     const float a = 2 * kPi * static_cast<float>(i) / n, x = std::cos(a), z = std::sin(a);
     glNormal3f(x, 0, z);
-    glVertex3f(0.5f * x, 0.5f, 0.5f * z);
     glVertex3f(0.5f * x, -0.5f, 0.5f * z);
+    glVertex3f(0.5f * x, 0.5f, 0.5f * z);
   }
   glEnd();
   for (float y : {0.5f, -0.5f}) {
@@ -77,7 +77,7 @@ void sphere() {
     glBegin(GL_QUAD_STRIP);
     for (int s = 0; s <= segs; ++s) {
       const float b = 2 * kPi * static_cast<float>(s) / segs;
-      for (float a : {a1, a0}) {
+      for (float a : {a0, a1}) {
         const glm::vec3 p(std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b));
         glNormal3f(p.x, p.y, p.z);
         glVertex3f(0.5f * p.x, 0.5f * p.y, 0.5f * p.z);

@@ -137,7 +137,11 @@ struct Window::Impl {
     glLoadMatrixf(glm::value_ptr(proj));
     const Transform& ct = cam->transform();
     const glm::vec3 eye = ct.position();
-    const glm::mat4 view = glm::lookAt(eye, eye + ct.forward(), ct.up());
+    // The game's frame has +X to the right of +Z (forward) with +Y up; OpenGL's is the mirror
+    // image, so the view flips X and the winding of front faces flips with it.
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
+                           glm::lookAt(eye, eye + ct.forward(), ct.up());
+    glFrontFace(GL_CW);
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -163,6 +167,7 @@ struct Window::Impl {
     });
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
   }
 
   void drawCanvas(Canvas& canvas) {

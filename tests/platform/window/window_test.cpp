@@ -56,17 +56,24 @@ bool readPng(const std::string& file, Picture& pic) {
   return true;
 }
 
-TEST(Window, DrawsTheBootSplashUnderAVirtualDisplay) {
-  testing_support::TempDir d;
-  const std::string shot = (d.path() / "boot.png").string();
+// Runs the game in a virtual display for `seconds` and reads back its last frame.
+void shoot(const testing_support::TempDir& d, const std::string& extra, Picture& pic) {
+  const std::string shot = (d.path() / "shot.png").string();
   // The GL driver keeps allocations to the end of the process; leak checks are for our own code
   // and run in every other test.
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
-                          (d.path() / "data").string() + " --seconds 1.5 --screenshot " + shot + " 2>&1";
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
+                          " --data-dir " + (d.path() / "data").string() + " " + extra +
+                          " --screenshot " + shot + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  Picture pic;
   ASSERT_TRUE(readPng(shot, pic)) << "no readable screenshot at " << shot;
+}
+
+TEST(Window, DrawsTheBootSplashUnderAVirtualDisplay) {
+  testing_support::TempDir d;
+  Picture pic;
+  shoot(d, "--seconds 1.5", pic);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(pic.w, 1280);
   ASSERT_EQ(pic.h, 720);
   // Background (#10141c), the filled part of the bar (#ffb000) left of centre at 30 % height,
@@ -80,6 +87,26 @@ TEST(Window, DrawsTheBootSplashUnderAVirtualDisplay) {
   const int barY = 720 - static_cast<int>(0.3 * 720);
   EXPECT_TRUE(near(pic.at(340, barY), {0xff, 0xb0, 0x00}));
   EXPECT_TRUE(near(pic.at(950, barY), {0x2a, 0x30, 0x3c}));
+}
+
+// A red box to the camera's right (+X) must show on the right of the picture: the window's
+// mirror of OpenGL's handedness is easy to lose.
+TEST(Window, ObjectsRightOfTheCameraShowOnTheRight) {
+  testing_support::TempDir d;
+  std::ofstream(d.path() / "right.json") << R"({"objects": [
+    {"name": "Cam", "position": [0, 1, -8], "components": [{"type": "Camera"}]},
+    {"name": "Box", "position": [3, 1, 0], "components": [{"type": "MeshRenderer", "color": "#ff0000ff"}]}]})";
+  Picture pic;
+  shoot(d, "--seconds 0.3 --scene " + (d.path() / "right.json").string(), pic);
+  if (HasFatalFailure()) return;
+  int left = 0, right = 0;
+  for (int y = 0; y < pic.h; y += 4)
+    for (int x = 0; x < pic.w; x += 4) {
+      const auto c = pic.at(x, y);
+      if (c[0] > 100 && c[1] < 60 && c[2] < 60) ++(x < pic.w / 2 ? left : right);
+    }
+  EXPECT_GT(right, 100);
+  EXPECT_EQ(left, 0);
 }
 
 }  // namespace
