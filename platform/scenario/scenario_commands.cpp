@@ -270,6 +270,7 @@ const CommandTable& scenarioCommands() {
     CommandTable t;
     addCoreCommands(t);
     addVehicleCommands(t);
+    addMenuCommands(t);
     return t;
   }();
   return table;

@@ -16,6 +16,8 @@ class CommandTable;
 void addCoreCommands(CommandTable& t);
 // Driving and the vehicle kit's on-screen controls (vehicle_commands.cpp).
 void addVehicleCommands(CommandTable& t);
+// Ads, buttons and sound (menu_commands.cpp).
+void addMenuCommands(CommandTable& t);
 
 bool parseInteger(const std::string& s, std::int64_t& out);
 bool parseNumber(const std::string& s, double& out);
