@@ -18,8 +18,10 @@
 #include "platform/input/input_state.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/window/png_writer.h"
 #include "platform/window/primitives.h"
@@ -49,6 +51,7 @@ void eachActive(SceneObject& o, F&& f) {
 }  // namespace
 
 struct Window::Impl {
+  Handle<Button> held;  // the button the pointer went down on, until it comes up
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   std::map<int, TTF_Font*> fonts;  // by point size
@@ -221,6 +224,26 @@ struct Window::Impl {
     glDisable(GL_TEXTURE_2D);
   }
 
+  // Canvases are laid out on a 1280 x 720 reference screen (y up); the pointer comes in window
+  // pixels (y down).
+  glm::vec2 toReference(glm::vec2 p) const {
+    return {p.x * 1280.0f / static_cast<float>(std::max(1, width)),
+            (static_cast<float>(height) - p.y) * 720.0f / static_cast<float>(std::max(1, height))};
+  }
+
+  void pointerToButtons(World& world, const InputState& in) {
+    const glm::vec2 at = toReference(in.pointer);
+    if (in.pointerPressed) {
+      held = buttonAt(world, at);
+      if (held) held->pointerDown();
+    }
+    if (in.pointerReleased && held) {
+      Button* b = held.get();
+      held = nullptr;
+      b->pointerUp(buttonAt(world, at) == b);
+    }
+  }
+
   void drawUi(World& world) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -276,6 +299,8 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   impl_ = std::move(impl);
   return true;
 }
+
+void Window::deliverPointer(GameHost& host) { impl_->pointerToButtons(host.world(), host.input()); }
 
 bool Window::pollEvents(GameHost& host) {
   InputState& in = host.input();
@@ -349,6 +374,7 @@ bool Window::pollEvents(GameHost& host) {
   in.setHeld(Key::Back, back);
   host.app().setBackKeyHeld(back);
 
+  deliverPointer(host);
   const AppServices& app = host.app();
   SDL_ShowCursor(app.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
   SDL_SetRelativeMouseMode(app.cursorLocked ? SDL_TRUE : SDL_FALSE);

@@ -28,7 +28,8 @@ class Window {
 
   // False with the reason when no window can be made (no display, no OpenGL).
   bool open(const WindowOptions& options, std::string& error);
-  // Reads the devices into host.input() and the back key; false once the window was closed.
+  // Reads the devices into host.input() and the back key, and hands pointer presses to the
+  // buttons under them; false once the window was closed.
   bool pollEvents(GameHost& host);
   void render(World& world);
   void present();
@@ -36,6 +37,7 @@ class Window {
   bool saveScreenshot(const std::filesystem::path& file, std::string& error);
 
  private:
+  void deliverPointer(GameHost& host);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
