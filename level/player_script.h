@@ -1,0 +1,49 @@
+// The player's car side of the track: hearts, the pickup counter, and what each tagged zone
+// does — finish, fire, crash zone (a life), pickup, half-way marker — plus the brake button.
+#pragma once
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/behaviour.h"
+#include "platform/ui/text.h"
+#include "platform/vehiclekit/on_screen_controls.h"
+
+class PlayerScript : public platform::Behaviour {
+ public:
+  platform::Handle<platform::SceneObject> diamond;
+  platform::Handle<platform::SceneObject> LifeHeart1, LifeHeart2, LifeHeart3;
+  platform::Handle<platform::ButtonControl> BreakBtn;
+  platform::Handle<platform::SceneObject> myParticals;
+  platform::Handle<platform::SceneObject> myExplosion;
+  platform::Handle<platform::SceneObject> FireSound;  // carries the sound played at the finish
+  platform::Handle<platform::Text> Coins;
+  platform::Handle<platform::SceneObject> Cam;
+  platform::Handle<platform::AudioSource> coinSound;
+  platform::Handle<platform::AudioSource> explosionSound;
+  platform::Handle<platform::SceneObject> arrow1, arrow2;
+  platform::Handle<platform::SceneObject> GamePlayButtons;
+  // A lost life is being handled: further crash zones are ignored until Resetthings.
+  bool AutoChecker = false;
+  bool isCoins = false;
+
+  static inline platform::Handle<PlayerScript> Instance;
+
+  void Resetthings();
+  void BrakebtnPressed();
+  void Brakebtnrelease();
+  platform::Sequence loadCoinsBool();
+  platform::Sequence waitFail();
+  platform::Sequence diamond_off();
+
+  void onZoneEntered(platform::SceneObject& other) override;
+
+ protected:
+  void onWake() override { Instance = this; }
+  void onStart() override;
+  void onUpdate() override;
+
+ private:
+  // One per contact, so a pickup during the finish runs beside it. The other object is held by
+  // handle: it may be gone before a wait ends.
+  platform::Sequence contact(platform::Handle<platform::SceneObject> other);
+  void showLives();
+};
