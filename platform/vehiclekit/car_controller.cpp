@@ -294,7 +294,10 @@ void CarController::placeWheels() {
   for (int i = 0; i < 4; ++i) {
     SceneObject* w = wheels[i]->get();
     if (!w) continue;
+    // Bullet's transform update also clears the wheel's contact flag; keep what the step found.
+    const btWheelInfo::RaycastInfo found = v.getWheelInfo(i).m_raycastInfo;
     v.updateWheelTransform(i, false);
+    v.getWheelInfo(i).m_raycastInfo = found;
     const btTransform& t = v.getWheelTransformWS(i);
     const glm::vec3 p = glm::vec3(toCar * glm::vec4(toGlm(t.getOrigin()), 1.0f));
     const glm::quat q = glm::inverse(transform().rotation()) * toGlm(t.getRotation());

@@ -1,0 +1,146 @@
+// The car's input step: which input it reads, the hook, the gradual gas button, steering by
+// buttons or wheel, the brake control that backs up at a standstill, and the speed value.
+#include <gtest/gtest.h>
+
+#include "platform/ui/button.h"
+#include "platform/vehiclekit/mobile_controller.h"
+#include "platform/vehiclekit/on_screen_controls.h"
+#include "tests/platform/vehiclekit/proving_ground.h"
+
+namespace {
+
+using kittest::ProvingGround;
+using platform::ButtonControl;
+using platform::CarController;
+using platform::MobileController;
+using platform::MobileControllerSetting;
+
+ButtonControl& pad(ProvingGround& g, const char* name) {
+  return *g.w.at(std::string("VkCanvas/") + name).getComponent<ButtonControl>();
+}
+
+// Counts the hook's calls while a test runs, then puts the game's hook back.
+struct CountingHook {
+  int calls = 0;
+  CarController::InputStepHook saved;
+  CountingHook() {
+    saved = CarController::setInputStepHook([this](CarController&) { ++calls; });
+  }
+  ~CountingHook() { CarController::setInputStepHook(std::move(saved)); }
+};
+
+struct ModeGuard {
+  MobileController saved = MobileControllerSetting::mode;
+  ~ModeGuard() { MobileControllerSetting::mode = saved; }
+};
+
+TEST(CarInput, AWrittenSpeedHoldsUntilTheNextFixedStep) {
+  ProvingGround g;
+  g.w.seconds(0.5);
+  g.controller->speed = 220.0f;
+  g.w.world().time().timeScale = 0.0;  // no fixed step
+  g.w.frames(3);
+  EXPECT_FLOAT_EQ(g.controller->speed, 220.0f);
+  g.w.world().time().timeScale = 1.0;
+  g.w.frames(2);
+  EXPECT_LT(g.controller->speed, 1.0f);
+}
+
+TEST(CarInput, TheHookRunsOnlyWhileTheOnScreenControlsDrive) {
+  ProvingGround g;
+  CountingHook hook;
+  g.w.frames(10);
+  EXPECT_EQ(hook.calls, 10);
+  EXPECT_TRUE(g.controller->usingOnScreenInput());
+  g.controller->setKeyboardInput(0.5f, 0, 0);
+  g.w.frames(10);
+  EXPECT_EQ(hook.calls, 10);
+  EXPECT_FALSE(g.controller->usingOnScreenInput());
+  g.controller->clearKeyboardInput();
+  g.w.frames(1);
+  EXPECT_EQ(hook.calls, 11);
+  g.w.at("VkCanvas").setActive(false);  // controls hidden: no input at all, no hook
+  g.w.frames(5);
+  EXPECT_EQ(hook.calls, 11);
+}
+
+TEST(CarInput, TheGasButtonIsAGradualAccelerator) {
+  ProvingGround g;
+  pad(g, "Race").pressed = true;
+  g.w.frames(2);
+  EXPECT_GT(g.controller->throttleInput(), 0.0f);
+  EXPECT_LT(g.controller->throttleInput(), 0.1f);
+  g.w.seconds(0.5);
+  EXPECT_FLOAT_EQ(g.controller->throttleInput(), 1.0f);
+  g.w.seconds(2);
+  EXPECT_GT(g.controller->speed, 10.0f);
+  pad(g, "Race").pressed = false;
+  g.w.frames(3);
+  EXPECT_GT(g.controller->throttleInput(), 0.0f);
+  g.w.seconds(0.3);
+  EXPECT_FLOAT_EQ(g.controller->throttleInput(), 0.0f);
+}
+
+TEST(CarInput, AUiButtonHeldOnTheSameObjectCountsAsPressed) {
+  ProvingGround g;
+  auto* button = g.w.at("VkCanvas/Race").getComponent<platform::Button>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(pad(g, "Race").held());
+  button->pointerDown();
+  EXPECT_TRUE(pad(g, "Race").held());
+  button->pointerUp(true);
+  EXPECT_FALSE(pad(g, "Race").held());
+}
+
+TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
+  ModeGuard guard;
+  ProvingGround g;
+  auto* wheel = g.w.at("VkCanvas/Wheel").getComponent<platform::SteeringWheel>();
+  pad(g, "Right").pressed = true;
+  wheel->pressed = true;
+  wheel->input = -0.5f;
+  struct Case {
+    MobileController mode;
+    float steer;
+  };
+  for (const Case& c :
+       {Case{MobileController::TouchButtons, 1.0f}, Case{MobileController::SteeringWheel, -0.5f}}) {
+    MobileControllerSetting::mode = c.mode;
+    g.w.frames(1);
+    EXPECT_FLOAT_EQ(g.controller->steerInput(), c.steer);
+  }
+  wheel->pressed = false;
+  g.w.seconds(0.5);
+  EXPECT_FLOAT_EQ(g.controller->steerInput(), 0.0f);  // the wheel springs back
+}
+
+TEST(CarInput, TheBrakeControlStopsTheCarThenBacksItUp) {
+  ProvingGround g;
+  pad(g, "Race").pressed = true;
+  g.w.seconds(3);
+  pad(g, "Race").pressed = false;
+  pad(g, "Brake").pressed = true;
+  g.w.frames(1);
+  EXPECT_EQ(g.controller->direction(), CarController::Direction::Forward);
+  EXPECT_FLOAT_EQ(g.controller->brakeAmount(), 1.0f);
+  g.w.seconds(4);
+  EXPECT_EQ(g.controller->direction(), CarController::Direction::Reverse);
+  EXPECT_LT(g.controller->forwardSpeed(), -5.0f);
+  EXPECT_LE(g.controller->speed, g.controller->reverseTopSpeed);
+  pad(g, "Brake").pressed = false;
+  pad(g, "Race").pressed = true;  // gas while backing up brakes first, then goes forward
+  g.w.seconds(3);
+  EXPECT_EQ(g.controller->direction(), CarController::Direction::Forward);
+  EXPECT_GT(g.controller->forwardSpeed(), 1.0f);
+}
+
+TEST(CarInput, NegativeKeyboardThrottleReverses) {
+  ProvingGround g;
+  g.controller->setKeyboardInput(-1, 0, 0);
+  g.w.seconds(3);
+  EXPECT_EQ(g.controller->direction(), CarController::Direction::Reverse);
+  EXPECT_LT(g.pos().z, -3.0f);
+  EXPECT_LE(g.controller->speed, g.controller->reverseTopSpeed);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The proving ground with car 1 chosen, and a few helpers for driving it in tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/rigidbody.h"
+#include "platform/vehiclekit/car_controller.h"
+#include "state/selection.h"
+#include "tests/support/test_world.h"
+
+namespace kittest {
+
+struct ProvingGround {
+  testing_support::TestWorld w;
+  platform::SceneObject* car = nullptr;
+  platform::CarController* controller = nullptr;
+
+  ProvingGround() {
+    MainMenuSelection::carNumber = 1;
+    w.startFile("proving_ground.json");
+    car = &w.at("Car1");
+    controller = car->getComponent<platform::CarController>();
+  }
+  // Puts the car at rest at a spot of the ground, facing +Z, and lets it settle.
+  void placeAt(glm::vec3 p) {
+    car->transform().setPosition(p);
+    car->transform().setRotation(glm::quat(1, 0, 0, 0));
+    w.frames(1);
+    car->getComponent<platform::Rigidbody>()->setVelocity({0, 0, 0});
+    w.seconds(1);
+  }
+  glm::vec3 pos() const { return car->transform().position(); }
+};
+
+}  // namespace kittest
