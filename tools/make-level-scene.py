@@ -285,9 +285,9 @@ def vk_canvas():
         obj("Left", [image([0, 0], [40, 40], [130, 130], pad), {"type": "ButtonControl"}]),
         obj("Right", [image([0, 0], [200, 40], [130, 130], pad), {"type": "ButtonControl"}]),
         obj("Wheel", [image([0, 0], [400, 40], [200, 200], "#bdc3c7aa"), {"type": "SteeringWheel"}]),
-        obj("SteerBtn", [image([0, 1], [30, -120], [90, 60], "#8e44adcc"),
+        obj("SteerBtn", [image([0, 1], [30, -200], [90, 60], "#8e44adcc"),
                          button("click", "GamePlay", "GamePlay", "ChangeControl")]),
-        obj("TouchBtn", [image([0, 1], [30, -120], [90, 60], "#16a085cc"),
+        obj("TouchBtn", [image([0, 1], [30, -200], [90, 60], "#16a085cc"),
                          button("click", "GamePlay", "GamePlay", "ChangeControl")], active=False),
     ])
 
