@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/object_id.h"
+#include "platform/engine/transform.h"
 
 namespace platform {
 
@@ -88,6 +89,15 @@ struct PhysicsServiceImpl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  // Beside `bodies`, index for index: what each transform held when physics last saw it, kept
+  // together so the per-step check for written poses walks one compact list.
+  struct Watch {
+    const Transform* transform = nullptr;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool dynamic = false;  // looked at every step anyway (settings, write-back)
+  };
+  std::vector<Watch> watches;
   std::unordered_map<std::uint32_t, PhysicsBody*> byObject;  // ObjectId index -> body
   std::vector<ObjectId> dirty;
   std::uint64_t nextSerial = 1;
@@ -112,6 +122,7 @@ struct PhysicsServiceImpl {
   void build(SceneObject& object);
   void remove(PhysicsBody& body);
   void syncIn(PhysicsBody& body);
+  void remember(PhysicsBody& body, const glm::vec3& position, const glm::quat& rotation);
   void syncOut(PhysicsBody& body);
   void applySettings(PhysicsBody& body);
   void collectEvents();

@@ -219,6 +219,8 @@ void PhysicsServiceImpl::build(SceneObject& o) {
   if (rb) rb->body_ = &b;
   b.index = bodies.size();
   byObject[b.object.index] = &b;
+  watches.push_back(
+      {&o.transform(), b.lastPosition, b.lastRotation, b.kind != PhysicsBody::Kind::Static});
   bodies.push_back(std::move(owned));
 }
 
@@ -240,8 +242,10 @@ void PhysicsServiceImpl::remove(PhysicsBody& b) {
   if (at + 1 != bodies.size()) {
     bodies[at] = std::move(bodies.back());
     bodies[at]->index = at;
+    watches[at] = watches.back();
   }
   bodies.pop_back();
+  watches.pop_back();
   doomed->body.reset();
   doomed->zone.reset();
 }
@@ -286,8 +290,11 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
 
 void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
   const Transform& t = b.owner->transform();
-  const glm::vec3 p = t.position();
-  const glm::quat q = t.rotation();
+  // Most bodies are roots that did not move: compare the local pose without building a world one.
+  const bool root = b.owner->parent() == nullptr;
+  if (root && t.localPosition == b.lastPosition && t.localRotation == b.lastRotation) return;
+  const glm::vec3 p = root ? t.localPosition : t.position();
+  const glm::quat q = root ? t.localRotation : t.rotation();
   if (p == b.lastPosition && q == b.lastRotation) return;
   const btTransform pose = b.bodyPose(p, q);
   if (b.body) {
@@ -317,8 +324,14 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
     b.zone->setWorldTransform(pose);
     world.updateSingleAabb(b.zone.get());
   }
+  remember(b, p, q);
+}
+
+void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
   b.lastPosition = p;
   b.lastRotation = q;
+  watches[b.index].position = p;
+  watches[b.index].rotation = q;
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
@@ -329,8 +342,7 @@ void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
   Transform& t = b.owner->transform();
   t.setRotation(q);
   t.setPosition(p);
-  b.lastPosition = t.position();
-  b.lastRotation = t.rotation();
+  remember(b, t.position(), t.rotation());
   if (b.zone) {
     b.zone->setWorldTransform(pose);
     world.updateSingleAabb(b.zone.get());
@@ -452,6 +464,10 @@ void PhysicsService::fixedStep(World&, double dt) {
   }
   s.flush();
   for (std::size_t i = 0; i < s.bodies.size(); ++i) {
+    const PhysicsServiceImpl::Watch& w = s.watches[i];
+    if (!w.dynamic && w.transform->localPosition == w.position &&
+        w.transform->localRotation == w.rotation && !w.transform->object().parent())
+      continue;  // a static root nobody moved: the common case, kept cheap
     PhysicsBody& b = *s.bodies[i];
     if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic)) {
       markDirty(*b.owner);  // switching between kinematic and dynamic builds the body anew

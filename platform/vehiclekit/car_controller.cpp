@@ -281,7 +281,7 @@ void CarController::onFixedStep() {
   const float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
   const float step = steerRate * dt;
   steerNow_ += std::clamp(steer_ - steerNow_, -step, step);
-  const float angle = -glm::radians(steerNow_ * lock);  // the kit's right is Bullet's negative turn
+  const float angle = glm::radians(steerNow_ * lock);  // positive turns towards transform().right()
   v.setSteeringValue(angle, 0);
   v.setSteeringValue(angle, 1);
 }

@@ -52,7 +52,8 @@ class CarController : public Component {
   ~CarController() override;
 
   // Keyboard-style input, held until changed: throttle -1..1 (below 0 reverses), brake 0..1,
-  // steer -1 (left) .. 1 (right). It replaces the on-screen controls for this car.
+  // steer -1 (left) .. 1 (right, towards transform().right()). It replaces the on-screen
+  // controls for this car.
   void setKeyboardInput(float throttle, float brake, float steer);
   void clearKeyboardInput();
 

@@ -268,8 +268,9 @@ TEST(SetPieces, AStuntStartMarkerEnteredThroughPhysicsFiresOnce) {
   zc.size = {3, 3, 1};
   s.body->setVelocity({0, 0, 6});
   s.body->setAngularVelocity({0, 2, 0});
-  s.w.seconds(0.6);
-  EXPECT_FALSE(m.destroyPending() ? false : true);  // gone: resolve below
+  const platform::ObjectId id = m.id();
+  s.w.seconds(0.4);
+  EXPECT_EQ(platform::object_ids::resolve(id), nullptr);  // used up on the first contact
   EXPECT_EQ(s.w.host().physics().zoneCount(), 0);
   EXPECT_EQ(s.body->constraints, Rigidbody::FreezeRotation);
   EXPECT_FLOAT_EQ(glm::length(s.body->angularVelocity()), 0.0f);

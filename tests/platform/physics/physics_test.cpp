@@ -21,12 +21,19 @@ using platform::SceneObject;
 using platform::SphereCollider;
 using testing_support::TestWorld;
 
-// Writes down every event it is told, as "zone:OTHER" or "solid:OTHER".
+// Writes down every event it is told, as "zone:OTHER" or "solid:OTHER", into its own list or
+// into one that outlives it.
 class Listener : public platform::Behaviour {
  public:
+  Listener() = default;
+  explicit Listener(std::vector<std::string>& journal) : out_(&journal) {}
   std::vector<std::string> heard;
-  void onZoneEntered(SceneObject& other) override { heard.push_back("zone:" + other.name()); }
-  void onContactBegan(SceneObject& other) override { heard.push_back("solid:" + other.name()); }
+  void onZoneEntered(SceneObject& other) override { note("zone:" + other.name()); }
+  void onContactBegan(SceneObject& other) override { note("solid:" + other.name()); }
+
+ private:
+  void note(std::string what) { (out_ ? *out_ : heard).push_back(std::move(what)); }
+  std::vector<std::string>* out_ = nullptr;
 };
 
 // Destroys whatever enters its zone.
@@ -181,12 +188,13 @@ TEST(Physics, AnEventForAnObjectDestroyedInTheSameStepIsDropped) {
   auto& otherEars = other.addComponent<Listener>();
   SceneObject& b = ball(w, "Ball", {0, 0, 0});
   b.getComponent<Rigidbody>()->useGravity = false;
-  auto& ballEars = b.addComponent<Listener>();
+  std::vector<std::string> ballHeard;  // the ball's listener goes with the ball
+  b.addComponent<Listener>(ballHeard);
   const platform::ObjectId id = b.id();
   w.frames(2);
   EXPECT_EQ(platform::object_ids::resolve(id), nullptr);
   EXPECT_TRUE(otherEars.heard.empty());  // queued behind the shredder's event, then dropped
-  EXPECT_TRUE(ballEars.heard.empty());
+  EXPECT_TRUE(ballHeard.empty());
   EXPECT_EQ(w.host().physics().bodyCount(), 2);
   w.frames(2);  // the world steps on without the destroyed body
 }
