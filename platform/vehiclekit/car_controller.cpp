@@ -197,6 +197,7 @@ void CarController::readInput() {
   const float along = forwardSpeed();
   float drive = 0.0f, brake = 0.0f;
   onScreen_ = false;
+  handbrake_ = keys && keys->held(Key::Handbrake);
   if (keyboardHeld_ || keysUsed) {
     const float throttle = keyboardHeld_ ? keyThrottle_ : keys->throttle;
     brake = keyboardHeld_ ? keyBrake_ : keys->brake;
@@ -272,9 +273,13 @@ void CarController::onFixedStep() {
   }
   if (brake <= 0.0f && force == 0.0f) brake = speed < kStanding ? 1.0f : kCoast;
   const float brakeImpulse = brake * brakeTorque / wheelRadius * dt;
+  const float lockImpulse = brakeTorque / wheelRadius * dt;
   for (int i = 0; i < 4; ++i) {
-    v.applyEngineForce(force / 4.0f, i);
-    v.setBrake(force != 0.0f ? 0.0f : brakeImpulse, i);
+    // The handbrake locks the rear wheels, which then take no engine force (Bullet ignores the
+    // brake of a driven wheel).
+    const bool locked = handbrake_ && i >= 2;
+    v.applyEngineForce(locked ? 0.0f : force / 4.0f, i);
+    v.setBrake(locked ? lockImpulse : force != 0.0f ? 0.0f : brakeImpulse, i);
   }
 
   const float t = std::clamp(speed / std::max(topSpeed, 1.0f), 0.0f, 1.0f);

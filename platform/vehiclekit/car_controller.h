@@ -5,7 +5,8 @@
 // shown. Only with on-screen input does the input step run the game's hook (its drag rule).
 // Each fixed step the controller recomputes `speed` from the body, then drives: engine force
 // shared by the four wheels, cut off so the car never passes `topSpeed`, brakes from
-// `brakeInput` and the brake controls, steering on the front wheels.
+// `brakeInput` and the brake controls (the handbrake key locks the rear wheels), steering on the
+// front wheels.
 #pragma once
 
 #include <functional>
@@ -91,9 +92,10 @@ class CarController : public Component {
   bool keyboardHeld_ = false;
   float keyThrottle_ = 0.0f, keyBrake_ = 0.0f, keySteer_ = 0.0f;
   bool onScreen_ = false;
-  float drive_ = 0.0f;  // 0..1 in the current direction
-  float brake_ = 0.0f;  // 0..1 from the controls (brakeInput adds to it)
-  float steer_ = 0.0f;  // -1..1 wanted
+  bool handbrake_ = false;  // the window's handbrake key, held this frame
+  float drive_ = 0.0f;      // 0..1 in the current direction
+  float brake_ = 0.0f;      // 0..1 from the controls (brakeInput adds to it)
+  float steer_ = 0.0f;      // -1..1 wanted
   float steerNow_ = 0.0f;
   float reverseHold_ = 0.0f;  // seconds the brake control has been held at a standstill
   static inline InputStepHook hook_;

@@ -217,6 +217,21 @@ TEST(Physics, DeactivatingAnObjectTakesItsBodyOutAndBackIn) {
   EXPECT_EQ(w.host().physics().bodyCount(), 1);
 }
 
+TEST(Physics, SwitchingToKinematicHoldsTheBodyAndBackLetsItFall) {
+  TestWorld w;
+  SceneObject& b = ball(w, "Ball", {0, 10, 0});
+  w.seconds(0.5);
+  auto& rb = *b.getComponent<Rigidbody>();
+  rb.isKinematic = true;
+  w.frames(2);
+  const float held = b.transform().position().y;
+  w.seconds(1);
+  EXPECT_FLOAT_EQ(b.transform().position().y, held);
+  rb.isKinematic = false;
+  w.seconds(0.5);
+  EXPECT_LT(b.transform().position().y, held - 0.5f);
+}
+
 TEST(Physics, FrozenRotationStopsTheSpinAndUnfreezingFreesIt) {
   TestWorld w;
   SceneObject& b = w.object("Box");

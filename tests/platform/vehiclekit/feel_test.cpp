@@ -143,3 +143,20 @@ TEST(Feel, TheSameInputsGiveTheSameDriveToTheBit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Feel, TheTurningObstaclePushesTheCar) {
+  ProvingGround g;
+  g.placeAt({60, 0.72f, 64});  // 4 m from the turner's axis: its bar sweeps through here
+  const glm::vec3 start = g.pos();
+  float moved = 0.0f;
+  for (int i = 0; i < 60 * 8 && moved < 0.5f; ++i) {
+    g.w.frames(1);
+    moved = glm::length(g.pos() - start);
+  }
+  EXPECT_GE(moved, 0.5f);
+  EXPECT_FLOAT_EQ(g.w.at("Turner").transform().position().y, 0.75f);  // physics leaves it be
+}
+
+}  // namespace

@@ -95,6 +95,7 @@ TEST(CarInput, AUiButtonHeldOnTheSameObjectCountsAsPressed) {
 TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
   ModeGuard guard;
   ProvingGround g;
+  g.w.at("VkCanvas/Wheel").setActive(true);  // shown in the steering-wheel scheme
   auto* wheel = g.w.at("VkCanvas/Wheel").getComponent<platform::SteeringWheel>();
   pad(g, "Right").pressed = true;
   wheel->pressed = true;
@@ -141,6 +142,26 @@ TEST(CarInput, NegativeKeyboardThrottleReverses) {
   EXPECT_EQ(g.controller->direction(), CarController::Direction::Reverse);
   EXPECT_LT(g.pos().z, -3.0f);
   EXPECT_LE(g.controller->speed, g.controller->reverseTopSpeed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarInput, TheHandbrakeKeyLocksTheRearWheels) {
+  float dropped[2];
+  for (int held = 0; held < 2; ++held) {
+    ProvingGround g;
+    g.controller->setKeyboardInput(1, 0, 0);
+    g.w.seconds(5);
+    g.controller->setKeyboardInput(0, 0, 0);
+    g.w.host().input().setHeld(platform::Key::Handbrake, held == 1);
+    const float before = g.controller->speed;
+    g.w.seconds(1);
+    dropped[held] = before - g.controller->speed;
+  }
+  EXPECT_LT(dropped[0], 6.0f);   // coasting
+  EXPECT_GT(dropped[1], 15.0f);  // two locked wheels
 }
 
 }  // namespace
