@@ -432,13 +432,10 @@ bool tell(ObjectId targetId, ObjectId otherId, bool zone) {
 }  // namespace
 
 void PhysicsServiceImpl::deliverEvents() {
-  if (fresh.empty()) return;
-  std::vector<Pair> events;
-  events.swap(fresh);  // handlers may step nothing, but keep the list ours while they run
-  for (const Pair& e : events)
+  // Handlers cannot step physics, so the list stays as it is while they run.
+  for (const Pair& e : fresh)
     if (tell(e.first, e.second, e.kind == 1)) tell(e.second, e.first, e.kind == 1);
-  events.clear();
-  if (fresh.empty()) fresh.swap(events);
+  fresh.clear();
 }
 
 // ---------------------------------------------------------------- the service
