@@ -77,26 +77,76 @@ std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& s
   return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
 }
 
+// A collider and where it sits in the body object's frame: its own object's offset from that
+// object (identity for its own colliders; a child's place for colliders merged into a parent's
+// body) and the scale it is built with.
+struct Part {
+  const Collider* collider;
+  glm::vec3 offset{0.0f};
+  glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+};
+
 // One shape for a set of colliders: the collider's own when it sits at the body's origin,
 // else a compound that places each part.
-btCollisionShape* combine(PhysicsBody& b, const std::vector<const Collider*>& parts,
-                          const glm::vec3& scale) {
+btCollisionShape* combine(PhysicsBody& b, const std::vector<Part>& parts) {
   if (parts.empty()) return nullptr;
-  const glm::vec3 offset0 = parts[0]->center * scale - b.com;
-  if (parts.size() == 1 && offset0 == glm::vec3(0.0f)) {
-    b.shapes.push_back(shapeFor(*parts[0], scale));
+  auto placed = [&b](const Part& p) {
+    return p.offset + p.turn * (p.collider->center * p.scale) - b.com;
+  };
+  const Part& first = parts[0];
+  if (parts.size() == 1 && placed(first) == glm::vec3(0.0f) &&
+      first.turn == glm::quat(1, 0, 0, 0)) {
+    b.shapes.push_back(shapeFor(*first.collider, first.scale));
     return b.shapes.back().get();
   }
   auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
-  for (const Collider* c : parts) {
-    b.shapes.push_back(shapeFor(*c, scale));
+  for (const Part& p : parts) {
+    b.shapes.push_back(shapeFor(*p.collider, p.scale));
     btTransform at;
-    at.setIdentity();
-    at.setOrigin(toBt(c->center * scale - b.com));
+    at.setRotation(toBt(p.turn));
+    at.setOrigin(toBt(placed(p)));
     compound->addChildShape(at, b.shapes.back().get());
   }
   b.shapes.push_back(std::move(compound));
   return b.shapes.back().get();
+}
+
+// The nearest ancestor whose rigid body takes this object's solid colliders, or nullptr.
+SceneObject* bodyAncestor(const SceneObject& o) {
+  for (SceneObject* p = o.parent(); p; p = p->parent())
+    if (auto* rb = p->getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return p;
+  return nullptr;
+}
+
+bool related(const SceneObject* a, const SceneObject* b) {
+  for (const SceneObject* p = a->parent(); p; p = p->parent())
+    if (p == b) return true;
+  for (const SceneObject* p = b->parent(); p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+
+void liveColliders(const SceneObject& o, std::vector<const Collider*>& out) {
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isActiveAndEnabled())
+      out.push_back(col);
+}
+
+// Solid colliders of descendants that have no rigid body of their own join the body.
+void gatherChildren(const SceneObject& body, const SceneObject& o, std::vector<Part>& solid) {
+  for (const auto& ch : o.children()) {
+    if (!ch->activeInHierarchy()) continue;
+    if (auto* rb = ch->getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) continue;
+    std::vector<const Collider*> cols;
+    liveColliders(*ch, cols);
+    const glm::quat inv = glm::inverse(body.transform().rotation());
+    for (const Collider* c : cols)
+      if (!c->isTrigger)
+        solid.push_back({c, inv * (ch->transform().position() - body.transform().position()),
+                         glm::normalize(inv * ch->transform().rotation()), worldScale(*ch)});
+    gatherChildren(body, *ch, solid);
+  }
 }
 
 }  // namespace
@@ -139,13 +189,21 @@ void PhysicsServiceImpl::flush() {
 }
 
 void PhysicsServiceImpl::build(SceneObject& o) {
-  std::vector<const Collider*> solid, trigger;
-  for (const auto& c : o.components())
-    if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isActiveAndEnabled())
-      (col->isTrigger ? trigger : solid).push_back(col);
-  if (solid.empty() && trigger.empty()) return;
   Rigidbody* rb = o.getComponent<Rigidbody>();
   if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+  // A collider below a rigid body belongs to that body (only its zones stay its own).
+  const bool merged = !rb && bodyAncestor(o);
+  std::vector<const Collider*> own;
+  liveColliders(o, own);
+  const glm::vec3 scale = worldScale(o);
+  std::vector<Part> solid, trigger;
+  for (const Collider* c : own)
+    if (c->isTrigger)
+      trigger.push_back({c, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), scale});
+    else if (!merged)
+      solid.push_back({c, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), scale});
+  if (rb) gatherChildren(o, o, solid);
+  if (solid.empty() && trigger.empty()) return;
 
   auto owned = std::make_unique<PhysicsBody>();
   PhysicsBody& b = *owned;
@@ -156,13 +214,13 @@ void PhysicsServiceImpl::build(SceneObject& o) {
            : rb->isKinematic ? PhysicsBody::Kind::Kinematic
                              : PhysicsBody::Kind::Dynamic;
   b.serial = nextSerial++;
-  b.builtScale = worldScale(o);
+  b.builtScale = scale;
   b.com = rb ? rb->centerOfMass * b.builtScale : glm::vec3(0.0f);
   b.lastPosition = o.transform().position();
   b.lastRotation = o.transform().rotation();
   const btTransform pose = b.bodyPose(b.lastPosition, b.lastRotation);
 
-  b.solidShape = combine(b, solid, b.builtScale);
+  b.solidShape = combine(b, solid);
   if (b.solidShape) {
     const bool dynamic = b.kind == PhysicsBody::Kind::Dynamic;
     const float mass = dynamic ? std::max(rb->mass, 1e-3f) : 0.0f;
@@ -170,8 +228,8 @@ void PhysicsServiceImpl::build(SceneObject& o) {
     if (dynamic) b.solidShape->calculateLocalInertia(mass, inertia);
     b.motion = std::make_unique<btDefaultMotionState>(pose);
     btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), b.solidShape, inertia);
-    info.m_friction = solid[0]->friction;
-    info.m_restitution = solid[0]->bounciness;
+    info.m_friction = solid[0].collider->friction;
+    info.m_restitution = solid[0].collider->bounciness;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     int group = collision_group::Static, mask = collision_group::StaticMask;
@@ -202,7 +260,7 @@ void PhysicsServiceImpl::build(SceneObject& o) {
     }
     applySettings(b);
   }
-  b.zoneShape = combine(b, trigger, b.builtScale);
+  b.zoneShape = combine(b, trigger);
   if (b.zoneShape) {
     b.zone = std::make_unique<btGhostObject>();
     b.zone->setCollisionShape(b.zoneShape);
@@ -377,7 +435,7 @@ void PhysicsServiceImpl::collectEvents() {
     for (int k = 0; k < others; ++k) {
       btCollisionObject* other = z.zone->getOverlappingObject(k);
       auto* bo = static_cast<PhysicsBody*>(other->getUserPointer());
-      if (!bo || bo == &z) continue;
+      if (!bo || bo == &z || related(z.owner, bo->owner)) continue;  // not its own parts
       btBroadphasePair* pair =
           cache->findPair(z.zone->getBroadphaseHandle(), other->getBroadphaseHandle());
       if (!pair || !pair->m_algorithm) continue;

@@ -11,7 +11,15 @@ namespace platform {
 
 namespace {
 void dirty(Component& c) {
-  if (PhysicsService* p = c.world().services().physics) p->markDirty(c.object());
+  PhysicsService* p = c.world().services().physics;
+  if (!p) return;
+  p->markDirty(c.object());
+  // Solid colliders below a rigid body are part of that body, and so is a rigid body's subtree.
+  for (SceneObject* up = c.object().parent(); up; up = up->parent())
+    if (up->getComponent<Rigidbody>()) {
+      p->markDirty(*up);
+      break;
+    }
 }
 btRigidBody* live(const Rigidbody& rb) {
   PhysicsBody* b = bodyOf(const_cast<Rigidbody&>(rb));

@@ -217,6 +217,32 @@ TEST(Physics, DeactivatingAnObjectTakesItsBodyOutAndBackIn) {
   EXPECT_EQ(w.host().physics().bodyCount(), 1);
 }
 
+TEST(Physics, SolidCollidersBelowARigidBodyArePartOfItsBody) {
+  TestWorld w;
+  ground(w);
+  SceneObject& cart = w.object("Cart");
+  cart.transform().localPosition = {0, 3, 0};
+  cart.addComponent<BoxCollider>().size = {1, 0.5f, 1};
+  cart.addComponent<Rigidbody>();
+  SceneObject& foot = w.object("Foot", &cart);
+  foot.transform().localPosition = {0, -1, 0};
+  foot.addComponent<SphereCollider>().radius = 0.5f;
+  SceneObject& sensor = w.object("Sensor", &cart);  // a zone of its own that ignores its parent
+  auto& zc = sensor.addComponent<BoxCollider>();
+  zc.isTrigger = true;
+  zc.size = {3, 3, 3};
+  auto& heard = sensor.addComponent<Listener>();
+  w.seconds(3);
+  EXPECT_NEAR(cart.transform().position().y, 1.5f, 0.03f);  // standing on its foot
+  EXPECT_NEAR(foot.transform().position().y, 0.5f, 0.03f);
+  EXPECT_EQ(w.host().physics().bodyCount(), 3);  // ground, cart (with its foot), the sensor zone
+  EXPECT_TRUE(heard.heard.empty());
+  ball(w, "Visitor", {0, 1.5f, 1.2f}, 0.3f);
+  w.frames(3);
+  ASSERT_EQ(heard.heard.size(), 1u);
+  EXPECT_EQ(heard.heard[0], "zone:Visitor");
+}
+
 TEST(Physics, SwitchingToKinematicHoldsTheBodyAndBackLetsItFall) {
   TestWorld w;
   SceneObject& b = ball(w, "Ball", {0, 10, 0});
