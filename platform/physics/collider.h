@@ -1,6 +1,7 @@
 // Collision shapes on an object. Solid colliders make the object's body (static without a
 // Rigidbody, kinematic or dynamic with one); trigger colliders make a zone that reports
-// "zone entered" instead of pushing. Colliders belong to the body of their own object.
+// "zone entered" instead of pushing. Solid colliders of an object below a rigid body, with none
+// of its own, are part of that body, placed where they stand when the body is built.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "level/camera_change.h"
@@ -188,6 +189,11 @@ struct DragRow {
   float speed;
   bool matches;
   float drag;
+  friend void PrintTo(const DragRow& r, std::ostream* os) {
+    *os << (r.started ? "started" : "not started") << (r.brake ? ", brake" : "")
+        << (r.race ? ", race" : "")
+        << (r.direction == Direction::Forward ? ", forward" : ", reverse") << ", speed " << r.speed;
+  }
 };
 
 class DragRule : public testing::TestWithParam<DragRow> {};

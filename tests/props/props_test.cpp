@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -45,6 +46,7 @@ struct RotatorCase {
   std::function<void(SceneObject&)> add;
   glm::vec3 axis;
   float perFrame;
+  friend void PrintTo(const RotatorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Rotators : public testing::TestWithParam<RotatorCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -32,6 +33,7 @@ struct TagCase {
   std::function<void(SceneObject& carrier, SceneObject& target)> add;
   Kind kind;
   const char* tag;
+  friend void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // What the piece switches on: an inactive object (or, for LvlsAnimScripts, a disabled player).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,7 @@ struct EventCase {
   bool ballIsBody;    // the ball has a rigid body (else both are static: no events)
   const char* toPad;  // what the pad hears
   const char* toBall;
+  friend void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContactKinds : public testing::TestWithParam<EventCase> {};
@@ -300,6 +302,7 @@ TEST(Physics, LinearDragSlowsABodyAsARate) {
 struct FastCase {
   const char* name;
   bool sphere;
+  friend void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoTunnelling : public testing::TestWithParam<FastCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "tests/platform/vehiclekit/proving_ground.h"
@@ -28,6 +29,7 @@ TEST(Feel, FullThrottleOnTheFlatSettlesJustBelowTopSpeedAndNeverAbove) {
 struct BrakeCase {
   const char* name;
   bool byInput;  // brakeInput = 10000, else the keyboard brake
+  friend void PrintTo(const BrakeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Braking : public testing::TestWithParam<BrakeCase> {};
