@@ -18,6 +18,7 @@
 #include "platform/input/input_state.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -129,7 +130,8 @@ struct Window::Impl {
 
   void drawScene(World& world) {
     Camera* cam = activeCamera(world);
-    const glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0.08f, 0.09f, 0.12f, 1.0f);
+    glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0.08f, 0.09f, 0.12f, 1.0f);
+    if (const Material* sky = Sky::currentMaterial(); sky && cam) clear = sky->color;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) return;
@@ -165,7 +167,10 @@ struct Window::Impl {
       if (!mesh || !mesh->isActiveAndEnabled()) return;
       const glm::mat4 model = glm::scale(mesh->transform().worldMatrix(), mesh->size);
       glLoadMatrixf(glm::value_ptr(view * model));
-      glColor4f(mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a);
+      // The renderer's own material copy when a behaviour made one (a brake light), else its
+      // shared material, else its plain colour.
+      const glm::vec4 tint = mesh->drawnColor();
+      glColor4f(tint.r, tint.g, tint.b, tint.a);
       primitives.draw(static_cast<int>(mesh->shape));
     });
     glDisable(GL_LIGHTING);
