@@ -30,11 +30,12 @@ void BM_LoadLevelScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
 
-// A frame of a running level (after its start pass), physics included.
+// A frame of a running level (after its start pass), physics included. Level 13 has no time
+// limit, so however many frames the benchmark runs, the level is never failed and paused.
 void BM_LevelFrame(benchmark::State& state) {
   platform::GameHost host(options());
   host.openSave();
-  MainMenuSelection::levelNo = 1;
+  MainMenuSelection::levelNo = 13;
   MainMenuSelection::carNumber = 1;
   std::string why;
   if (!host.start(2, why)) {
@@ -43,6 +44,7 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 60; ++i) host.step();
   for (auto _ : state) host.step();
+  if (host.world().time().timeScale != 1.0) state.SkipWithError("the level stopped playing");
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
