@@ -256,6 +256,11 @@ def car_selection():
     return obj("CarSelection", [c])
 
 
+def label(value, font=24):
+    # Drawn over its button; it must not take the press itself.
+    return [obj("Label", [text(value, [120, 40], font, raycastTarget=False)])]
+
+
 def vk_canvas():
     pad = "#ecf0f1aa"
     return obj("VkCanvas", [
@@ -268,27 +273,33 @@ def vk_canvas():
                      button("press", "CarSelection", "CarSelection", "RacePressFun",
                             releaseTarget="CarSelection", releaseClass="CarSelection",
                             releaseOperation="RaceReleaseFun"),
-                     {"type": "ButtonControl"}]),
+                     {"type": "ButtonControl"}], label("GAS")),
         obj("WheelRace", [image([1, 0], [-40, 200], [120, 120], "#27ae60cc"),
-                          {"type": "ButtonControl"}]),
+                          {"type": "ButtonControl"}], label("GAS")),
         obj("Brake", [image([1, 0], [-200, 40], [140, 140], "#e74c3ccc"),
                       button("press", "CarSelection", "CarSelection", "brakePressFun",
                              releaseTarget="CarSelection", releaseClass="CarSelection",
                              releaseOperation="brakeReleaseFun"),
-                      {"type": "ButtonControl"}]),
+                      {"type": "ButtonControl"}], label("BRAKE")),
         obj("Nitro", [image([1, 0], [-120, 360], [110, 110], "#f39c12cc"),
                       button("press", "CarSelection", "CarSelection", "NitroSpeed_Down",
                              releaseTarget="CarSelection", releaseClass="CarSelection",
-                             releaseOperation="NitroSpeed_Up")]),
+                             releaseOperation="NitroSpeed_Up")], label("NITRO", 20)),
         obj("CameraButton", [image([1, 1], [-30, -30], [90, 90], "#34495ecc"),
-                             button("click", "CarSelection", "CarSelection", "CamChange")]),
-        obj("Left", [image([0, 0], [40, 40], [130, 130], pad), {"type": "ButtonControl"}]),
-        obj("Right", [image([0, 0], [200, 40], [130, 130], pad), {"type": "ButtonControl"}]),
-        obj("Wheel", [image([0, 0], [400, 40], [200, 200], "#bdc3c7aa"), {"type": "SteeringWheel"}]),
+                             button("click", "CarSelection", "CarSelection", "CamChange")],
+                             label("CAM", 20)),
+        obj("Left", [image([0, 0], [40, 40], [130, 130], pad), {"type": "ButtonControl"}],
+            label("\u25c0", 40)),
+        obj("Right", [image([0, 0], [200, 40], [130, 130], pad), {"type": "ButtonControl"}],
+            label("\u25b6", 40)),
+        obj("Wheel", [image([0, 0], [400, 40], [200, 200], "#bdc3c7aa"), {"type": "SteeringWheel"}],
+            label("STEER")),
         obj("SteerBtn", [image([0, 1], [30, -200], [90, 60], "#8e44adcc"),
-                         button("click", "GamePlay", "GamePlay", "ChangeControl")]),
+                         button("click", "GamePlay", "GamePlay", "ChangeControl")],
+            label("WHEEL", 16)),
         obj("TouchBtn", [image([0, 1], [30, -200], [90, 60], "#16a085cc"),
-                         button("click", "GamePlay", "GamePlay", "ChangeControl")], active=False),
+                         button("click", "GamePlay", "GamePlay", "ChangeControl")],
+            label("PADS", 16), active=False),
     ])
 
 
