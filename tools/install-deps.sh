@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libgl-dev libbullet-dev zlib1g-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
