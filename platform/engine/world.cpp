@@ -93,7 +93,7 @@ void World::onActivated(SceneObject& o) {
   // Indexes: a wake may add components to its own object.
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
-    if (!c.woken_) {
+    if (!c.woken_ && !c.dying_) {
       c.woken_ = true;
       c.onWake();
     }
@@ -106,23 +106,34 @@ void World::onDeactivated(SceneObject& o) {
   if (o.sequenceCount_ > 0) stopSequencesOf(o);
 }
 
+// Before any callback of a dying subtree runs, so that nothing one of them switches on inside
+// it can wake or enable again.
+void World::markDying(SceneObject& o) {
+  for (const auto& c : o.components_) c->dying_ = true;
+  for (const auto& ch : o.children_) markDying(*ch);
+}
+
 void World::tearDown(SceneObject& o) {
+  markDying(o);
+  tearDownMarked(o);
+}
+
+void World::tearDownMarked(SceneObject& o) {
   for (WorldSystem* s : systems_) s->objectDestroyed(*this, o);
-  for (auto& c : o.components_) {
-    c->dying_ = true;
-    c->refreshLive();
-  }
+  // Indexes throughout: a callback may add to these lists.
+  for (std::size_t i = 0; i < o.components_.size(); ++i) o.components_[i]->refreshLive();
   if (o.sequenceCount_ > 0) stopSequencesOf(o);
-  for (auto& c : o.components_)
-    if (c->woken_) c->onDestroy();
-  for (auto& c : o.components_) {
-    if (c->listed_) {
-      components_[c->listIndex_] = nullptr;
-      c->listed_ = false;
+  for (std::size_t i = 0; i < o.components_.size(); ++i)
+    if (o.components_[i]->woken_) o.components_[i]->onDestroy();
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.listed_) {
+      components_[c.listIndex_] = nullptr;
+      c.listed_ = false;
       componentsDirty_ = true;
     }
   }
-  for (std::size_t i = 0; i < o.children_.size(); ++i) tearDown(*o.children_[i]);
+  for (std::size_t i = 0; i < o.children_.size(); ++i) tearDownMarked(*o.children_[i]);
   o.attached_ = false;
   o.activeInHierarchy_ = false;
 }

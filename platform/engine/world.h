@@ -124,6 +124,8 @@ class World {
   void onActivated(SceneObject& o);  // object became active in hierarchy
   void onDeactivated(SceneObject& o);
   void tearDown(SceneObject& o);
+  void tearDownMarked(SceneObject& o);
+  static void markDying(SceneObject& o);
   void runStarts();
   void runSequences();
   void runCalls();

@@ -147,3 +147,33 @@ TEST(Lifecycle, TagSearchSkipsInactiveObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches a sibling on from its own disable, as a panel controller might while its scene goes.
+class Reviver : public platform::Behaviour {
+ public:
+  SceneObject* sleeper = nullptr;
+
+ protected:
+  void onDisable() override {
+    if (sleeper) sleeper->setActive(true);
+  }
+};
+
+TEST(Lifecycle, NothingWakesInsideASubtreeThatIsBeingDestroyed) {
+  Journal j;
+  World w;
+  SceneObject& root = w.createObject("Root");
+  auto& reviver = root.addComponent<Reviver>();
+  SceneObject& sleeper = w.createObject("Sleeper", &root);
+  sleeper.setActive(false);
+  sleeper.addComponent<Recorder>(j, "S");
+  reviver.sleeper = &sleeper;
+  w.frame(1.0 / 60);
+  w.destroy(root);
+  w.frame(1.0 / 60);
+  EXPECT_TRUE(j.empty()) << "woken on the way out: " << (j.empty() ? "" : j.front());
+}
+
+}  // namespace
