@@ -72,6 +72,7 @@ class AdService : public WorldSystem {
   bool topBannerShown() const { return top_.shown(); }
   bool largeBannerShown() const { return large_.shown(); }
   bool rewardedPlaying() const { return static_cast<bool>(playing_); }
+  double rewardedTimeLeft() const { return playing_ ? playLeft_ : 0.0; }
   std::int32_t interstitialsShown() const { return interstitials_; }
   std::int32_t fullscreensShown() const { return fullscreens_; }
   std::int32_t rewardedShown() const { return rewarded_; }

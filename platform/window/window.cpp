@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/ads/ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/host/game_host.h"
 #include "platform/input/input_state.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/png_writer.h"
 #include "platform/window/primitives.h"
 
@@ -53,6 +55,8 @@ void eachActive(SceneObject& o, F&& f) {
 
 struct Window::Impl {
   Handle<Button> held;  // the button the pointer went down on, until it comes up
+  AdOverlay ads;
+  std::uint64_t lastTicks = 0;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   std::map<int, TTF_Font*> fonts;  // by point size
@@ -216,20 +220,47 @@ struct Window::Impl {
   }
 
   void drawText(const Text& t, float pixelScale) {
-    const int px = std::max(6, static_cast<int>(static_cast<float>(t.fontSize) * pixelScale + 0.5f));
-    const TextTexture* tex = text(t.text, px);
+    drawLabel(t.text, t.fontSize, t.screenRect(), t.color, t.align, pixelScale);
+  }
+
+  void drawLabel(const std::string& s, int fontSize, const Widget::Rect& r, glm::vec4 color,
+                 Text::Align align, float pixelScale) {
+    const int px = std::max(6, static_cast<int>(static_cast<float>(fontSize) * pixelScale + 0.5f));
+    const TextTexture* tex = text(s, px);
     if (!tex) return;
-    const Widget::Rect r = t.screenRect();
     const float w = static_cast<float>(tex->w) / pixelScale, h = static_cast<float>(tex->h) / pixelScale;
     float x = r.min.x;
-    if (t.align == Text::Align::Center) x = (r.min.x + r.max.x - w) * 0.5f;
-    if (t.align == Text::Align::Right) x = r.max.x - w;
+    if (align == Text::Align::Center) x = (r.min.x + r.max.x - w) * 0.5f;
+    if (align == Text::Align::Right) x = r.max.x - w;
     const float y = (r.min.y + r.max.y - h) * 0.5f;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, tex->id);
-    glColor4f(t.color.r, t.color.g, t.color.b, t.color.a);
+    glColor4f(color.r, color.g, color.b, color.a);
     quad(x, y, x + w, y + h);
     glDisable(GL_TEXTURE_2D);
+  }
+
+  void drawAds(World& world) {
+    AdService* service = world.services().ads;
+    const std::uint64_t now = SDL_GetTicks64();
+    const double dt = lastTicks ? static_cast<double>(now - lastTicks) / 1000.0 : 0.0;
+    lastTicks = now;
+    if (!service) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1280, 0, 720, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float pixelScale = static_cast<float>(height) / 720.0f;
+    Painter paint;
+    paint.fill = [](const Widget::Rect& r, glm::vec4 c) {
+      glColor4f(c.r, c.g, c.b, c.a);
+      quad(r.min.x, r.min.y, r.max.x, r.max.y);
+    };
+    paint.label = [this, pixelScale](const std::string& s, int size, const Widget::Rect& r, glm::vec4 c) {
+      drawLabel(s, size, r, c, Text::Align::Center, pixelScale);
+    };
+    ads.draw(*service, dt, paint);
   }
 
   // Canvases are laid out on a 1280 x 720 reference screen (y up); the pointer comes in window
@@ -241,6 +272,8 @@ struct Window::Impl {
 
   void pointerToButtons(World& world, const InputState& in) {
     const glm::vec2 at = toReference(in.pointer);
+    AdService* service = world.services().ads;
+    if (in.pointerPressed && service && ads.press(*service, at)) return;
     if (in.pointerPressed) {
       held = buttonAt(world, at);
       if (held) held->pointerDown();
@@ -263,6 +296,7 @@ struct Window::Impl {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : canvases) drawCanvas(*c);
+    drawAds(world);
     glDisable(GL_BLEND);
   }
 };

@@ -1,0 +1,72 @@
+// Test ads drawn as plain cards; each says it is a test ad, so nobody mistakes it for one.
+#include "platform/window/ad_overlay.h"
+
+#include <cmath>
+
+#include "platform/ads/ad_service.h"
+
+namespace platform {
+
+namespace {
+constexpr glm::vec2 kScreen{1280.0f, 720.0f};
+const glm::vec4 kCard{0.96f, 0.96f, 0.92f, 1.0f};
+const glm::vec4 kInk{0.15f, 0.15f, 0.2f, 1.0f};
+
+Widget::Rect rect(float x0, float y0, float x1, float y1) {
+  Widget::Rect r;
+  r.min = {x0, y0};
+  r.max = {x1, y1};
+  return r;
+}
+}  // namespace
+
+Widget::Rect AdOverlay::skipButton() { return rect(kScreen.x - 180, kScreen.y - 80, kScreen.x - 30, kScreen.y - 30); }
+
+bool AdOverlay::press(AdService& ads, glm::vec2 at) {
+  if (ads.rewardedPlaying()) {
+    if (skipButton().contains(at)) ads.skipRewarded();
+    return true;  // a playing video covers the game
+  }
+  if (cardLeft_ > 0.0) {
+    cardLeft_ = 0.0;  // a tap closes the interstitial
+    return true;
+  }
+  return false;
+}
+
+void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
+  if (ads.topBannerShown()) {
+    const Widget::Rect r = rect(kScreen.x / 2 - 160, kScreen.y - 50, kScreen.x / 2 + 160, kScreen.y);
+    paint.fill(r, kCard);
+    paint.label("TEST BANNER", 22, r, kInk);
+  }
+  if (ads.largeBannerShown()) {
+    const glm::vec2 size = const_cast<AdService&>(ads).settings().largeBannerSize;
+    const Widget::Rect r = rect(kScreen.x - size.x, 0, kScreen.x, size.y);
+    paint.fill(r, kCard);
+    paint.label("TEST AD", 28, r, kInk);
+  }
+  if (ads.interstitialsShown() != seenInterstitials_ || ads.fullscreensShown() != seenFullscreens_) {
+    seenInterstitials_ = ads.interstitialsShown();
+    seenFullscreens_ = ads.fullscreensShown();
+    cardLeft_ = kInterstitialSeconds;
+  }
+  if (cardLeft_ > 0.0) {
+    cardLeft_ -= dt;
+    const Widget::Rect all = rect(0, 0, kScreen.x, kScreen.y);
+    paint.fill(all, {0.0f, 0.0f, 0.0f, 0.85f});
+    paint.fill(rect(340, 160, 940, 560), kCard);
+    paint.label("TEST INTERSTITIAL", 40, rect(340, 360, 940, 440), kInk);
+    paint.label("tap to close", 24, rect(340, 280, 940, 330), kInk);
+  }
+  if (ads.rewardedPlaying()) {
+    paint.fill(rect(0, 0, kScreen.x, kScreen.y), {0.05f, 0.05f, 0.08f, 1.0f});
+    const int left = static_cast<int>(std::ceil(ads.rewardedTimeLeft()));
+    paint.label("TEST REWARDED VIDEO", 44, rect(0, 380, kScreen.x, 460), {1, 1, 1, 1});
+    paint.label("reward in " + std::to_string(left) + " s", 30, rect(0, 300, kScreen.x, 360), {1, 1, 1, 1});
+    paint.fill(skipButton(), {0.3f, 0.3f, 0.35f, 1.0f});
+    paint.label("SKIP", 26, skipButton(), {1, 1, 1, 1});
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// What the local test ads look like in the window: the banners where the networks place them,
+// a short full-screen card for an interstitial, and the rewarded video's countdown with the
+// player's skip button. Presses on an ad are the ad's; the game never sees them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/ui/widget.h"
+
+namespace platform {
+
+class AdService;
+
+struct Painter {
+  std::function<void(const Widget::Rect&, glm::vec4)> fill;
+  std::function<void(const std::string&, int fontSize, const Widget::Rect&, glm::vec4)> label;
+};
+
+class AdOverlay {
+ public:
+  // Reference-screen point (1280 x 720, y up). True when an ad took the press.
+  bool press(AdService& ads, glm::vec2 at);
+  void draw(const AdService& ads, double realSeconds, const Painter& paint);
+
+  static constexpr double kInterstitialSeconds = 2.0;
+
+ private:
+  static Widget::Rect skipButton();
+  std::int32_t seenInterstitials_ = 0;
+  std::int32_t seenFullscreens_ = 0;
+  double cardLeft_ = 0.0;  // the interstitial card on screen, real seconds
+};
+
+}  // namespace platform
