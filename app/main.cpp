@@ -8,8 +8,8 @@
 
 #include "app/options.h"
 #include "platform/host/game_host.h"
-#include "platform/scenario/scenario.h"
 #include "platform/save/save_store.h"
+#include "platform/scenario/scenario.h"
 #include "platform/window/sound_mixer.h"
 #include "platform/window/window.h"
 #include "state/selection.h"
@@ -37,7 +37,8 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
     const bool done = opt.seconds && elapsed >= *opt.seconds;
     if (done && !opt.screenshot.empty()) {
       std::string why;
-      if (!window.saveScreenshot(opt.screenshot, why)) std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+      if (!window.saveScreenshot(opt.screenshot, why))
+        std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
     }
     window.present();
     if (done) break;
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   }
   platform::HostOptions ho;
   ho.assetsDir = platform::defaultAssetsDir(argv[0]);
-  ho.dataDir = opt.dataDir.empty() ? platform::defaultDataDir() : std::filesystem::path(opt.dataDir);
+  ho.dataDir =
+      opt.dataDir.empty() ? platform::defaultDataDir() : std::filesystem::path(opt.dataDir);
   ho.fps = opt.fps;
   ho.seed = opt.seed;
   platform::GameHost host(ho);

@@ -67,7 +67,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return false;
-      if (!toDouble(v, s) || s < 0) return error = "--seconds needs a number of seconds, found " + v, false;
+      if (!toDouble(v, s) || s < 0)
+        return error = "--seconds needs a number of seconds, found " + v, false;
       o.seconds = s;
     } else if (a == "--fps") {
       if (!value(v)) return false;

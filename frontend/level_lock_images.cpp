@@ -20,9 +20,8 @@ void LevelLockImages::onUpdate() { unlock(save().get(keys::levels)); }
 
 void LevelLockImages::unlock(std::int32_t a) {
   // Entries 0 to a - 2; a value past the list hides them all and touches nothing beyond.
-  for (std::int64_t i = 0; i <= static_cast<std::int64_t>(a) - 2 &&
-                           i < static_cast<std::int64_t>(levels.size());
-       ++i)
+  for (std::int64_t i = 0;
+       i <= static_cast<std::int64_t>(a) - 2 && i < static_cast<std::int64_t>(levels.size()); ++i)
     if (levels[static_cast<std::size_t>(i)]) levels[static_cast<std::size_t>(i)]->setActive(false);
 }
 

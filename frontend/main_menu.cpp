@@ -125,118 +125,158 @@ const std::unordered_map<std::string, MainMenu::Command>& MainMenu::commands() {
   using M = MainMenu;
   static const std::unordered_map<std::string, Command> table = [] {
     std::unordered_map<std::string, Command> t = {
-        {"play", {true, [](M& m) {
-           m.panel(M::kMain, false);
-           m.panel(M::kGarage, true);
-           M::carNumber = 1;
-           m.SelectCar();
-           show(m.MainMenuLive, false);
-           show(m.MenuLiveEnv, false);
-           show(m.CarSelectionLive, true);
-         }}},
-        {"backfromcar", {true, [](M& m) {
-           show(m.car1, false);
-           m.panel(M::kGarage, false);
-           m.panel(M::kMain, true);
-           show(m.MainMenuLive, true);
-           show(m.MenuLiveEnv, true);
-           show(m.CarSelectionLive, false);
-         }}},
-        {"select", {true, [](M& m) {
-           show(m.car1, false);
-           m.panel(M::kGarage, false);
-           m.panel(M::kMode, true);
-         }}},
-        {"backmodepnl", {true, [](M& m) {
-           m.panel(M::kGarage, true);
-           m.panel(M::kMode, false);
-           M::carNumber = 1;
-           m.SelectCar();
-         }}},
-        {"freemode", {true, [](M& m) {
-           show(m.car1, false);
-           m.panel(M::kMode, false);
-           m.panel(M::kLevels, true);
-         }}},
-        {"backfromlevel", {true, [](M& m) {
-           m.panel(M::kGarage, true);
-           m.panel(M::kLevels, false);
-           M::carNumber = 1;
-           m.SelectCar();
-         }}},
-        {"checkpoint", {false, [](M& m) {
-           m.panel(M::kQuit, true);
-           m.panel(M::kMissions, false);
-         }}},
-        {"challenging", {false, [](M& m) {
-           m.panel(M::kQuit, false);
-           m.panel(M::kLevels, true);
-         }}},
-        {"free", {false, [](M& m) {
-           // No level word yet this run: start level 1 rather than hand the level scene a 0.
-           if (M::levelNo < 1 || M::levelNo > 20) M::levelNo = 1;
-           m.panel(M::kQuit, false);
-           m.startLevel();
-         }}},
-        {"backfrommode", {true, [](M& m) {
-           m.panel(M::kMain, true);
-           m.panel(M::kQuit, false);
-         }}},
+        {"play",
+         {true,
+          [](M& m) {
+            m.panel(M::kMain, false);
+            m.panel(M::kGarage, true);
+            M::carNumber = 1;
+            m.SelectCar();
+            show(m.MainMenuLive, false);
+            show(m.MenuLiveEnv, false);
+            show(m.CarSelectionLive, true);
+          }}},
+        {"backfromcar",
+         {true,
+          [](M& m) {
+            show(m.car1, false);
+            m.panel(M::kGarage, false);
+            m.panel(M::kMain, true);
+            show(m.MainMenuLive, true);
+            show(m.MenuLiveEnv, true);
+            show(m.CarSelectionLive, false);
+          }}},
+        {"select",
+         {true,
+          [](M& m) {
+            show(m.car1, false);
+            m.panel(M::kGarage, false);
+            m.panel(M::kMode, true);
+          }}},
+        {"backmodepnl",
+         {true,
+          [](M& m) {
+            m.panel(M::kGarage, true);
+            m.panel(M::kMode, false);
+            M::carNumber = 1;
+            m.SelectCar();
+          }}},
+        {"freemode",
+         {true,
+          [](M& m) {
+            show(m.car1, false);
+            m.panel(M::kMode, false);
+            m.panel(M::kLevels, true);
+          }}},
+        {"backfromlevel",
+         {true,
+          [](M& m) {
+            m.panel(M::kGarage, true);
+            m.panel(M::kLevels, false);
+            M::carNumber = 1;
+            m.SelectCar();
+          }}},
+        {"checkpoint",
+         {false,
+          [](M& m) {
+            m.panel(M::kQuit, true);
+            m.panel(M::kMissions, false);
+          }}},
+        {"challenging",
+         {false,
+          [](M& m) {
+            m.panel(M::kQuit, false);
+            m.panel(M::kLevels, true);
+          }}},
+        {"free",
+         {false,
+          [](M& m) {
+            // No level word yet this run: start level 1 rather than hand the level scene a 0.
+            if (M::levelNo < 1 || M::levelNo > 20) M::levelNo = 1;
+            m.panel(M::kQuit, false);
+            m.startLevel();
+          }}},
+        {"backfrommode",
+         {true,
+          [](M& m) {
+            m.panel(M::kMain, true);
+            m.panel(M::kQuit, false);
+          }}},
         {"missions", {false, [](M& m) { m.panel(M::kMissions, true); }}},
-        {"agree", {false, [](M& m) {
-           m.panel(M::kMain, true);
-           m.panel(M::kMissions, false);
-           show(m.mainClip, true);
-         }}},
-        {"setting", {true, [](M& m) {
-           m.panel(M::kSettings, true);
-           m.panel(M::kMain, false);
-         }}},
-        {"cont", {false, [](M& m) {
-           m.panel(M::kSettings, false);
-           m.panel(M::kMain, true);
-         }}},
+        {"agree",
+         {false,
+          [](M& m) {
+            m.panel(M::kMain, true);
+            m.panel(M::kMissions, false);
+            show(m.mainClip, true);
+          }}},
+        {"setting",
+         {true,
+          [](M& m) {
+            m.panel(M::kSettings, true);
+            m.panel(M::kMain, false);
+          }}},
+        {"cont",
+         {false,
+          [](M& m) {
+            m.panel(M::kSettings, false);
+            m.panel(M::kMain, true);
+          }}},
         // Closes the settings like "cont"; the controller layout stays as it was.
-        {"tilt", {false, [](M& m) {
-           m.panel(M::kSettings, false);
-           m.panel(M::kMain, true);
-         }}},
-        {"steer", {false, [](M& m) {
-           m.panel(M::kGarage, false);
-           m.panel(M::kMain, true);
-           MobileControllerSetting::mode = MobileController::SteeringWheel;
-         }}},
-        {"touch", {false, [](M& m) {
-           m.panel(M::kGarage, false);
-           m.panel(M::kMain, true);
-           MobileControllerSetting::mode = MobileController::TouchButtons;
-         }}},
+        {"tilt",
+         {false,
+          [](M& m) {
+            m.panel(M::kSettings, false);
+            m.panel(M::kMain, true);
+          }}},
+        {"steer",
+         {false,
+          [](M& m) {
+            m.panel(M::kGarage, false);
+            m.panel(M::kMain, true);
+            MobileControllerSetting::mode = MobileController::SteeringWheel;
+          }}},
+        {"touch",
+         {false,
+          [](M& m) {
+            m.panel(M::kGarage, false);
+            m.panel(M::kMain, true);
+            MobileControllerSetting::mode = MobileController::TouchButtons;
+          }}},
         // The words are the button's faces, not the result: "soundon" silences.
-        {"soundon", {true, [](M& m) {
-           if (auto* a = m.services().audio) a->volume = 0.0f;
-           M::soundNo = 0;
-           m.save().set(keys::soundWork, 0);
-           show(m.SoundOnG, true);
-           show(m.SoundOffG, false);
-         }}},
-        {"soundoff", {true, [](M& m) {
-           if (auto* a = m.services().audio) a->volume = 1.0f;
-           M::soundNo = 1;
-           show(m.SoundOffG, true);
-           show(m.SoundOnG, false);
-           m.save().set(keys::soundWork, 1);
-         }}},
-        {"exit", {true, [](M& m) {
-           if (!m.panelShown(M::kMain)) return;
-           m.playOwnSound();
-           m.panel(M::kQuit, true);
-           m.panel(M::kMain, false);
-         }}},
+        {"soundon",
+         {true,
+          [](M& m) {
+            if (auto* a = m.services().audio) a->volume = 0.0f;
+            M::soundNo = 0;
+            m.save().set(keys::soundWork, 0);
+            show(m.SoundOnG, true);
+            show(m.SoundOffG, false);
+          }}},
+        {"soundoff",
+         {true,
+          [](M& m) {
+            if (auto* a = m.services().audio) a->volume = 1.0f;
+            M::soundNo = 1;
+            show(m.SoundOffG, true);
+            show(m.SoundOnG, false);
+            m.save().set(keys::soundWork, 1);
+          }}},
+        {"exit",
+         {true,
+          [](M& m) {
+            if (!m.panelShown(M::kMain)) return;
+            m.playOwnSound();
+            m.panel(M::kQuit, true);
+            m.panel(M::kMain, false);
+          }}},
         {"yes", {true, [](M& m) { m.app().quit(); }}},
-        {"no", {true, [](M& m) {
-           m.panel(M::kQuit, false);
-           m.panel(M::kMain, true);
-         }}},
+        {"no",
+         {true,
+          [](M& m) {
+            m.panel(M::kQuit, false);
+            m.panel(M::kMain, true);
+          }}},
         {"rateus", {true, [](M& m) { m.app().openUrl(m.rateUsUrl); }}},
         {"more", {true, [](M& m) { m.app().openUrl(m.moreAppsUrl); }}},
         {"policy", {true, [](M& m) { m.app().openUrl(m.policyUrl); }}},
@@ -244,9 +284,9 @@ const std::unordered_map<std::string, MainMenu::Command>& MainMenu::commands() {
     // The "levels" key is not consulted: the lock images keep locked levels from being chosen.
     for (int n = 1; n <= 20; ++n)
       t.emplace("level" + std::to_string(n), Command{true, [n](M& m) {
-                  M::levelNo = n;
-                  m.startLevel();
-                }});
+                                                       M::levelNo = n;
+                                                       m.startLevel();
+                                                     }});
     return t;
   }();
   return table;

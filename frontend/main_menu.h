@@ -25,8 +25,8 @@ class MainMenu : public platform::Behaviour, public MainMenuSelection {
   using TextRef = platform::Handle<platform::Text>;
 
   // Panels by child index of the menu object; 0, 7 and 8 are never addressed.
-  static constexpr int kMain = 1, kLevels = 2, kQuit = 3, kSettings = 4, kMissions = 5,
-                       kGarage = 6, kMode = 9;
+  static constexpr int kMain = 1, kLevels = 2, kQuit = 3, kSettings = 4, kMissions = 5, kGarage = 6,
+                       kMode = 9;
 
   // ---- menu scene references
   Object MainMenuLive, MenuLiveEnv, CarSelectionLive, FreeCoinsPnl;

@@ -9,8 +9,8 @@ class ProgressDisplay : public platform::Behaviour {
   platform::Handle<platform::SceneObject> textindicator;  // carries the percentage text
   platform::Handle<platform::SceneObject> textloading;    // caption shown while filling
   platform::Handle<platform::SceneObject> loadingbar;     // carries the bar image
-  float currentamount = 0.0f;  // percent
-  float speed = 0.0f;          // percent per second of game time; the scene must set it
+  float currentamount = 0.0f;                             // percent
+  float speed = 0.0f;  // percent per second of game time; the scene must set it
 
   template <class C>
   static void reflectFields(platform::ClassBuilder<C>& r) {

@@ -94,9 +94,7 @@ void AdService::setOnline(bool online) {
   request(fullscreen_);
 }
 
-void AdService::setInterstitialAvailable(bool ready) {
-  interstitial_ = Slot{ready, ready};
-}
+void AdService::setInterstitialAvailable(bool ready) { interstitial_ = Slot{ready, ready}; }
 void AdService::setFullscreenAvailable(bool ready) { fullscreen_ = Slot{ready, ready}; }
 void AdService::setRewardedAvailable(bool ready) { rewardedSlot_ = Slot{ready, ready}; }
 

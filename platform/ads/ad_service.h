@@ -12,9 +12,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/engine/world.h"
 

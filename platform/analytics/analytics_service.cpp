@@ -40,7 +40,8 @@ bool AnalyticsService::open(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir, ec);
   const std::filesystem::path path = dir / "analytics.jsonl";
   file_ = std::fopen(path.c_str(), "a");
-  if (!file_) std::fprintf(stderr, "analytics: cannot write %s; events are not kept\n", path.c_str());
+  if (!file_)
+    std::fprintf(stderr, "analytics: cannot write %s; events are not kept\n", path.c_str());
   return file_ != nullptr;
 }
 
@@ -52,14 +53,16 @@ void AnalyticsService::customEvent(const std::string& name, double time) {
   write(std::move(e));
 }
 
-void AnalyticsService::levelComplete(const std::string& levelName, std::int32_t index, double time) {
+void AnalyticsService::levelComplete(const std::string& levelName, std::int32_t index,
+                                     double time) {
   Event e;
   e.time = time;
   e.event = "level_complete";
   e.name = levelName;
   e.index = index;
-  e.line = "{\"time\":" + timeText(time) + ",\"event\":\"level_complete\",\"name\":" +
-           quoted(levelName) + ",\"index\":" + std::to_string(index) + "}";
+  e.line = "{\"time\":" + timeText(time) +
+           ",\"event\":\"level_complete\",\"name\":" + quoted(levelName) +
+           ",\"index\":" + std::to_string(index) + "}";
   write(std::move(e));
 }
 

@@ -18,9 +18,9 @@ class AnalyticsService {
   struct Event {
     double time = 0.0;  // game clock when it was sent
     std::string event;
-    std::string name;    // level-complete only
+    std::string name;  // level-complete only
     std::int32_t index = 0;
-    std::string line;    // the JSON line as written
+    std::string line;  // the JSON line as written
   };
 
   AnalyticsService() = default;

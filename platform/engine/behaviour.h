@@ -25,8 +25,8 @@ class Behaviour : public Component {
   template <class C>
   void callLater(void (C::*operation)(), double seconds, std::string name = {}) {
     C* self = static_cast<C*>(this);
-    world().callLater(*this, [self, operation] { (self->*operation)(); }, seconds,
-                      std::move(name));
+    world().callLater(
+        *this, [self, operation] { (self->*operation)(); }, seconds, std::move(name));
   }
   void cancelCalls(std::string_view name) { world().cancelCalls(*this, name); }
   bool isCallPending(std::string_view name) const { return world().isCallPending(*this, name); }

@@ -22,8 +22,8 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::refreshLive() {
-  const bool should = enabled_ && woken_ && !dying_ && object_->attached() &&
-                      object_->activeInHierarchy();
+  const bool should =
+      enabled_ && woken_ && !dying_ && object_->attached() && object_->activeInHierarchy();
   if (should == live_) return;
   live_ = should;
   if (should && !started_) object_->world().startsPending_ = true;

@@ -12,23 +12,40 @@ namespace platform {
 
 const char* fieldKindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "integer";
-    case FieldKind::Float: return "number";
-    case FieldKind::Double: return "number";
-    case FieldKind::String: return "text";
-    case FieldKind::Vec2: return "[x, y]";
-    case FieldKind::Vec3: return "[x, y, z]";
-    case FieldKind::Vec4: return "[r, g, b, a]";
-    case FieldKind::Quat: return "[x, y, z] angles in degrees";
-    case FieldKind::Enum: return "name";
-    case FieldKind::ObjectRef: return "object path";
-    case FieldKind::ComponentRef: return "object path";
-    case FieldKind::ObjectRefList: return "list of object paths";
-    case FieldKind::ComponentRefList: return "list of object paths";
-    case FieldKind::FloatList: return "list of numbers";
-    case FieldKind::IntList: return "list of integers";
-    case FieldKind::StringList: return "list of texts";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "integer";
+    case FieldKind::Float:
+      return "number";
+    case FieldKind::Double:
+      return "number";
+    case FieldKind::String:
+      return "text";
+    case FieldKind::Vec2:
+      return "[x, y]";
+    case FieldKind::Vec3:
+      return "[x, y, z]";
+    case FieldKind::Vec4:
+      return "[r, g, b, a]";
+    case FieldKind::Quat:
+      return "[x, y, z] angles in degrees";
+    case FieldKind::Enum:
+      return "name";
+    case FieldKind::ObjectRef:
+      return "object path";
+    case FieldKind::ComponentRef:
+      return "object path";
+    case FieldKind::ObjectRefList:
+      return "list of object paths";
+    case FieldKind::ComponentRefList:
+      return "list of object paths";
+    case FieldKind::FloatList:
+      return "list of numbers";
+    case FieldKind::IntList:
+      return "list of integers";
+    case FieldKind::StringList:
+      return "list of texts";
   }
   return "?";
 }
@@ -125,14 +142,22 @@ std::string objectText(SceneObject* o) { return o ? o->path() : "none"; }
 
 std::string fieldText(Component& c, const FieldInfo& f) {
   switch (f.kind) {
-    case FieldKind::Bool: return *static_cast<bool*>(f.address(c)) ? "true" : "false";
-    case FieldKind::Int: return std::to_string(*static_cast<std::int32_t*>(f.address(c)));
-    case FieldKind::Float: return numberText(*static_cast<float*>(f.address(c)));
-    case FieldKind::Double: return numberText(*static_cast<double*>(f.address(c)));
-    case FieldKind::String: return *static_cast<std::string*>(f.address(c));
-    case FieldKind::Vec2: return vecText(&static_cast<glm::vec2*>(f.address(c))->x, 2);
-    case FieldKind::Vec3: return vecText(&static_cast<glm::vec3*>(f.address(c))->x, 3);
-    case FieldKind::Vec4: return vecText(&static_cast<glm::vec4*>(f.address(c))->x, 4);
+    case FieldKind::Bool:
+      return *static_cast<bool*>(f.address(c)) ? "true" : "false";
+    case FieldKind::Int:
+      return std::to_string(*static_cast<std::int32_t*>(f.address(c)));
+    case FieldKind::Float:
+      return numberText(*static_cast<float*>(f.address(c)));
+    case FieldKind::Double:
+      return numberText(*static_cast<double*>(f.address(c)));
+    case FieldKind::String:
+      return *static_cast<std::string*>(f.address(c));
+    case FieldKind::Vec2:
+      return vecText(&static_cast<glm::vec2*>(f.address(c))->x, 2);
+    case FieldKind::Vec3:
+      return vecText(&static_cast<glm::vec3*>(f.address(c))->x, 3);
+    case FieldKind::Vec4:
+      return vecText(&static_cast<glm::vec4*>(f.address(c))->x, 4);
     case FieldKind::Quat: {
       const glm::vec3 e = quatToEuler(*static_cast<glm::quat*>(f.address(c)));
       return vecText(&e.x, 3);
@@ -144,7 +169,8 @@ std::string fieldText(Component& c, const FieldInfo& f) {
       return std::to_string(v);
     }
     case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef: return objectText(f.refObject(c, 0));
+    case FieldKind::ComponentRef:
+      return objectText(f.refObject(c, 0));
     case FieldKind::ObjectRefList:
     case FieldKind::ComponentRefList: {
       std::string s;
@@ -177,8 +203,10 @@ std::string fieldText(Component& c, const FieldInfo& f) {
 bool setFieldFromText(Component& c, const FieldInfo& f, std::string_view t, std::string& why) {
   why = std::string("expected ") + fieldKindName(f.kind);
   switch (f.kind) {
-    case FieldKind::Bool: return parseBool(t, *static_cast<bool*>(f.address(c)));
-    case FieldKind::Int: return parseInt(t, *static_cast<std::int32_t*>(f.address(c)));
+    case FieldKind::Bool:
+      return parseBool(t, *static_cast<bool*>(f.address(c)));
+    case FieldKind::Int:
+      return parseInt(t, *static_cast<std::int32_t*>(f.address(c)));
     case FieldKind::Float:
     case FieldKind::Double: {
       double v;
@@ -189,10 +217,15 @@ bool setFieldFromText(Component& c, const FieldInfo& f, std::string_view t, std:
         *static_cast<double*>(f.address(c)) = v;
       return true;
     }
-    case FieldKind::String: *static_cast<std::string*>(f.address(c)) = std::string(t); return true;
-    case FieldKind::Vec2: return parseNumbers(t, &static_cast<glm::vec2*>(f.address(c))->x, 2);
-    case FieldKind::Vec3: return parseNumbers(t, &static_cast<glm::vec3*>(f.address(c))->x, 3);
-    case FieldKind::Vec4: return parseNumbers(t, &static_cast<glm::vec4*>(f.address(c))->x, 4);
+    case FieldKind::String:
+      *static_cast<std::string*>(f.address(c)) = std::string(t);
+      return true;
+    case FieldKind::Vec2:
+      return parseNumbers(t, &static_cast<glm::vec2*>(f.address(c))->x, 2);
+    case FieldKind::Vec3:
+      return parseNumbers(t, &static_cast<glm::vec3*>(f.address(c))->x, 3);
+    case FieldKind::Vec4:
+      return parseNumbers(t, &static_cast<glm::vec4*>(f.address(c))->x, 4);
     case FieldKind::Quat: {
       glm::vec3 e;
       if (!parseNumbers(t, &e.x, 3)) return false;
@@ -207,7 +240,9 @@ bool setFieldFromText(Component& c, const FieldInfo& f, std::string_view t, std:
       f.setEnum(c, v);
       return true;
     }
-    default: why = "this field cannot be set from a scenario"; return false;
+    default:
+      why = "this field cannot be set from a scenario";
+      return false;
   }
 }
 
@@ -222,7 +257,7 @@ bool fieldEquals(Component& c, const FieldInfo& f, std::string_view expected) {
     case FieldKind::Double: {
       double e;
       if (!parseDouble(expected, e)) return false;
-      const double v = f.kind == FieldKind::Int ? *static_cast<std::int32_t*>(f.address(c))
+      const double v = f.kind == FieldKind::Int     ? *static_cast<std::int32_t*>(f.address(c))
                        : f.kind == FieldKind::Float ? *static_cast<float*>(f.address(c))
                                                     : *static_cast<double*>(f.address(c));
       return near(v, e);
@@ -238,31 +273,39 @@ bool fieldEquals(Component& c, const FieldInfo& f, std::string_view expected) {
         if (!near(v[i], e[i])) return false;
       return true;
     }
-    default: return fieldText(c, f) == expected;
+    default:
+      return fieldText(c, f) == expected;
   }
 }
 
 std::string staticText(const StaticFieldInfo& s) {
   switch (s.kind) {
-    case FieldKind::Bool: return *static_cast<bool*>(s.address) ? "true" : "false";
-    case FieldKind::Int: return std::to_string(*static_cast<std::int32_t*>(s.address));
-    case FieldKind::Float: return numberText(*static_cast<float*>(s.address));
-    default: return "?";
+    case FieldKind::Bool:
+      return *static_cast<bool*>(s.address) ? "true" : "false";
+    case FieldKind::Int:
+      return std::to_string(*static_cast<std::int32_t*>(s.address));
+    case FieldKind::Float:
+      return numberText(*static_cast<float*>(s.address));
+    default:
+      return "?";
   }
 }
 
 bool setStaticFromText(const StaticFieldInfo& s, std::string_view t, std::string& why) {
   why = std::string("expected ") + fieldKindName(s.kind);
   switch (s.kind) {
-    case FieldKind::Bool: return parseBool(t, *static_cast<bool*>(s.address));
-    case FieldKind::Int: return parseInt(t, *static_cast<std::int32_t*>(s.address));
+    case FieldKind::Bool:
+      return parseBool(t, *static_cast<bool*>(s.address));
+    case FieldKind::Int:
+      return parseInt(t, *static_cast<std::int32_t*>(s.address));
     case FieldKind::Float: {
       double v;
       if (!parseDouble(t, v)) return false;
       *static_cast<float*>(s.address) = static_cast<float>(v);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

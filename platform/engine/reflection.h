@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,9 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/engine/component.h"
 #include "platform/engine/object_id.h"
 #include "platform/engine/scene_object.h"
@@ -31,9 +30,23 @@
 namespace platform {
 
 enum class FieldKind {
-  Bool, Int, Float, Double, String, Vec2, Vec3, Vec4, Quat, Enum,
-  ObjectRef, ComponentRef, ObjectRefList, ComponentRefList,
-  FloatList, IntList, StringList,
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Enum,
+  ObjectRef,
+  ComponentRef,
+  ObjectRefList,
+  ComponentRefList,
+  FloatList,
+  IntList,
+  StringList,
 };
 const char* fieldKindName(FieldKind kind);
 inline bool isReference(FieldKind k) {
@@ -57,9 +70,9 @@ struct FieldInfo {
   std::vector<std::pair<std::string, int>> enumNames;
   // References: what the target object must carry (component references), and typed access.
   std::type_index refType = typeid(void);
-  std::function<Component*(SceneObject&)> pickComponent;       // nullptr when the object lacks it
-  std::function<void(Component&)> clearRef;                     // empties a list, nulls a single
-  std::function<bool(Component&, SceneObject*)> assignRef;      // single: set; list: append
+  std::function<Component*(SceneObject&)> pickComponent;    // nullptr when the object lacks it
+  std::function<void(Component&)> clearRef;                 // empties a list, nulls a single
+  std::function<bool(Component&, SceneObject*)> assignRef;  // single: set; list: append
   std::function<std::size_t(Component&)> refCount;
   std::function<SceneObject*(Component&, std::size_t)> refObject;
   std::function<Component*(Component&, std::size_t)> refComponent;
@@ -117,25 +130,45 @@ class Registry {
 };
 
 namespace detail {
-template <class T> struct IsHandle : std::false_type {};
-template <class T> struct IsHandle<Handle<T>> : std::true_type { using Target = T; };
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Elem = T; };
-template <class T> struct IsHandleVector : std::false_type {};
-template <class T, class A> struct IsHandleVector<std::vector<Handle<T>, A>> : std::true_type {};
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+  using Elem = T;
+};
+template <class T>
+struct IsHandleVector : std::false_type {};
+template <class T, class A>
+struct IsHandleVector<std::vector<Handle<T>, A>> : std::true_type {};
 
 template <class T>
 constexpr FieldKind scalarKind() {
-  if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
-  else if constexpr (std::is_same_v<T, std::int32_t>) return FieldKind::Int;
-  else if constexpr (std::is_same_v<T, float>) return FieldKind::Float;
-  else if constexpr (std::is_same_v<T, double>) return FieldKind::Double;
-  else if constexpr (std::is_same_v<T, std::string>) return FieldKind::String;
-  else if constexpr (std::is_same_v<T, glm::vec2>) return FieldKind::Vec2;
-  else if constexpr (std::is_same_v<T, glm::vec3>) return FieldKind::Vec3;
-  else if constexpr (std::is_same_v<T, glm::vec4>) return FieldKind::Vec4;
-  else if constexpr (std::is_same_v<T, glm::quat>) return FieldKind::Quat;
-  else static_assert(sizeof(T) == 0, "field type the scene format does not know");
+  if constexpr (std::is_same_v<T, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    return FieldKind::Int;
+  else if constexpr (std::is_same_v<T, float>)
+    return FieldKind::Float;
+  else if constexpr (std::is_same_v<T, double>)
+    return FieldKind::Double;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return FieldKind::String;
+  else if constexpr (std::is_same_v<T, glm::vec2>)
+    return FieldKind::Vec2;
+  else if constexpr (std::is_same_v<T, glm::vec3>)
+    return FieldKind::Vec3;
+  else if constexpr (std::is_same_v<T, glm::vec4>)
+    return FieldKind::Vec4;
+  else if constexpr (std::is_same_v<T, glm::quat>)
+    return FieldKind::Quat;
+  else
+    static_assert(sizeof(T) == 0, "field type the scene format does not know");
 }
 
 template <class H>
@@ -179,8 +212,10 @@ class ClassBuilder {
         return i == 0 ? detail::handleObject(self(c)) : nullptr;
       };
       f.refComponent = [self](Component& c, std::size_t i) -> Component* {
-        if constexpr (std::is_same_v<Target, SceneObject>) return nullptr;
-        else return i == 0 ? self(c).get() : nullptr;
+        if constexpr (std::is_same_v<Target, SceneObject>)
+          return nullptr;
+        else
+          return i == 0 ? self(c).get() : nullptr;
       };
     } else if constexpr (detail::IsHandleVector<T>::value) {
       using Target = typename detail::IsHandle<typename detail::IsVector<T>::Elem>::Target;
@@ -199,15 +234,21 @@ class ClassBuilder {
         return i < self(c).size() ? detail::handleObject(self(c)[i]) : nullptr;
       };
       f.refComponent = [self](Component& c, std::size_t i) -> Component* {
-        if constexpr (std::is_same_v<Target, SceneObject>) return nullptr;
-        else return i < self(c).size() ? self(c)[i].get() : nullptr;
+        if constexpr (std::is_same_v<Target, SceneObject>)
+          return nullptr;
+        else
+          return i < self(c).size() ? self(c)[i].get() : nullptr;
       };
     } else if constexpr (detail::IsVector<T>::value) {
       using E = typename detail::IsVector<T>::Elem;
-      if constexpr (std::is_same_v<E, float>) f.kind = FieldKind::FloatList;
-      else if constexpr (std::is_same_v<E, std::int32_t>) f.kind = FieldKind::IntList;
-      else if constexpr (std::is_same_v<E, std::string>) f.kind = FieldKind::StringList;
-      else static_assert(sizeof(E) == 0, "list type the scene format does not know");
+      if constexpr (std::is_same_v<E, float>)
+        f.kind = FieldKind::FloatList;
+      else if constexpr (std::is_same_v<E, std::int32_t>)
+        f.kind = FieldKind::IntList;
+      else if constexpr (std::is_same_v<E, std::string>)
+        f.kind = FieldKind::StringList;
+      else
+        static_assert(sizeof(E) == 0, "list type the scene format does not know");
       f.address = [self](Component& c) -> void* { return &self(c); };
     } else {
       f.kind = detail::scalarKind<T>();
@@ -254,15 +295,19 @@ class ClassBuilder {
   template <class Target>
   static Target* pick(SceneObject* o) {
     if (!o) return nullptr;
-    if constexpr (std::is_same_v<Target, SceneObject>) return o;
-    else return o->getComponent<Target>();
+    if constexpr (std::is_same_v<Target, SceneObject>)
+      return o;
+    else
+      return o->getComponent<Target>();
   }
   template <class Target>
   static void setRefAccess(FieldInfo& f) {
     f.refType = typeid(Target);
     f.pickComponent = [](SceneObject& o) -> Component* {
-      if constexpr (std::is_same_v<Target, SceneObject>) return nullptr;
-      else return o.getComponent<Target>();
+      if constexpr (std::is_same_v<Target, SceneObject>)
+        return nullptr;
+      else
+        return o.getComponent<Target>();
     };
   }
   ClassInfo& info_;
@@ -303,11 +348,11 @@ bool staticEquals(const StaticFieldInfo& s, std::string_view expected);
 
 }  // namespace platform
 
-#define STUNTDRIVE_REFLECT(Class)                                             \
-  static void stuntdriveReflect##Class(::platform::ClassBuilder<Class>& r);   \
-  [[maybe_unused]] static const bool stuntdriveRegistered##Class = [] {       \
-    auto builder = ::platform::Registry::instance().define<Class>(#Class);    \
-    stuntdriveReflect##Class(builder);                                        \
-    return true;                                                              \
-  }();                                                                        \
+#define STUNTDRIVE_REFLECT(Class)                                           \
+  static void stuntdriveReflect##Class(::platform::ClassBuilder<Class>& r); \
+  [[maybe_unused]] static const bool stuntdriveRegistered##Class = [] {     \
+    auto builder = ::platform::Registry::instance().define<Class>(#Class);  \
+    stuntdriveReflect##Class(builder);                                      \
+    return true;                                                            \
+  }();                                                                      \
   static void stuntdriveReflect##Class([[maybe_unused]] ::platform::ClassBuilder<Class>& r)

@@ -28,9 +28,7 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
   return nullptr;
 }
 
-std::string SceneObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;

@@ -143,8 +143,8 @@ void World::runDestroys() {
     auto* o = static_cast<SceneObject*>(object_ids::resolve(pendingDestroy_[i]));
     if (!o) continue;  // went with an ancestor destroyed earlier in this list
     auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [o](const auto& p) { return p.get() == o; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [o](const auto& p) { return p.get() == o; });
     if (it == siblings.end()) continue;
     std::unique_ptr<SceneObject> doomed = std::move(*it);
     siblings.erase(it);
@@ -342,8 +342,8 @@ void World::stopSequences(const Component& owner, std::string_view name) {
 }
 
 std::size_t World::pendingSequences() const {
-  return static_cast<std::size_t>(
-      std::count_if(sequences_.begin(), sequences_.end(), [](const auto& e) { return e->handle && !e->dead; }));
+  return static_cast<std::size_t>(std::count_if(
+      sequences_.begin(), sequences_.end(), [](const auto& e) { return e->handle && !e->dead; }));
 }
 
 void World::runSequences() {

@@ -21,7 +21,8 @@ fs::path defaultAssetsDir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  for (const fs::path& p : {exe.parent_path() / "assets", exe.parent_path() / "../share/stuntdrive/assets"})
+  for (const fs::path& p :
+       {exe.parent_path() / "assets", exe.parent_path() / "../share/stuntdrive/assets"})
     if (fs::is_directory(p / "scenes", ec)) return p;
   return STUNTDRIVE_SOURCE_ASSETS;
 }
@@ -45,7 +46,8 @@ GameHost::GameHost(HostOptions options)
   world_->setSceneProvider(scenes_.provider(*world_));
   world_->onLoadError = [this](const std::string& why) {
     lastLoadError_ = why;
-    std::fprintf(stderr, "stuntdrive: the scene could not be loaded; staying in the current one:\n%s\n",
+    std::fprintf(stderr,
+                 "stuntdrive: the scene could not be loaded; staying in the current one:\n%s\n",
                  why.c_str());
   };
   // Selection fields and Instance statics start afresh with every run, also in a test process.
@@ -62,7 +64,8 @@ void GameHost::openSave() {
     save_.openInMemory();
     return;
   }
-  save_.open(options_.dataDir, [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
+  save_.open(options_.dataDir,
+             [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
   analytics_.open(options_.dataDir);
 }
 

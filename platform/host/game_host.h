@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/analytics/analytics_service.h"
 #include "platform/ads/ad_service.h"
+#include "platform/analytics/analytics_service.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/log.h"
-#include "platform/input/input_state.h"
-#include "platform/physics/physics_service.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
+#include "platform/input/input_state.h"
+#include "platform/physics/physics_service.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/scene_loader.h"
 
@@ -74,7 +74,7 @@ class GameHost {
   Log log_;
   Random random_;
   AppServices app_;
-  AdService ads_;      // lives for the run, across scene loads
+  AdService ads_;  // lives for the run, across scene loads
   AudioService audio_;
   AnalyticsService analytics_;
   InputState input_;

@@ -128,7 +128,8 @@ R expectAudioPause(GameHost& h, ScenarioState&, const CommandArgs& a) {
   bool want;
   if (!parseBool(a.words[0], want)) return R::invalid("expected true or false");
   const bool got = h.audio().paused;
-  if (got != want) return R::failed(std::string("audio pause ") + a.words[0], got ? "true" : "false");
+  if (got != want)
+    return R::failed(std::string("audio pause ") + a.words[0], got ? "true" : "false");
   return R::ok();
 }
 
@@ -152,7 +153,8 @@ R expectAds(GameHost& h, ScenarioState&, const CommandArgs& a) {
     return R::ok();
   }
   return R::invalid(
-      "expect ads banner top|large shown|hidden | expect ads shown interstitial|fullscreen|rewarded COUNT");
+      "expect ads banner top|large shown|hidden | expect ads shown "
+      "interstitial|fullscreen|rewarded COUNT");
 }
 
 }  // namespace

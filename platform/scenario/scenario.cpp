@@ -51,7 +51,7 @@ std::string CommandArgs::text(std::size_t from) const {
 }
 
 const CommandDef* CommandTable::match(const std::vector<std::string>& words,
-                                       std::size_t& used) const {
+                                      std::size_t& used) const {
   const CommandDef* best = nullptr;
   std::size_t bestLen = 0;
   for (const auto& s : defs_) {
@@ -107,8 +107,8 @@ bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error)
     if (n < def->minWords || (def->maxWords != SIZE_MAX && n > def->maxWords)) {
       error = where + "\"" + def->key + "\" takes " + std::to_string(def->minWords) +
               (def->maxWords == def->minWords ? ""
-               : def->maxWords == SIZE_MAX     ? " or more"
-                                                : " to " + std::to_string(def->maxWords)) +
+               : def->maxWords == SIZE_MAX    ? " or more"
+                                              : " to " + std::to_string(def->maxWords)) +
               " arguments, found " + std::to_string(n);
       return false;
     }

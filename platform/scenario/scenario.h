@@ -17,9 +17,9 @@ namespace platform {
 class GameHost;
 
 struct CommandArgs {
-  std::vector<std::string> words;  // the words after the command's own words, quotes removed
-  std::string line;                // the whole line
-  std::vector<std::size_t> starts; // where each of `words` starts in `line`
+  std::vector<std::string> words;   // the words after the command's own words, quotes removed
+  std::string line;                 // the whole line
+  std::vector<std::size_t> starts;  // where each of `words` starts in `line`
   // Everything from word `from` to the end of the line, surrounding double quotes removed.
   std::string text(std::size_t from) const;
 };
@@ -40,8 +40,7 @@ struct ScenarioState {
   bool sceneStarted = false;
 };
 
-using CommandHandler =
-    std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;
+using CommandHandler = std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;
 
 struct CommandDef {
   std::string key;  // "wait", "expect key", ...

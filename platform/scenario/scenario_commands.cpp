@@ -28,7 +28,8 @@ R setKey(GameHost& h, ScenarioState&, const CommandArgs& a) {
 
 R expectKey(GameHost& h, ScenarioState&, const CommandArgs& a) {
   std::int64_t v;
-  if (!parseInteger(a.words[1], v)) return R::invalid("a key holds an integer, found \"" + a.words[1] + "\"");
+  if (!parseInteger(a.words[1], v))
+    return R::invalid("a key holds an integer, found \"" + a.words[1] + "\"");
   const std::int32_t got = h.save().get(a.words[0]);
   if (got != v) return R::failed("key " + a.words[0] + " = " + a.words[1], std::to_string(got));
   return R::ok();
@@ -45,7 +46,8 @@ R setStatic(GameHost&, ScenarioState&, const CommandArgs& a) {
   const StaticFieldInfo* s = staticField(a, r);
   if (!s) return r;
   std::string why;
-  if (!setStaticFromText(*s, a.text(2), why)) return R::invalid(a.words[0] + "." + a.words[1] + ": " + why);
+  if (!setStaticFromText(*s, a.text(2), why))
+    return R::invalid(a.words[0] + "." + a.words[1] + ": " + why);
   return R::ok();
 }
 
@@ -137,8 +139,10 @@ R expectEnabled(GameHost& h, ScenarioState&, const CommandArgs& a) {
   R r;
   if (!target(h, a.words[0], t, r)) return r;
   Component* c = t.component;
-  if (!c) return R::invalid(a.words[0] + " names an object, not a component (add @Class or :field)");
-  if (c->enabled() != want) return R::failed(a.words[0] + " enabled " + a.words[1], c->enabled() ? "true" : "false");
+  if (!c)
+    return R::invalid(a.words[0] + " names an object, not a component (add @Class or :field)");
+  if (c->enabled() != want)
+    return R::failed(a.words[0] + " enabled " + a.words[1], c->enabled() ? "true" : "false");
   return R::ok();
 }
 
@@ -197,7 +201,8 @@ R expectPos(GameHost& h, ScenarioState&, const CommandArgs& a) {
     return R::invalid("expected X Y Z TOLERANCE");
   const glm::vec3 got = t.object->transform().position();
   if (glm::length(got - want) > tol)
-    return R::failed(a.words[0] + " within " + a.words[4] + " m of " + formatVec3(want), formatVec3(got));
+    return R::failed(a.words[0] + " within " + a.words[4] + " m of " + formatVec3(want),
+                     formatVec3(got));
   return R::ok();
 }
 
@@ -231,7 +236,9 @@ R print(GameHost& h, ScenarioState&, const CommandArgs& a) {
     if (!target(h, a.words[1], t, r)) return r;
     line = a.words[1] + " = " + formatVec3(t.object->transform().position());
   } else {
-    return R::invalid("print key NAME | scene | static CLASS FIELD | text PATH | field PATH CLASS FIELD | pos PATH");
+    return R::invalid(
+        "print key NAME | scene | static CLASS FIELD | text PATH | field PATH CLASS FIELD | pos "
+        "PATH");
   }
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -254,8 +261,11 @@ void addCoreCommands(CommandTable& t) {
   t.add({"expect scene", 1, 1, expectScene});
   t.add({"expect key", 2, 2, expectKey});
   t.add({"expect static", 3, 3, expectStatic});
-  t.add({"expect active", 2, 2, [](GameHost& h, ScenarioState&, const CommandArgs& a) { return expectFlag(h, a, false); }});
-  t.add({"expect self", 2, 2, [](GameHost& h, ScenarioState&, const CommandArgs& a) { return expectFlag(h, a, true); }});
+  t.add({"expect active", 2, 2, [](GameHost& h, ScenarioState&, const CommandArgs& a) {
+           return expectFlag(h, a, false);
+         }});
+  t.add({"expect self", 2, 2,
+         [](GameHost& h, ScenarioState&, const CommandArgs& a) { return expectFlag(h, a, true); }});
   t.add({"expect enabled", 2, 2, expectEnabled});
   t.add({"expect text", 1, free, expectText});
   t.add({"expect field", 4, free, expectField});

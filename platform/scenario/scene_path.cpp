@@ -51,7 +51,8 @@ bool followField(PathTarget& t, std::string_view fieldRef, std::string& why) {
   std::size_t n = 0;
   bool indexed = false;
   if (auto open = name.find('['); open != std::string::npos) {
-    if (name.back() != ']' || !index(std::string_view(name).substr(open + 1, name.size() - open - 2), n)) {
+    if (name.back() != ']' ||
+        !index(std::string_view(name).substr(open + 1, name.size() - open - 2), n)) {
       why = "bad field index in \":" + name + "\"";
       return false;
     }
@@ -78,7 +79,8 @@ bool followField(PathTarget& t, std::string_view fieldRef, std::string& why) {
   }
   SceneObject* o = field->refObject(*owner, n);
   if (!o) {
-    why = owner->className() + "." + name + (indexed ? "[" + std::to_string(n) + "]" : "") + " is empty";
+    why = owner->className() + "." + name + (indexed ? "[" + std::to_string(n) + "]" : "") +
+          " is empty";
     return false;
   }
   t = {o, field->refComponent(*owner, n)};
@@ -129,7 +131,8 @@ bool resolvePath(World& world, std::string_view path, PathTarget& out, std::stri
         }
       }
       if (!hit) {
-        why = "no active object tagged \"" + tag + "\"" + (t.object ? " under " + t.object->path() : "");
+        why = "no active object tagged \"" + tag + "\"" +
+              (t.object ? " under " + t.object->path() : "");
         return false;
       }
       t = {hit, nullptr};

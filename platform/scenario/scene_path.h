@@ -2,8 +2,8 @@
 //
 //   Canvas/Panel/#2        names from the scene root; #N is the N-th child
 //   ~TAG                   the first active descendant, depth first, with that tag
-//   @Class                 the first active object with a component of that class (else an inactive one)
-//   :field, :field[N]      follow that component's reference field (the N-th entry of a list)
+//   @Class                 the first active object with a component of that class (else an inactive
+//   one) :field, :field[N]      follow that component's reference field (the N-th entry of a list)
 // e.g. @MainMenu:successMsg, @LevelSeletion:levels[2]/~SavePoint
 #pragma once
 

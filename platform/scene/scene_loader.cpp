@@ -97,8 +97,10 @@ bool applyValue(Component& c, const FieldInfo& f, const json& v) {
       if (!v.is_string()) return false;
       *static_cast<std::string*>(f.address(c)) = v.get<std::string>();
       return true;
-    case FieldKind::Vec2: return numbers(v, &static_cast<glm::vec2*>(f.address(c))->x, 2);
-    case FieldKind::Vec3: return numbers(v, &static_cast<glm::vec3*>(f.address(c))->x, 3);
+    case FieldKind::Vec2:
+      return numbers(v, &static_cast<glm::vec2*>(f.address(c))->x, 2);
+    case FieldKind::Vec3:
+      return numbers(v, &static_cast<glm::vec3*>(f.address(c))->x, 3);
     case FieldKind::Vec4:
       return numbers(v, &static_cast<glm::vec4*>(f.address(c))->x, 4) ||
              hexColor(v, *static_cast<glm::vec4*>(f.address(c)));
@@ -147,7 +149,8 @@ bool applyValue(Component& c, const FieldInfo& f, const json& v) {
       *static_cast<std::vector<std::string>*>(f.address(c)) = std::move(out);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -185,26 +188,33 @@ class Builder {
     }
     const std::string name = j["name"].get<std::string>();
     const std::string path = parent.empty() ? name : parent + "/" + name;
-    static const std::set<std::string> known = {"name", "tag", "active", "keepForRun", "position",
-                                                "rotation", "scale", "components", "children",
-                                                "prefab", "prefabFile", "comment"};
+    static const std::set<std::string> known = {"name",     "tag",      "active",     "keepForRun",
+                                                "position", "rotation", "scale",      "components",
+                                                "children", "prefab",   "prefabFile", "comment"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!known.count(it.key())) error(where, path, "unknown key \"" + it.key() + "\"");
 
     auto o = world_.createDetached(name);
     if (j.contains("tag")) {
-      if (j["tag"].is_string()) o->setTag(j["tag"].get<std::string>());
-      else error(where, path, "\"tag\" must be text");
+      if (j["tag"].is_string())
+        o->setTag(j["tag"].get<std::string>());
+      else
+        error(where, path, "\"tag\" must be text");
     }
     if (j.contains("active")) {
-      if (j["active"].is_boolean()) o->setActive(j["active"].get<bool>());
-      else error(where, path, "\"active\" must be true or false");
+      if (j["active"].is_boolean())
+        o->setActive(j["active"].get<bool>());
+      else
+        error(where, path, "\"active\" must be true or false");
     }
     if (j.contains("keepForRun")) {
-      if (!j["keepForRun"].is_boolean()) error(where, path, "\"keepForRun\" must be true or false");
+      if (!j["keepForRun"].is_boolean())
+        error(where, path, "\"keepForRun\" must be true or false");
       else if (j["keepForRun"].get<bool>()) {
-        if (!isRoot) error(where, path, "only a root object can be kept for the run");
-        else world_.keepForRun(*o);
+        if (!isRoot)
+          error(where, path, "only a root object can be kept for the run");
+        else
+          world_.keepForRun(*o);
       }
     }
     Transform& t = o->transform();
@@ -212,14 +222,17 @@ class Builder {
       error(where, path, "\"position\" must be [x, y, z]");
     if (j.contains("rotation")) {
       glm::vec3 e;
-      if (numbers(j["rotation"], &e.x, 3)) t.setLocalEulerAngles(e);
-      else error(where, path, "\"rotation\" must be [x, y, z] in degrees");
+      if (numbers(j["rotation"], &e.x, 3))
+        t.setLocalEulerAngles(e);
+      else
+        error(where, path, "\"rotation\" must be [x, y, z] in degrees");
     }
     if (j.contains("scale") && !numbers(j["scale"], &t.localScale.x, 3))
       error(where, path, "\"scale\" must be [x, y, z]");
 
     if (j.contains("components")) {
-      if (!j["components"].is_array()) error(where, path, "\"components\" must be a list");
+      if (!j["components"].is_array())
+        error(where, path, "\"components\" must be a list");
       else
         for (const auto& cj : j["components"]) component(*o, cj, where, path);
     }
@@ -263,7 +276,8 @@ class Builder {
         }
         if (!r.field->assignRef(*r.component, target)) {
           const ClassInfo* want = Registry::instance().find(r.field->refType);
-          fieldError(r, "\"" + p + "\" has no " + (want ? want->name : "component of the needed type"));
+          fieldError(
+              r, "\"" + p + "\" has no " + (want ? want->name : "component of the needed type"));
         }
       }
     }
@@ -273,7 +287,8 @@ class Builder {
         if (!info) continue;
         for (const FieldInfo& f : info->fields)
           if (f.required && isReference(f.kind) && f.refCount(*c) == 0)
-            error(fileOf_[o], o->path(), info->name + "." + f.name + ": required reference is empty");
+            error(fileOf_[o], o->path(),
+                  info->name + "." + f.name + ": required reference is empty");
       }
   }
 
@@ -311,8 +326,10 @@ class Builder {
       const std::string& key = it.key();
       if (key == "type" || key == "comment") continue;
       if (key == "enabled") {
-        if (it->is_boolean()) c->setEnabled(it->get<bool>());
-        else error(file, path, type + ".enabled: expected bool, found " + shown(*it));
+        if (it->is_boolean())
+          c->setEnabled(it->get<bool>());
+        else
+          error(file, path, type + ".enabled: expected bool, found " + shown(*it));
         continue;
       }
       const FieldInfo* f = info->field(key);
@@ -323,7 +340,8 @@ class Builder {
       if (isReference(f->kind)) {
         refs_.push_back({&o, c.get(), f, *it, file, path, type});
       } else if (!applyValue(*c, *f, *it)) {
-        error(file, path, type + "." + key + ": expected " + expectedText(*f) + ", found " + shown(*it));
+        error(file, path,
+              type + "." + key + ": expected " + expectedText(*f) + ", found " + shown(*it));
       }
     }
     o.addComponent(std::move(c));
@@ -353,7 +371,8 @@ class Builder {
       error(name, "(root)", "a prefab file holds one object");
       return false;
     }
-    for (const char* key : {"name", "tag", "active", "keepForRun", "position", "rotation", "scale", "comment"})
+    for (const char* key :
+         {"name", "tag", "active", "keepForRun", "position", "rotation", "scale", "comment"})
       if (use.contains(key)) base[key] = use[key];
     if (use.contains("components")) {
       if (!use["components"].is_array()) {
@@ -366,7 +385,8 @@ class Builder {
       for (const auto& oc : use["components"]) {
         bool done = false;
         for (std::size_t i = 0; i < comps.size() && !done; ++i) {
-          if (merged[i] || !oc.contains("type") || comps[i].value("type", "") != oc["type"]) continue;
+          if (merged[i] || !oc.contains("type") || comps[i].value("type", "") != oc["type"])
+            continue;
           for (auto it = oc.begin(); it != oc.end(); ++it) comps[i][it.key()] = it.value();
           merged[i] = done = true;
         }

@@ -20,7 +20,9 @@ Widget::Rect rect(float x0, float y0, float x1, float y1) {
 }
 }  // namespace
 
-Widget::Rect AdOverlay::skipButton() { return rect(kScreen.x - 180, kScreen.y - 80, kScreen.x - 30, kScreen.y - 30); }
+Widget::Rect AdOverlay::skipButton() {
+  return rect(kScreen.x - 180, kScreen.y - 80, kScreen.x - 30, kScreen.y - 30);
+}
 
 bool AdOverlay::press(AdService& ads, glm::vec2 at) {
   if (ads.rewardedPlaying()) {
@@ -36,7 +38,8 @@ bool AdOverlay::press(AdService& ads, glm::vec2 at) {
 
 void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
   if (ads.topBannerShown()) {
-    const Widget::Rect r = rect(kScreen.x / 2 - 160, kScreen.y - 50, kScreen.x / 2 + 160, kScreen.y);
+    const Widget::Rect r =
+        rect(kScreen.x / 2 - 160, kScreen.y - 50, kScreen.x / 2 + 160, kScreen.y);
     paint.fill(r, kCard);
     paint.label("TEST BANNER", 22, r, kInk);
   }
@@ -46,7 +49,8 @@ void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
     paint.fill(r, kCard);
     paint.label("TEST AD", 28, r, kInk);
   }
-  if (ads.interstitialsShown() != seenInterstitials_ || ads.fullscreensShown() != seenFullscreens_) {
+  if (ads.interstitialsShown() != seenInterstitials_ ||
+      ads.fullscreensShown() != seenFullscreens_) {
     seenInterstitials_ = ads.interstitialsShown();
     seenFullscreens_ = ads.fullscreensShown();
     cardLeft_ = kInterstitialSeconds;
@@ -63,7 +67,8 @@ void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
     paint.fill(rect(0, 0, kScreen.x, kScreen.y), {0.05f, 0.05f, 0.08f, 1.0f});
     const int left = static_cast<int>(std::ceil(ads.rewardedTimeLeft()));
     paint.label("TEST REWARDED VIDEO", 44, rect(0, 380, kScreen.x, 460), {1, 1, 1, 1});
-    paint.label("reward in " + std::to_string(left) + " s", 30, rect(0, 300, kScreen.x, 360), {1, 1, 1, 1});
+    paint.label("reward in " + std::to_string(left) + " s", 30, rect(0, 300, kScreen.x, 360),
+                {1, 1, 1, 1});
     paint.fill(skipButton(), {0.3f, 0.3f, 0.35f, 1.0f});
     paint.label("SKIP", 26, skipButton(), {1, 1, 1, 1});
   }

@@ -4,8 +4,8 @@
 #include <SDL_opengl.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <glm/glm.hpp>
+#include <initializer_list>
 
 namespace platform {
 
@@ -41,9 +41,13 @@ void ramp() {
   glEnd();
   glBegin(GL_TRIANGLES);
   glNormal3f(1, 0, 0);
-  glVertex3f(h, -h, -h); glVertex3f(h, -h, h); glVertex3f(h, h, h);
+  glVertex3f(h, -h, -h);
+  glVertex3f(h, -h, h);
+  glVertex3f(h, h, h);
   glNormal3f(-1, 0, 0);
-  glVertex3f(-h, -h, -h); glVertex3f(-h, h, h); glVertex3f(-h, -h, h);
+  glVertex3f(-h, -h, -h);
+  glVertex3f(-h, h, h);
+  glVertex3f(-h, -h, h);
   glEnd();
 }
 

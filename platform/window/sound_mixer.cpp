@@ -147,8 +147,9 @@ void SoundMixer::update(World& world) {
   lock();
   paused_ = listener && listener->paused;
   for (Voice& v : voices_) {
-    auto l = std::find_if(live.begin(), live.end(),
-                          [&](const Live& x) { return x.source == v.source && x.owner == v.owner; });
+    auto l = std::find_if(live.begin(), live.end(), [&](const Live& x) {
+      return x.source == v.source && x.owner == v.owner;
+    });
     if (l != live.end()) v.gain = l->gain;
     // A loop sounds while its source plays; it ends with the source or its object.
     if (v.loop && (l == live.end() || !l->playing)) v.samples = nullptr;

@@ -145,7 +145,8 @@ struct Window::Impl {
 
     glMatrixMode(GL_PROJECTION);
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
-    const glm::mat4 proj = glm::perspective(glm::radians(cam->fieldOfView), aspect, cam->nearClip, cam->farClip);
+    const glm::mat4 proj =
+        glm::perspective(glm::radians(cam->fieldOfView), aspect, cam->nearClip, cam->farClip);
     glLoadMatrixf(glm::value_ptr(proj));
     const Transform& ct = cam->transform();
     const glm::vec3 eye = ct.position();
@@ -204,17 +205,23 @@ struct Window::Impl {
 
   static void quad(float x0, float y0, float x1, float y1) {
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 1); glVertex2f(x0, y0);
-    glTexCoord2f(1, 1); glVertex2f(x1, y0);
-    glTexCoord2f(1, 0); glVertex2f(x1, y1);
-    glTexCoord2f(0, 0); glVertex2f(x0, y1);
+    glTexCoord2f(0, 1);
+    glVertex2f(x0, y0);
+    glTexCoord2f(1, 1);
+    glVertex2f(x1, y0);
+    glTexCoord2f(1, 0);
+    glVertex2f(x1, y1);
+    glTexCoord2f(0, 0);
+    glVertex2f(x0, y1);
     glEnd();
   }
 
   void drawImage(const Image& img) {
     Widget::Rect r = img.screenRect();
-    if (img.fill == Image::Fill::Horizontal) r.max.x = r.min.x + (r.max.x - r.min.x) * img.drawnFill();
-    if (img.fill == Image::Fill::Vertical) r.max.y = r.min.y + (r.max.y - r.min.y) * img.drawnFill();
+    if (img.fill == Image::Fill::Horizontal)
+      r.max.x = r.min.x + (r.max.x - r.min.x) * img.drawnFill();
+    if (img.fill == Image::Fill::Vertical)
+      r.max.y = r.min.y + (r.max.y - r.min.y) * img.drawnFill();
     glColor4f(img.color.r, img.color.g, img.color.b, img.color.a);
     quad(r.min.x, r.min.y, r.max.x, r.max.y);
   }
@@ -228,7 +235,8 @@ struct Window::Impl {
     const int px = std::max(6, static_cast<int>(static_cast<float>(fontSize) * pixelScale + 0.5f));
     const TextTexture* tex = text(s, px);
     if (!tex) return;
-    const float w = static_cast<float>(tex->w) / pixelScale, h = static_cast<float>(tex->h) / pixelScale;
+    const float w = static_cast<float>(tex->w) / pixelScale,
+                h = static_cast<float>(tex->h) / pixelScale;
     float x = r.min.x;
     if (align == Text::Align::Center) x = (r.min.x + r.max.x - w) * 0.5f;
     if (align == Text::Align::Right) x = r.max.x - w;
@@ -257,7 +265,8 @@ struct Window::Impl {
       glColor4f(c.r, c.g, c.b, c.a);
       quad(r.min.x, r.min.y, r.max.x, r.max.y);
     };
-    paint.label = [this, pixelScale](const std::string& s, int size, const Widget::Rect& r, glm::vec4 c) {
+    paint.label = [this, pixelScale](const std::string& s, int size, const Widget::Rect& r,
+                                     glm::vec4 c) {
       drawLabel(s, size, r, c, Text::Align::Center, pixelScale);
     };
     ads.draw(*service, dt, paint);
@@ -291,7 +300,8 @@ struct Window::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     std::vector<Canvas*> canvases;
     world.forEachComponent([&](Component& c) {
-      if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->isActiveAndEnabled()) canvases.push_back(cv);
+      if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->isActiveAndEnabled())
+        canvases.push_back(cv);
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -333,7 +343,8 @@ bool Window::open(const WindowOptions& o, std::string& error) {
         impl->fontFile = f;
         break;
       }
-  if (impl->fontFile.empty()) std::fprintf(stderr, "stuntdrive: no font found; texts are not drawn\n");
+  if (impl->fontFile.empty())
+    std::fprintf(stderr, "stuntdrive: no font found; texts are not drawn\n");
   impl->primitives.build();
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
   for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -351,7 +362,9 @@ bool Window::pollEvents(GameHost& host) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT:
+        open = false;
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) in.pointerDown = in.pointerPressed = true;
         break;
@@ -361,12 +374,15 @@ bool Window::pollEvents(GameHost& host) {
           in.pointerReleased = true;
         }
         break;
-      case SDL_FINGERDOWN: in.pointerDown = in.pointerPressed = true; break;
+      case SDL_FINGERDOWN:
+        in.pointerDown = in.pointerPressed = true;
+        break;
       case SDL_FINGERUP:
         in.pointerDown = false;
         in.pointerReleased = true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   int mx, my;
@@ -374,8 +390,10 @@ bool Window::pollEvents(GameHost& host) {
   int ww, wh;
   SDL_GetWindowSize(impl_->window, &ww, &wh);
   SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
-  in.pointer = {static_cast<float>(mx) * static_cast<float>(impl_->width) / static_cast<float>(std::max(1, ww)),
-                static_cast<float>(my) * static_cast<float>(impl_->height) / static_cast<float>(std::max(1, wh))};
+  in.pointer = {static_cast<float>(mx) * static_cast<float>(impl_->width) /
+                    static_cast<float>(std::max(1, ww)),
+                static_cast<float>(my) * static_cast<float>(impl_->height) /
+                    static_cast<float>(std::max(1, wh))};
 
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   auto any = [&](std::initializer_list<SDL_Scancode> codes) {

@@ -98,7 +98,8 @@ TEST_P(Script, ExitsWithItsCodeAndSaysWhy) {
   TempDir d;
   const fs::path f = d.path() / "s.scenario";
   write(f, c.script);
-  const Outcome r = run("--headless --data-dir " + (d.path() / "data").string() + " --script " + f.string());
+  const Outcome r =
+      run("--headless --data-dir " + (d.path() / "data").string() + " --script " + f.string());
   EXPECT_EQ(r.exit, c.exit) << r.output;
   EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
 }
@@ -107,32 +108,40 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Script,
     ::testing::Values(
         ScriptCase{"passes", "# boot\nwait 0.5\nexpect scene 0\n", 0, ""},
-        ScriptCase{"failedExpectNamesItsLine", "wait 0.5\n\nexpect key control 0\nexpect scene 0\n", 1,
-                   "s.scenario:3: expected key control = 0, found 1"},
+        ScriptCase{"failedExpectNamesItsLine", "wait 0.5\n\nexpect key control 0\nexpect scene 0\n",
+                   1, "s.scenario:3: expected key control = 0, found 1"},
         ScriptCase{"stopsAtTheFirstFailure", "frames 2\nexpect scene 5\nexpect scene 6\n", 1,
                    "s.scenario:2: expected scene 5, found scene 0"},
-        ScriptCase{"missingObject", "frames 1\nexpect active Nowhere true\n", 1, "s.scenario:2: expected an object at Nowhere"},
+        ScriptCase{"missingObject", "frames 1\nexpect active Nowhere true\n", 1,
+                   "s.scenario:2: expected an object at Nowhere"},
         ScriptCase{"unknownCommand", "wait 1\njump 3\n", 2, "s.scenario:2: unknown command"},
-        ScriptCase{"wrongArity", "expect key coins\n", 2, "s.scenario:1: \"expect key\" takes 2 arguments, found 1"},
-        ScriptCase{"badNumber", "wait soon\n", 2, "s.scenario:1: \"wait\" needs a number of seconds"},
-        ScriptCase{"unclosedQuote", "expect log \"half\n", 2, "s.scenario:1: a quote is not closed"},
-        ScriptCase{"unknownStatic", "set static MainMenu nope 1\n", 2, "s.scenario:1: no static field MainMenu.nope"}),
+        ScriptCase{"wrongArity", "expect key coins\n", 2,
+                   "s.scenario:1: \"expect key\" takes 2 arguments, found 1"},
+        ScriptCase{"badNumber", "wait soon\n", 2,
+                   "s.scenario:1: \"wait\" needs a number of seconds"},
+        ScriptCase{"unclosedQuote", "expect log \"half\n", 2,
+                   "s.scenario:1: a quote is not closed"},
+        ScriptCase{"unknownStatic", "set static MainMenu nope 1\n", 2,
+                   "s.scenario:1: no static field MainMenu.nope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Executable, AnUnreadableScriptExitsTwo) {
   TempDir d;
-  const Outcome r = run("--headless --data-dir " + d.path().string() + " --script " + (d.path() / "none").string());
+  const Outcome r = run("--headless --data-dir " + d.path().string() + " --script " +
+                        (d.path() / "none").string());
   EXPECT_EQ(r.exit, 2);
   EXPECT_NE(r.output.find("cannot be read"), std::string::npos) << r.output;
 }
 
 TEST(Executable, ABadBootSceneStopsTheStartWithExitTwo) {
   TempDir d;
-  write(d.path() / "assets/scenes/boot.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  write(d.path() / "assets/scenes/boot.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   const Outcome r = run("--headless --data-dir " + (d.path() / "data").string() + " --seconds 1",
-                    "STUNTDRIVE_ASSETS=" + (d.path() / "assets").string());
+                        "STUNTDRIVE_ASSETS=" + (d.path() / "assets").string());
   EXPECT_EQ(r.exit, 2);
-  EXPECT_NE(r.output.find("boot.json: A: unknown component \"Nope\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("boot.json: A: unknown component \"Nope\""), std::string::npos)
+      << r.output;
 }
 
 TEST(Executable, AnUnknownFlagExitsTwoWithUsage) {

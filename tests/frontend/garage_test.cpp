@@ -32,8 +32,9 @@ struct Garage : MenuScene {
     return n;
   }
   int shownStats() {
-    const std::array<MainMenu::Object*, 5> s{&menu->progress_2, &menu->progress_3, &menu->progress_4,
-                                             &menu->progress_5, &menu->progress_6};
+    const std::array<MainMenu::Object*, 5> s{&menu->progress_2, &menu->progress_3,
+                                             &menu->progress_4, &menu->progress_5,
+                                             &menu->progress_6};
     int n = 0;
     for (int i = 0; i < 5; ++i)
       if ((*s[i])->activeSelf()) n = i + 2;
@@ -69,11 +70,12 @@ TEST_P(Browse, WrapsAndShowsTheCarItsStatsAndPrice) {
   EXPECT_EQ(menu->CoinsCars->text, c.price);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, Browse,
-                         testing::Values(BrowseCase{1, true, 2, "5000$"}, BrowseCase{2, true, 3, "8000$"},
-                                         BrowseCase{3, true, 4, "12000$"}, BrowseCase{4, true, 1, ""},
-                                         BrowseCase{1, false, 4, "12000$"}, BrowseCase{4, false, 3, "8000$"},
-                                         BrowseCase{2, false, 1, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    BothWays, Browse,
+    testing::Values(BrowseCase{1, true, 2, "5000$"}, BrowseCase{2, true, 3, "8000$"},
+                    BrowseCase{3, true, 4, "12000$"}, BrowseCase{4, true, 1, ""},
+                    BrowseCase{1, false, 4, "12000$"}, BrowseCase{4, false, 3, "8000$"},
+                    BrowseCase{2, false, 1, ""}));
 
 TEST_F(Garage, OwnedCarShowsNoPriceAndItsOfferIsHidden) {
   w.save().set(keys::car2, 1);
@@ -99,7 +101,8 @@ TEST_P(Buy, ExactlyThePriceBuysOneCoinShortDoesNot) {
   w.save().set(keys::coins, c.coins);
   MainMenu::carNumber = c.car - 1;
   menu->CarNumberIncrease();
-  const std::array<MainMenu::Object*, 3> offers{&menu->purchase1, &menu->purchase2, &menu->purchase3};
+  const std::array<MainMenu::Object*, 3> offers{&menu->purchase1, &menu->purchase2,
+                                                &menu->purchase3};
   const std::string price = menu->CoinsCars->text;
   menu->BuyMethod();
   const int price_ = std::stoi(price);
@@ -116,10 +119,11 @@ TEST_P(Buy, ExactlyThePriceBuysOneCoinShortDoesNot) {
   EXPECT_FALSE(menu->notEnoughMsg->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Prices, Buy,
-                         testing::Values(BuyCase{2, 5000, true, keys::car1}, BuyCase{2, 4999, false, keys::car1},
-                                         BuyCase{3, 8000, true, keys::car2}, BuyCase{3, 7999, false, keys::car2},
-                                         BuyCase{4, 20000, true, keys::car3}, BuyCase{4, 11999, false, keys::car3}));
+INSTANTIATE_TEST_SUITE_P(
+    Prices, Buy,
+    testing::Values(BuyCase{2, 5000, true, keys::car1}, BuyCase{2, 4999, false, keys::car1},
+                    BuyCase{3, 8000, true, keys::car2}, BuyCase{3, 7999, false, keys::car2},
+                    BuyCase{4, 20000, true, keys::car3}, BuyCase{4, 11999, false, keys::car3}));
 
 TEST_F(Garage, BuyingCarOneOnlyPlaysTheSound) {
   w.save().set(keys::coins, 100000);
@@ -159,14 +163,18 @@ TEST_F(Garage, ShownModelStartsAtTheSideItCameFromAndGlidesToTheMiddle) {
 }
 
 TEST_F(Garage, OfferOfAnUnownedCarCoversTheSelectButton) {
-  const glm::vec2 select = platform::widgetCentre(*w.at("Menu/GaragePanel/Select").getComponent<platform::Widget>());
-  EXPECT_EQ(platform::buttonAt(w.world(), select), w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
+  const glm::vec2 select =
+      platform::widgetCentre(*w.at("Menu/GaragePanel/Select").getComponent<platform::Widget>());
+  EXPECT_EQ(platform::buttonAt(w.world(), select),
+            w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
   menu->CarNumberIncrease();
-  EXPECT_EQ(platform::buttonAt(w.world(), select), menu->purchase1->getComponent<platform::Button>());
+  EXPECT_EQ(platform::buttonAt(w.world(), select),
+            menu->purchase1->getComponent<platform::Button>());
   w.save().set(keys::coins, 5000);
   platform::buttonAt(w.world(), select)->tap();
   EXPECT_EQ(key(keys::car1), 1);
-  EXPECT_EQ(platform::buttonAt(w.world(), select), w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
+  EXPECT_EQ(platform::buttonAt(w.world(), select),
+            w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
 }
 
 }  // namespace

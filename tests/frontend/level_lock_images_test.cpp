@@ -1,9 +1,10 @@
 // The lock images on the real level-selection panel.
+#include "frontend/level_lock_images.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "frontend/level_lock_images.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
@@ -35,8 +36,9 @@ TEST_P(Locks, HideTheLocksOfOpenLevelsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Locks,
-                         testing::Values(LockCase{0, 1}, LockCase{1, 1}, LockCase{5, 5}, LockCase{20, 20},
-                                         LockCase{21, 20}, LockCase{1000, 20}, LockCase{-3, 1}));
+                         testing::Values(LockCase{0, 1}, LockCase{1, 1}, LockCase{5, 5},
+                                         LockCase{20, 20}, LockCase{21, 20}, LockCase{1000, 20},
+                                         LockCase{-3, 1}));
 
 using LockDisplay = MenuScene;
 
@@ -63,7 +65,8 @@ TEST_F(LockDisplay, LockedLevelButtonCannotBePressed) {
   say("freemode");
   w.frames(1);
   auto centre = [&](int n) {
-    return platform::widgetCentre(*w.at("Menu/LevelPanel/Level" + std::to_string(n)).getComponent<platform::Widget>());
+    return platform::widgetCentre(
+        *w.at("Menu/LevelPanel/Level" + std::to_string(n)).getComponent<platform::Widget>());
   };
   for (int n : {1, 2, 3})
     EXPECT_EQ(platform::buttonAt(w.world(), centre(n)),

@@ -97,7 +97,8 @@ void fillsInFiveSecondsThenShowsDone(bool loads) {
   }
   b.frame();
   EXPECT_EQ(b.text->text, "DONE!") << "it stays done";
-  EXPECT_EQ(b.requests.size(), loads ? 2u : 0u) << "the splash asks again every frame until it goes";
+  EXPECT_EQ(b.requests.size(), loads ? 2u : 0u)
+      << "the splash asks again every frame until it goes";
 }
 
 TEST(LoadingSplash1, FillsInFiveSecondsAtSpeedTwentyThenShowsDoneAndLoads) {

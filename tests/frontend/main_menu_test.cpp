@@ -1,12 +1,13 @@
 // The menu dispatcher on the real menu scene: every command word, the folding of words, the
 // click rule, the back key, popups, the menu's start, the coin texts and the level start.
+#include "frontend/main_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "frontend/main_menu.h"
 #include "frontend/rewarded_coins.h"
 #include "platform/ads/ad_service.h"
 #include "platform/app/app_services.h"
@@ -41,7 +42,12 @@ void loadingShown(MenuScene& m) {
 const std::vector<CommandCase>& commandCases() {
   using M = MenuScene;
   static const std::vector<CommandCase> cases = {
-      {"play", {}, {6}, {1}, true, [](M& m) {
+      {"play",
+       {},
+       {6},
+       {1},
+       true,
+       [](M& m) {
          EXPECT_EQ(MainMenu::carNumber, 1);
          EXPECT_TRUE(m.shown(m.menu->car1));
          EXPECT_EQ(m.menu->CoinsCars->text, "");
@@ -49,52 +55,108 @@ const std::vector<CommandCase>& commandCases() {
          EXPECT_FALSE(m.shown(m.menu->MenuLiveEnv));
          EXPECT_TRUE(m.shown(m.menu->CarSelectionLive));
        }},
-      {"backfromcar", {"play"}, {1}, {6}, true, [](M& m) {
+      {"backfromcar",
+       {"play"},
+       {1},
+       {6},
+       true,
+       [](M& m) {
          EXPECT_FALSE(m.shown(m.menu->car1));
          EXPECT_TRUE(m.shown(m.menu->MainMenuLive));
          EXPECT_TRUE(m.shown(m.menu->MenuLiveEnv));
          EXPECT_FALSE(m.shown(m.menu->CarSelectionLive));
        }},
       {"select", {"play"}, {9}, {6}, true, [](M& m) { EXPECT_FALSE(m.shown(m.menu->car1)); }},
-      {"backmodepnl", {"play", "select"}, {6}, {9}, true, [](M& m) {
+      {"backmodepnl",
+       {"play", "select"},
+       {6},
+       {9},
+       true,
+       [](M& m) {
          EXPECT_EQ(MainMenu::carNumber, 1);
          EXPECT_TRUE(m.shown(m.menu->car1));
        }},
-      {"freemode", {"play", "select"}, {2}, {9}, true, [](M& m) { EXPECT_FALSE(m.shown(m.menu->car1)); }},
-      {"backfromlevel", {"play", "select", "freemode"}, {6}, {2}, true, [](M& m) {
+      {"freemode",
+       {"play", "select"},
+       {2},
+       {9},
+       true,
+       [](M& m) { EXPECT_FALSE(m.shown(m.menu->car1)); }},
+      {"backfromlevel",
+       {"play", "select", "freemode"},
+       {6},
+       {2},
+       true,
+       [](M& m) {
          EXPECT_EQ(MainMenu::carNumber, 1);
          EXPECT_TRUE(m.shown(m.menu->car1));
        }},
       {"checkpoint", {"missions"}, {3}, {5}, false, nullptr},
       {"challenging", {"exit"}, {2}, {3}, false, nullptr},
-      {"free", {"exit"}, {}, {3}, false, [](M& m) {
+      {"free",
+       {"exit"},
+       {},
+       {3},
+       false,
+       [](M& m) {
          EXPECT_EQ(MainMenu::levelNo, 1) << "no level word yet: level 1, never 0";
          loadingShown(m);
        }},
       {"backfrommode", {"exit"}, {1}, {3}, true, nullptr},
       {"missions", {}, {5}, {}, false, nullptr},
-      {"agree", {"missions"}, {1}, {5}, false, [](M& m) { EXPECT_TRUE(m.shown(m.menu->mainClip)); }},
+      {"agree",
+       {"missions"},
+       {1},
+       {5},
+       false,
+       [](M& m) { EXPECT_TRUE(m.shown(m.menu->mainClip)); }},
       {"setting", {}, {4}, {1}, true, nullptr},
       {"cont", {"setting"}, {1}, {4}, false, nullptr},
-      {"tilt", {"setting"}, {1}, {4}, false, [](M&) {
-         EXPECT_EQ(MobileControllerSetting::mode, MobileController::SteeringWheel) << "left as it was";
+      {"tilt",
+       {"setting"},
+       {1},
+       {4},
+       false,
+       [](M&) {
+         EXPECT_EQ(MobileControllerSetting::mode, MobileController::SteeringWheel)
+             << "left as it was";
        }},
-      {"steer", {"play"}, {1}, {6}, false, [](M& m) {
+      {"steer",
+       {"play"},
+       {1},
+       {6},
+       false,
+       [](M& m) {
          EXPECT_EQ(MobileControllerSetting::mode, MobileController::SteeringWheel);
          EXPECT_EQ(m.key(keys::control), 7) << "\"control\" is not written";
        }},
-      {"touch", {"play"}, {1}, {6}, false, [](M& m) {
+      {"touch",
+       {"play"},
+       {1},
+       {6},
+       false,
+       [](M& m) {
          EXPECT_EQ(MobileControllerSetting::mode, MobileController::TouchButtons);
          EXPECT_EQ(m.key(keys::control), 7);
        }},
-      {"soundon", {}, {}, {}, true, [](M& m) {
+      {"soundon",
+       {},
+       {},
+       {},
+       true,
+       [](M& m) {
          EXPECT_EQ(m.w.host().audio().volume, 0.0f);
          EXPECT_EQ(MainMenu::soundNo, 0);
          EXPECT_EQ(m.key(keys::soundWork), 0);
          EXPECT_TRUE(m.shown(m.menu->SoundOnG));
          EXPECT_FALSE(m.shown(m.menu->SoundOffG));
        }},
-      {"soundoff", {}, {}, {}, true, [](M& m) {
+      {"soundoff",
+       {},
+       {},
+       {},
+       true,
+       [](M& m) {
          EXPECT_EQ(m.w.host().audio().volume, 1.0f);
          EXPECT_EQ(MainMenu::soundNo, 1);
          EXPECT_EQ(m.key(keys::soundWork), 1);
@@ -104,19 +166,39 @@ const std::vector<CommandCase>& commandCases() {
       {"exit", {}, {3}, {1}, true, nullptr},
       {"yes", {}, {}, {}, true, [](M& m) { EXPECT_TRUE(m.w.host().app().quitRequested()); }},
       {"no", {"exit"}, {1}, {3}, true, nullptr},
-      {"rateus", {}, {}, {}, true, [](M& m) {
+      {"rateus",
+       {},
+       {},
+       {},
+       true,
+       [](M& m) {
          ASSERT_FALSE(m.w.host().app().openedUrls().empty());
          EXPECT_EQ(m.w.host().app().openedUrls().back(), m.menu->rateUsUrl);
        }},
-      {"more", {}, {}, {}, true, [](M& m) {
+      {"more",
+       {},
+       {},
+       {},
+       true,
+       [](M& m) {
          ASSERT_FALSE(m.w.host().app().openedUrls().empty());
          EXPECT_EQ(m.w.host().app().openedUrls().back(), m.menu->moreAppsUrl);
        }},
-      {"policy", {}, {}, {}, true, [](M& m) {
+      {"policy",
+       {},
+       {},
+       {},
+       true,
+       [](M& m) {
          ASSERT_FALSE(m.w.host().app().openedUrls().empty());
          EXPECT_EQ(m.w.host().app().openedUrls().back(), m.menu->policyUrl);
        }},
-      {"level7", {"play", "select", "freemode"}, {}, {2}, true, [](M& m) {
+      {"level7",
+       {"play", "select", "freemode"},
+       {},
+       {2},
+       true,
+       [](M& m) {
          EXPECT_EQ(MainMenu::levelNo, 7);
          loadingShown(m);
        }},
@@ -126,7 +208,8 @@ const std::vector<CommandCase>& commandCases() {
 }
 
 // Each command under both click settings: the click follows "SoundWork" as it read before.
-class Commands : public MenuScene, public testing::WithParamInterface<std::tuple<CommandCase, int>> {
+class Commands : public MenuScene,
+                 public testing::WithParamInterface<std::tuple<CommandCase, int>> {
   void SetUp() override {}
 };
 
@@ -235,7 +318,8 @@ TEST_F(MainMenuTest, ExitWithTheMainPanelHiddenOnlyPlaysSounds) {
 TEST_F(MainMenuTest, ThreePopupsInARowThenRoundAgain) {
   w.save().set(keys::popup, 1);
   MainMenu& m = *menu;
-  const std::vector<std::vector<bool>> want = {{true, false, false}, {false, true, false}, {false, false, true}};
+  const std::vector<std::vector<bool>> want = {
+      {true, false, false}, {false, true, false}, {false, false, true}};
   const std::vector<int> nextKey = {2, 3, 1};
   for (std::size_t i = 0; i < 3; ++i) {
     m.POpupshow();
@@ -315,8 +399,9 @@ struct VolumeCase {
 };
 
 TEST_F(MainMenuTest, StartReadsTheListenerVolumeLeftFromEarlier) {
-  for (const VolumeCase& c : {VolumeCase{0.0f, 1, 0, true, false}, VolumeCase{1.0f, 0, 1, true, false},
-                              VolumeCase{0.5f, 7, 7, true, false}}) {
+  for (const VolumeCase& c :
+       {VolumeCase{0.0f, 1, 0, true, false}, VolumeCase{1.0f, 0, 1, true, false},
+        VolumeCase{0.5f, 7, 7, true, false}}) {
     w.host().audio().volume = c.volume;
     MainMenu::soundNo = c.soundNoBefore;
     startMenu();
@@ -399,10 +484,11 @@ TEST_P(RewardedCoinsTest, OnlyAFinishedVideoPays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, RewardedCoinsTest,
-    testing::Values(RewardCase{"finished", true, platform::AdService::RewardResult::Finished, 1300, 1},
-                    RewardCase{"skipped", true, platform::AdService::RewardResult::Skipped, 300, 1},
-                    RewardCase{"failed", true, platform::AdService::RewardResult::Failed, 300, 1},
-                    RewardCase{"notReady", false, platform::AdService::RewardResult::Finished, 300, 0}),
+    testing::Values(
+        RewardCase{"finished", true, platform::AdService::RewardResult::Finished, 1300, 1},
+        RewardCase{"skipped", true, platform::AdService::RewardResult::Skipped, 300, 1},
+        RewardCase{"failed", true, platform::AdService::RewardResult::Failed, 300, 1},
+        RewardCase{"notReady", false, platform::AdService::RewardResult::Finished, 300, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenuTest, VideoRunsInRealTimeAndPaysAcrossAMenuReload) {
@@ -414,7 +500,8 @@ TEST_F(MainMenuTest, VideoRunsInRealTimeAndPaysAcrossAMenuReload) {
   w.seconds(5.1);
   EXPECT_EQ(key(keys::coins), 1000);
   int copies = 0;
-  w.world().forEachComponent([&](platform::Component& c) { copies += dynamic_cast<RewardedCoins*>(&c) != nullptr; });
+  w.world().forEachComponent(
+      [&](platform::Component& c) { copies += dynamic_cast<RewardedCoins*>(&c) != nullptr; });
   EXPECT_EQ(copies, 1);
   EXPECT_TRUE(RewardedCoins::Instance);
 }

@@ -22,16 +22,19 @@ TEST_F(MenuSceneFile, EveryButtonBindingCanBeCalled) {
         EXPECT_EQ(binding.problem(w.world()), "") << b->object().path();
       }
     }
-    EXPECT_FALSE(b->onClick().empty() && b->onPress().empty()) << b->object().path() << " does nothing";
+    EXPECT_FALSE(b->onClick().empty() && b->onPress().empty())
+        << b->object().path() << " does nothing";
   });
   EXPECT_GT(buttons, 0);
 }
 
 TEST_F(MenuSceneFile, ButtonsSendEachOfTheFortyFiveWords) {
-  std::set<std::string> want = {"play", "backfromcar", "select", "backmodepnl", "freemode", "backfromlevel",
-                                "checkpoint", "challenging", "free", "backfrommode", "missions", "agree",
-                                "setting", "cont", "tilt", "steer", "touch", "soundon", "soundoff", "exit",
-                                "yes", "no", "rateus", "more", "policy"};
+  std::set<std::string> want = {
+      "play",          "backfromcar", "select",      "backmodepnl", "freemode",
+      "backfromlevel", "checkpoint",  "challenging", "free",        "backfrommode",
+      "missions",      "agree",       "setting",     "cont",        "tilt",
+      "steer",         "touch",       "soundon",     "soundoff",    "exit",
+      "yes",           "no",          "rateus",      "more",        "policy"};
   for (int n = 1; n <= 20; ++n) want.insert("level" + std::to_string(n));
   ASSERT_EQ(want.size(), 45u);
   std::set<std::string> sent;

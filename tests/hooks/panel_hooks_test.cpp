@@ -1,7 +1,8 @@
 // The panel hooks on panels shown and hidden, with the ads service online, offline and absent.
+#include "hooks/panel_hooks.h"
+
 #include <gtest/gtest.h>
 
-#include "hooks/panel_hooks.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_service.h"
 #include "tests/support/test_world.h"

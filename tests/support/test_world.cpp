@@ -59,7 +59,9 @@ void TestWorld::frames(int n) {
   for (int i = 0; i < n; ++i) host_.step();
 }
 
-void TestWorld::seconds(double s) { frames(static_cast<int>(std::llround(s * host_.options().fps))); }
+void TestWorld::seconds(double s) {
+  frames(static_cast<int>(std::llround(s * host_.options().fps)));
+}
 
 platform::SceneObject& TestWorld::object(const std::string& name, platform::SceneObject* parent) {
   return world().createObject(name, parent);

@@ -1,10 +1,10 @@
 // The local ad networks: what is shown online and offline, interstitial fallbacks, banners,
 // and the rewarded video's timing and scripted results.
+#include "platform/ads/ad_service.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/ads/ad_service.h"
 
 using platform::AdService;
 using Result = AdService::RewardResult;
@@ -94,12 +94,13 @@ TEST_P(Interstitials, PrimaryNeverFallsBackAnyDoes) {
   EXPECT_EQ(b.fullscreensShown(), c.any[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readiness, Interstitials,
-                         testing::Values(InterstitialCase{"both", true, true, {1, 0}, {1, 0}},
-                                         InterstitialCase{"secondaryOnly", false, true, {0, 0}, {0, 1}},
-                                         InterstitialCase{"primaryOnly", true, false, {1, 0}, {1, 0}},
-                                         InterstitialCase{"none", false, false, {0, 0}, {0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Readiness, Interstitials,
+    testing::Values(InterstitialCase{"both", true, true, {1, 0}, {1, 0}},
+                    InterstitialCase{"secondaryOnly", false, true, {0, 0}, {0, 1}},
+                    InterstitialCase{"primaryOnly", true, false, {1, 0}, {1, 0}},
+                    InterstitialCase{"none", false, false, {0, 0}, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdService, ShownInterstitialIsUsedUpAndTheNextOneRequested) {
   AdService ads;

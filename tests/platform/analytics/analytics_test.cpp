@@ -28,7 +28,8 @@ TEST(Analytics, WritesBothKindsAsJsonLinesAndAppendsAcrossRuns) {
   const auto all = lines(d.path() / "analytics.jsonl");
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0], nlohmann::json::parse(R"({"time":12.5,"event":"Levels_complete_7"})"));
-  EXPECT_EQ(all[1], nlohmann::json::parse(R"({"time":12.5,"event":"level_complete","name":"level","index":7})"));
+  EXPECT_EQ(all[1], nlohmann::json::parse(
+                        R"({"time":12.5,"event":"level_complete","name":"level","index":7})"));
   EXPECT_EQ(all[3], all[1]);
 }
 

@@ -1,10 +1,10 @@
 // Seeded draws: the range is half-open, every value in it comes up, and a seed replays exactly.
+#include "platform/engine/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
-
-#include "platform/engine/random.h"
 
 namespace {
 

@@ -58,7 +58,8 @@ struct Scenes {
   Scenes() : library(dir.path(), {"first.json", "second.json", "bad.json"}) {
     write(dir.path() / "first.json", kSingletonScene);
     write(dir.path() / "second.json", R"({"objects": [{"name": "Two"}]})");
-    write(dir.path() / "bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    write(dir.path() / "bad.json",
+          R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     world.setSceneProvider(library.provider(world));
     world.onLoadError = [this](const std::string&) { ++loadErrors; };
   }
@@ -193,23 +194,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing file", nullptr, "x.json: cannot be read"},
         BadFile{"not json", "{\n\"objects\": [\n", "x.json: line 3: not valid JSON"},
         BadFile{"no objects", "{}", "x.json: a scene file is an object with an \"objects\" list"},
-        BadFile{"no name", R"({"objects": [{"tag": "x"}]})", "x.json: (root): every object needs a \"name\""},
-        BadFile{"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "x.json: A: unknown key \"colour\""},
-        BadFile{"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
-                "x.json: A/B: unknown component \"Nope\""},
-        BadFile{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSizee": 3}]}]})",
+        BadFile{"no name", R"({"objects": [{"tag": "x"}]})",
+                "x.json: (root): every object needs a \"name\""},
+        BadFile{"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})",
+                "x.json: A: unknown key \"colour\""},
+        BadFile{
+            "unknown component",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+            "x.json: A/B: unknown component \"Nope\""},
+        BadFile{"unknown field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSizee": 3}]}]})",
                 "x.json: A: Text.fontSizee: unknown field"},
-        BadFile{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]})",
-                "x.json: A: Text.fontSize: expected integer, found \"big\""},
-        BadFile{"bad enum name", R"({"objects": [{"name": "A", "components": [{"type": "Image", "fill": "diagonal"}]}]})",
-                "x.json: A: Image.fill: expected one of \"whole\" \"horizontal\" \"vertical\", found \"diagonal\""},
-        BadFile{"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "targets": ["A/Nowhere"]}]}]})",
-                "x.json: A: Pointer.targets: no object at \"A/Nowhere\""},
-        BadFile{"reference lacks the component", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "label": "A"}]}]})",
-                "x.json: A: Pointer.label: \"A\" has no Text"},
+        BadFile{
+            "wrong type",
+            R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]})",
+            "x.json: A: Text.fontSize: expected integer, found \"big\""},
+        BadFile{
+            "bad enum name",
+            R"({"objects": [{"name": "A", "components": [{"type": "Image", "fill": "diagonal"}]}]})",
+            "x.json: A: Image.fill: expected one of \"whole\" \"horizontal\" \"vertical\", found "
+            "\"diagonal\""},
+        BadFile{
+            "dangling reference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "targets": ["A/Nowhere"]}]}]})",
+            "x.json: A: Pointer.targets: no object at \"A/Nowhere\""},
+        BadFile{
+            "reference lacks the component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "label": "A"}]}]})",
+            "x.json: A: Pointer.label: \"A\" has no Text"},
         BadFile{"required reference empty", kSplashWithout,
                 "x.json: S: LoadingSplash1.textindicator: required reference is empty"},
-        BadFile{"kept child", R"({"objects": [{"name": "A", "children": [{"name": "B", "keepForRun": true}]}]})",
+        BadFile{"kept child",
+                R"({"objects": [{"name": "A", "children": [{"name": "B", "keepForRun": true}]}]})",
                 "x.json: A/B: only a root object can be kept for the run"},
         BadFile{"missing prefab", R"({"objects": [{"prefab": "nope.json", "name": "A"}]})",
                 "x.json: (root): prefab \"nope.json\" cannot be read"}),

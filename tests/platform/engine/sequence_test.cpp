@@ -102,7 +102,8 @@ TEST(Sequence, WaitsCountScaledGameTime) {
     f.world.time().timeScale = c.scale;
     f.timed->run("w", {1.0});
     f.run(c.realSeconds);
-    EXPECT_EQ(f.when("w:1") >= 0, c.done) << "scale " << c.scale << " after " << c.realSeconds << " s";
+    EXPECT_EQ(f.when("w:1") >= 0, c.done)
+        << "scale " << c.scale << " after " << c.realSeconds << " s";
   }
 }
 

@@ -1,4 +1,6 @@
 // Buttons: what their bindings call, and which button a pointer reaches when widgets overlap.
+#include "platform/ui/button.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/reflection.h"
-#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer.h"
@@ -168,13 +169,15 @@ TEST_P(Bindings, ProblemIsReportedAndNothingIsCalled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Bindings,
-    testing::Values(BindingCase{"plain", "ButtonProbe", "Hit", "", 1, ""},
-                    BindingCase{"withText", "ButtonProbe", "Say", "play", 1, ""},
-                    BindingCase{"byClassAlone", "ButtonProbe", "Hit", "", 0, ""},
-                    BindingCase{"unknownClass", "NoSuchClass", "Hit", "", 1, "no class"},
-                    BindingCase{"unknownOperation", "ButtonProbe", "Jump", "", 1, "no operation Jump"},
-                    BindingCase{"textForNoTextOperation", "ButtonProbe", "Hit", "x", 1, "takes no text"},
-                    BindingCase{"classNotOnTarget", "ButtonProbe", "Hit", "", 2, "Empty carries no ButtonProbe"}),
+    testing::Values(
+        BindingCase{"plain", "ButtonProbe", "Hit", "", 1, ""},
+        BindingCase{"withText", "ButtonProbe", "Say", "play", 1, ""},
+        BindingCase{"byClassAlone", "ButtonProbe", "Hit", "", 0, ""},
+        BindingCase{"unknownClass", "NoSuchClass", "Hit", "", 1, "no class"},
+        BindingCase{"unknownOperation", "ButtonProbe", "Jump", "", 1, "no operation Jump"},
+        BindingCase{"textForNoTextOperation", "ButtonProbe", "Hit", "x", 1, "takes no text"},
+        BindingCase{"classNotOnTarget", "ButtonProbe", "Hit", "", 2,
+                    "Empty carries no ButtonProbe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ButtonBinding, TargetThatIsGoneIsNotReplacedByAnotherObject) {

@@ -1,11 +1,12 @@
 // The test ads' cards in the window: what covers the game and who gets a press.
+#include "platform/window/ad_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/ads/ad_service.h"
-#include "platform/window/ad_overlay.h"
 
 using platform::AdOverlay;
 using platform::AdService;

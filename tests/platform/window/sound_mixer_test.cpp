@@ -1,4 +1,6 @@
 // What the mixer makes of the game's audio sources, without a sound card.
+#include "platform/window/sound_mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/world.h"
-#include "platform/window/sound_mixer.h"
 
 using platform::AudioSource;
 using platform::SoundMixer;

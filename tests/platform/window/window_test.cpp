@@ -24,7 +24,8 @@ struct Picture {
 };
 
 std::uint32_t be32(const unsigned char* p) {
-  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+         p[3];
 }
 
 // Reads the PNGs the game writes: 8-bit RGB, filter 0 on every row.
@@ -35,7 +36,8 @@ bool readPng(const std::string& file, Picture& pic) {
   std::vector<unsigned char> packed;
   for (std::size_t p = 8; p + 12 <= b.size();) {
     const std::uint32_t len = be32(&b[p]);
-    const std::string type(b.begin() + static_cast<long>(p) + 4, b.begin() + static_cast<long>(p) + 8);
+    const std::string type(b.begin() + static_cast<long>(p) + 4,
+                           b.begin() + static_cast<long>(p) + 8);
     const unsigned char* data = &b[p + 8];
     if (type == "IHDR") {
       pic.w = static_cast<int>(be32(data));
@@ -47,7 +49,8 @@ bool readPng(const std::string& file, Picture& pic) {
   }
   std::vector<unsigned char> raw(static_cast<std::size_t>(pic.w * 3 + 1) * pic.h);
   uLongf n = raw.size();
-  if (uncompress(raw.data(), &n, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) return false;
+  if (uncompress(raw.data(), &n, packed.data(), static_cast<uLong>(packed.size())) != Z_OK)
+    return false;
   for (int y = 0; y < pic.h; ++y) {
     const auto row = raw.begin() + static_cast<long>(y) * (pic.w * 3 + 1);
     if (*row != 0) return false;
@@ -61,9 +64,10 @@ void shoot(const testing_support::TempDir& d, const std::string& extra, Picture&
   const std::string shot = (d.path() / "shot.png").string();
   // The GL driver keeps allocations to the end of the process; leak checks are for our own code
   // and run in every other test.
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
-                          " --data-dir " + (d.path() / "data").string() + " " + extra +
-                          " --screenshot " + shot + " 2>&1";
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
+      " --data-dir " +
+      (d.path() / "data").string() + " " + extra + " --screenshot " + shot + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
   ASSERT_TRUE(readPng(shot, pic)) << "no readable screenshot at " << shot;
