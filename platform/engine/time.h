@@ -13,6 +13,10 @@ struct Time {
   double unscaledTime = 0.0;
   double fixedDeltaTime = 0.02;  // 50 Hz physics, in scaled time
   std::uint64_t frameCount = 0;
+  std::uint64_t fixedSteps = 0;  // fixed steps run since the run began
+  // How far the clock is between the last fixed step and the next (0..1); the window draws
+  // moving bodies that far between their last two step poses.
+  double fixedAlpha = 0.0;
 
   float dt() const { return static_cast<float>(deltaTime); }
   float clock() const { return static_cast<float>(time); }

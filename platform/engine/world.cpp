@@ -253,8 +253,11 @@ void World::frame(double dt) {
     }
     for (WorldSystem* s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
     ++steps;
+    ++time_.fixedSteps;
   }
   time_.deltaTime = frameDelta;
+  time_.fixedAlpha =
+      time_.fixedDeltaTime > 0.0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.0, 1.0) : 0.0;
 
   runStarts();
   for (std::size_t i = 0; i < components_.size(); ++i) {

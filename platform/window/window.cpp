@@ -27,6 +27,7 @@
 #include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/png_writer.h"
+#include "platform/window/pose_history.h"
 #include "platform/window/primitives.h"
 
 namespace platform {
@@ -56,6 +57,7 @@ void eachActive(SceneObject& o, F&& f) {
 struct Window::Impl {
   Handle<Button> held;  // the button the pointer went down on, until it comes up
   AdOverlay ads;
+  PoseHistory poses;
   std::uint64_t lastTicks = 0;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
@@ -148,12 +150,16 @@ struct Window::Impl {
     const glm::mat4 proj =
         glm::perspective(glm::radians(cam->fieldOfView), aspect, cam->nearClip, cam->farClip);
     glLoadMatrixf(glm::value_ptr(proj));
-    const Transform& ct = cam->transform();
-    const glm::vec3 eye = ct.position();
+    const Time& clock = world.time();
+    const glm::mat4 camPose = poses.pose(cam->object().id(), cam->transform().worldMatrix(),
+                                         clock.fixedSteps, clock.fixedAlpha);
+    const glm::vec3 eye(camPose[3]);
+    const glm::vec3 forward = glm::normalize(glm::vec3(camPose[2]));
+    const glm::vec3 up = glm::normalize(glm::vec3(camPose[1]));
     // The game's frame has +X to the right of +Z (forward) with +Y up; OpenGL's is the mirror
     // image, so the view flips X and the winding of front faces flips with it.
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
-                           glm::lookAt(eye, eye + ct.forward(), ct.up());
+                           glm::lookAt(eye, eye + forward, up);
     glFrontFace(GL_CW);
 
     glEnable(GL_DEPTH_TEST);
@@ -173,7 +179,9 @@ struct Window::Impl {
     world.forEachComponent([&](Component& c) {
       auto* mesh = dynamic_cast<MeshRenderer*>(&c);
       if (!mesh || !mesh->isActiveAndEnabled()) return;
-      const glm::mat4 model = glm::scale(mesh->transform().worldMatrix(), mesh->size);
+      const glm::mat4 drawn = poses.pose(mesh->object().id(), mesh->transform().worldMatrix(),
+                                         clock.fixedSteps, clock.fixedAlpha);
+      const glm::mat4 model = glm::scale(drawn, mesh->size);
       glLoadMatrixf(glm::value_ptr(view * model));
       // The renderer's own material copy when a behaviour made one (a brake light), else its
       // shared material, else its plain colour.
@@ -184,6 +192,7 @@ struct Window::Impl {
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    poses.endFrame();
   }
 
   void drawCanvas(Canvas& canvas) {
