@@ -348,29 +348,10 @@ class Builder {
     fileOf_[&o] = file;
   }
 
-  bool expandPrefab(json& use, const std::string& file, const std::string& parent, int depth) {
-    const std::string where = parent.empty() ? "(root)" : parent;
-    if (!use["prefab"].is_string()) {
-      error(file, where, "\"prefab\" must be a file name");
-      return false;
-    }
-    const std::string name = use["prefab"].get<std::string>();
-    if (depth >= kMaxPrefabDepth) {
-      error(file, where, "prefab \"" + name + "\" nests too deep (a prefab that uses itself?)");
-      return false;
-    }
-    json base;
-    std::string why;
-    if (!readJson(dir_ / name, base, why)) {
-      error(file, where, "prefab \"" + name + "\" " + why);
-      return false;
-    }
-    if (base.is_object() && base.contains("prefab") && !expandPrefab(base, name, where, depth + 1))
-      return false;
-    if (!base.is_object()) {
-      error(name, "(root)", "a prefab file holds one object");
-      return false;
-    }
+  // Lays a use's overrides over an object of its prefab: plain keys replace, components merge
+  // into the first unmatched one of their type (or are added), children merge into the child
+  // of the same name (or are added).
+  bool mergeInto(json& base, const json& use, const std::string& file, const std::string& where) {
     for (const char* key :
          {"name", "tag", "active", "keepForRun", "position", "rotation", "scale", "comment"})
       if (use.contains(key)) base[key] = use[key];
@@ -403,8 +384,47 @@ class Builder {
       }
       json& kids = base["children"];
       if (!kids.is_array()) kids = json::array();
-      for (const auto& ch : use["children"]) kids.push_back(ch);
+      for (const auto& ch : use["children"]) {
+        json* same = nullptr;
+        if (ch.is_object() && ch.contains("name") && !ch.contains("prefab"))
+          for (auto& k : kids)
+            if (k.is_object() && k.contains("name") && k["name"] == ch["name"]) {
+              same = &k;
+              break;
+            }
+        if (!same)
+          kids.push_back(ch);
+        else if (!mergeInto(*same, ch, file, where + "/" + ch["name"].get<std::string>()))
+          return false;
+      }
     }
+    return true;
+  }
+
+  bool expandPrefab(json& use, const std::string& file, const std::string& parent, int depth) {
+    const std::string where = parent.empty() ? "(root)" : parent;
+    if (!use["prefab"].is_string()) {
+      error(file, where, "\"prefab\" must be a file name");
+      return false;
+    }
+    const std::string name = use["prefab"].get<std::string>();
+    if (depth >= kMaxPrefabDepth) {
+      error(file, where, "prefab \"" + name + "\" nests too deep (a prefab that uses itself?)");
+      return false;
+    }
+    json base;
+    std::string why;
+    if (!readJson(dir_ / name, base, why)) {
+      error(file, where, "prefab \"" + name + "\" " + why);
+      return false;
+    }
+    if (base.is_object() && base.contains("prefab") && !expandPrefab(base, name, where, depth + 1))
+      return false;
+    if (!base.is_object()) {
+      error(name, "(root)", "a prefab file holds one object");
+      return false;
+    }
+    if (!mergeInto(base, use, file, where)) return false;
     base.erase("prefab");
     base["prefabFile"] = name;
     use = std::move(base);

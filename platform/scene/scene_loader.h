@@ -8,7 +8,7 @@
 // A prefab use:  { "prefab": "car.json", "name": ..., overrides ... } where the prefab file holds
 //                one OBJECT; the use's name, tag, active, keepForRun and pose replace the prefab's,
 //                its components merge into the prefab's component of the same type (or are added),
-//                its children are appended.
+//                its children merge into the prefab's child of the same name (or are added).
 // References:    "Canvas/Panel/Title" from the scene root; "." the object holding the field,
 //                "./Child", "../Sibling"; a segment "#N" is the N-th child; null for none.
 //

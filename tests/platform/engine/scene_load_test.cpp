@@ -137,7 +137,8 @@ TEST(SceneFile, PrefabUsesOverrideAndMergeTheirPrefab) {
     {"type": "Text", "text": "base", "fontSize": 12}], "children": [{"name": "Pole"}]})");
   write(dir.path() / "scene.json", R"({"objects": [
     {"prefab": "sign.json", "name": "Left", "position": [1, 2, 3],
-     "components": [{"type": "Text", "text": "left"}], "children": [{"name": "Lamp"}]},
+     "components": [{"type": "Text", "text": "left"}],
+     "children": [{"name": "Lamp"}, {"name": "Pole", "tag": "half", "position": [0, 4, 0]}]},
     {"prefab": "sign.json", "name": "Right", "active": false}
   ]})");
   World world;
@@ -154,8 +155,12 @@ TEST(SceneFile, PrefabUsesOverrideAndMergeTheirPrefab) {
   EXPECT_EQ(text->text, "left");
   EXPECT_EQ(text->fontSize, 12) << "fields the use does not name keep the prefab's values";
   EXPECT_EQ(left->components().size(), 1u) << "merged, not added twice";
-  EXPECT_NE(left->findChild("Pole"), nullptr);
+  ASSERT_NE(left->findChild("Pole"), nullptr);
+  EXPECT_EQ(left->findChild("Pole")->tag(), "half") << "a child of the same name is overridden";
+  EXPECT_EQ(left->findChild("Pole")->transform().localPosition, glm::vec3(0, 4, 0));
+  EXPECT_EQ(left->childCount(), 2u) << "Pole merged, Lamp added";
   EXPECT_NE(left->findChild("Lamp"), nullptr);
+  EXPECT_EQ(world.findRoot("Right")->findChild("Pole")->tag(), "Untagged");
   EXPECT_FALSE(world.findRoot("Right")->activeSelf());
   EXPECT_EQ(world.findRoot("Right")->getComponent<platform::Text>()->text, "base");
 }
