@@ -232,7 +232,7 @@ def car(n):
              "checkpointSound": "./CheckpointSound"},
         ],
         "children": [
-            obj("Paint", [mesh("box", [1.82, 0.2, 4.0], CAR_COLOURS[n - 1])], position=[0, 0.5, 0]),
+            obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
             obj("Particles", [mesh("sphere", [2, 2, 2], "#7f8c8d99")], active=False),
             obj("Explosion", [mesh("sphere", [3, 3, 3], "#e67e22cc")], active=False),
             obj("FinishSound", [{"type": "AudioSource", "clip": "engine"}]),
