@@ -57,9 +57,16 @@ def button(event, target, cls, op, **extra):
 
 
 def ui_button(name, label, anchor, position, op, target="GamePlay", cls="GamePlay",
-              size=(220, 70), color="#2980b9ee"):
-    return obj(name, [image(anchor, position, list(size), color), button("click", target, cls, op)],
-               [obj("Label", [text(label, list(size), 26, raycastTarget=False)])])
+              size=(220, 70), color="#2980b9ee", key=None):
+    comps = [image(anchor, position, list(size), color), button("click", target, cls, op)]
+    if key:
+        comps.append(shortcut(key))
+    return obj(name, comps, [obj("Label", [text(label, list(size), 26, raycastTarget=False)])])
+
+
+def shortcut(key):
+    # The keyboard works the button as a pointer would (desktop players).
+    return {"type": "KeyShortcut", "key": key}
 
 
 def zone(name, tag, position, size, color, children=None):
@@ -284,9 +291,11 @@ def vk_canvas():
         obj("Nitro", [image([1, 0], [-120, 360], [110, 110], "#f39c12cc"),
                       button("press", "CarSelection", "CarSelection", "NitroSpeed_Down",
                              releaseTarget="CarSelection", releaseClass="CarSelection",
-                             releaseOperation="NitroSpeed_Up")], label("NITRO", 20)),
+                             releaseOperation="NitroSpeed_Up"), shortcut("nitro")],
+                      label("NITRO", 20)),
         obj("CameraButton", [image([1, 1], [-30, -30], [90, 90], "#34495ecc"),
-                             button("click", "CarSelection", "CarSelection", "CamChange")],
+                             button("click", "CarSelection", "CarSelection", "CamChange"),
+                             shortcut("camera")],
                              label("CAM", 20)),
         obj("Left", [image([0, 0], [40, 40], [130, 130], pad), {"type": "ButtonControl"}],
             label("\u25c0", 40)),
@@ -317,7 +326,7 @@ def hud():
         obj("Coins", [text("0", [120, 40], 30, anchor=[0, 1], pivot=[0, 1], position=[80, -100])]),
         obj("Arrow1", [image([0.5, 1], [-60, -30], [50, 50], "#f1c40fff")]),
         obj("Arrow2", [image([0.5, 1], [60, -30], [50, 50], "#f1c40fff")], active=False),
-        ui_button("PauseButton", "II", [1, 1], [-140, -30], "Pause", size=(70, 70)),
+        ui_button("PauseButton", "II", [1, 1], [-140, -30], "Pause", size=(70, 70), key="back"),
         ui_button("SkipButton", "SKIP", [1, 1], [-230, -30], "callRewards", size=(80, 70)),
         obj("LevelTimer", [
             text("150", [160, 50], 40, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -90]),
@@ -350,7 +359,7 @@ def level_ui():
                 for n in range(1, LEVELS + 1)]
     return obj("LevelUI", [{"type": "Canvas", "sortOrder": 3}], [
         panel("PausePanel", "PAUSED", [
-            ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume"),
+            ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume", key="back"),
             ui_button("Restart", "RESTART", [0.5, 0.5], [0, -20], "Restart"),
             ui_button("Menu", "MENU", [0.5, 0.5], [0, -100], "Menu"),
         ], [{"type": "SoundController"}, {"type": "BannerHide"}]),

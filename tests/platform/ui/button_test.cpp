@@ -10,6 +10,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/pointer.h"
 #include "tests/support/test_world.h"
 
@@ -192,6 +193,34 @@ TEST(ButtonBinding, TargetThatIsGoneIsNotReplacedByAnotherObject) {
   w.frames(1);
   EXPECT_FALSE(b.invoke(w.world()));
   EXPECT_TRUE(other.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The key stands in for the pointer: down presses, up releases and clicks, once per stroke.
+TEST_F(OneButton, AKeyShortcutWorksTheButtonLikeAPointer) {
+  auto& key = button->object().addComponent<platform::KeyShortcut>();
+  key.key = platform::Key::Nitro;
+  platform::InputState& in = w.host().input();
+  auto frameWith = [&](bool held) {
+    in.beginFrame();
+    in.setHeld(platform::Key::Nitro, held);
+    w.frames(1);
+  };
+  frameWith(true);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down"}));
+  frameWith(true);  // held: nothing more
+  frameWith(false);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up", "Hit"}));
+  frameWith(false);
+  EXPECT_EQ(probe->calls.size(), 3u);
+
+  in.beginFrame();
+  in.setHeld(platform::Key::Camera, true);  // another key does nothing
+  w.frames(1);
+  EXPECT_EQ(probe->calls.size(), 3u);
 }
 
 }  // namespace
