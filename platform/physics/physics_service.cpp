@@ -31,7 +31,8 @@ glm::vec3 worldScale(const SceneObject& o) {
   return glm::abs(s);
 }
 
-// Bullet's damping is the share of velocity lost per second; drag is a rate (Unity-style).
+// Bullet's damping is the share of velocity lost per second; our drag is a rate: each step
+// keeps (1 - dt * drag) of the velocity.
 float dampingFor(float drag, double dt) {
   if (drag <= 0.0f) return 0.0f;
   const double kept = std::max(0.0, 1.0 - dt * static_cast<double>(drag));
