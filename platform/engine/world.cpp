@@ -20,7 +20,6 @@ void Wait::await_suspend(Sequence::Handle h) const noexcept {
 World::World(Services services) : services_(services) {}
 
 World::~World() {
-  tearingDown_ = true;
   while (!roots_.empty()) {
     std::unique_ptr<SceneObject> root = std::move(roots_.back());
     roots_.pop_back();
@@ -227,7 +226,6 @@ void World::runStarts() {
 }
 
 void World::frame(double dt) {
-  inFrame_ = true;
   time_.frameCount++;
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
@@ -280,7 +278,6 @@ void World::frame(double dt) {
     std::string why;
     if (!loadNow(index, &why) && onLoadError) onLoadError(why);
   }
-  inFrame_ = false;
 }
 
 // ---------------------------------------------------------------- sequences

@@ -160,8 +160,6 @@ class World {
   int sceneIndex_ = -1;
   std::string sceneName_;
   std::uint64_t loadCount_ = 0;
-  bool inFrame_ = false;
-  bool tearingDown_ = false;
 };
 
 }  // namespace platform

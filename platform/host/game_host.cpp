@@ -1,8 +1,6 @@
 // Wiring of one run; the only place that knows every service.
 #include "platform/host/game_host.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 

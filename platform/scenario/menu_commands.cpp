@@ -107,8 +107,7 @@ R expectSound(GameHost& h, ScenarioState&, const CommandArgs& a) {
   if (!target(h, a.words[0], t, r)) return r;
   std::int64_t want;
   if (!parseInteger(a.words[1], want)) return R::invalid("a play count is an integer");
-  auto* src = t.component ? dynamic_cast<AudioSource*>(t.component) : nullptr;
-  if (!src) src = t.object->getComponent<AudioSource>();
+  AudioSource* src = componentOf<AudioSource>(t);
   if (!src) return R::failed(a.words[0] + " to carry an AudioSource", "none");
   if (src->playCount() != want)
     return R::failed(a.words[0] + " played " + a.words[1] + " times",

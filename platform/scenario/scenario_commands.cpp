@@ -150,8 +150,7 @@ R expectText(GameHost& h, ScenarioState&, const CommandArgs& a) {
   PathTarget t;
   R r;
   if (!target(h, a.words[0], t, r)) return r;
-  Text* text = t.component ? dynamic_cast<Text*>(t.component) : nullptr;
-  if (!text) text = t.object->getComponent<Text>();
+  Text* text = componentOf<Text>(t);
   if (!text) return R::failed(a.words[0] + " to carry a Text", "none");
   const std::string want = a.text(1);
   if (text->text != want) return R::failed("text \"" + want + "\"", "\"" + text->text + "\"");
@@ -187,7 +186,7 @@ R expectLog(GameHost& h, ScenarioState& s, const CommandArgs& a) {
   bool found = false;
   for (std::size_t i = s.logCursor; i < lines.size() && !found; ++i) found = lines[i] == want;
   s.logCursor = lines.size();
-  if (!found) return R::failed("log line \"" + want + "\"", found ? "" : "no such line");
+  if (!found) return R::failed("log line \"" + want + "\"", "no such line");
   return R::ok();
 }
 
@@ -221,7 +220,7 @@ R print(GameHost& h, ScenarioState&, const CommandArgs& a) {
   } else if (what == "text" && a.words.size() == 2) {
     PathTarget t;
     if (!target(h, a.words[1], t, r)) return r;
-    Text* text = t.object->getComponent<Text>();
+    Text* text = componentOf<Text>(t);
     line = a.words[1] + " = " + (text ? text->text : std::string("(no text)"));
   } else if (what == "field" && a.words.size() == 4) {
     CommandArgs rest = a;

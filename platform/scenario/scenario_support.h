@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/scene_object.h"
 #include "platform/scenario/scenario.h"
 #include "platform/scenario/scene_path.h"
 
@@ -24,6 +25,14 @@ bool parseBool(const std::string& s, bool& out);
 bool parseVec3(const std::vector<std::string>& words, std::size_t from, glm::vec3& out);
 std::string formatNumber(double v);
 std::string formatVec3(const glm::vec3& v);
+
+// The component of type T that a path names: the path's own component when it is one, else
+// the first T on the object.
+template <class T>
+T* componentOf(const PathTarget& t) {
+  if (auto* own = t.component ? dynamic_cast<T*>(t.component) : nullptr) return own;
+  return t.object ? t.object->getComponent<T>() : nullptr;
+}
 
 // Resolves a path for a command; on failure sets `r` to a failed check naming the path.
 bool target(GameHost& h, const std::string& path, PathTarget& out, CommandResult& r);
