@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_run.h"
 #include "app/options.h"
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
   platform::GameHost host(ho);
   host.log().setEcho(opt.verbose);
   host.openSave();
+  // --autoplay without a level plays them all, from level 1.
+  const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
+  if (allLevels) opt.level = 1;
+  if (opt.autoplay && !opt.car) opt.car = 1;  // a level started without the garage has no car
+  std::unique_ptr<AutoplayRun> autoplay;
+  if (opt.autoplay) autoplay = AutoplayRun::follow(host, {.allLevels = allLevels});
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
   if (opt.level) MainMenuSelection::levelNo = *opt.level;
 
@@ -88,7 +95,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    return runner.run(host, startScene, maxFrames);
+    const int result = runner.run(host, startScene, maxFrames);
+    if (autoplay) autoplay->finish();
+    return result;
   }
 
   platform::Window window;
@@ -117,8 +126,8 @@ int main(int argc, char** argv) {
                   host.world().activeSceneName().c_str());
       std::fflush(stdout);
     }
-    if (host.app().quitRequested()) break;
+    if (host.app().quitRequested() || (autoplay && autoplay->done())) break;
     host.step();
   }
-  return 0;
+  return autoplay ? autoplay->finish() : 0;
 }

@@ -24,7 +24,7 @@ bool toInt(const std::string& s, T& out) {
 const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
-         "                  [--screenshot FILE]\n"
+         "                  [--screenshot FILE] [--autoplay]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -35,7 +35,10 @@ const char* usageText() {
          "  --car N         choose car N before the first scene\n"
          "  --level N       choose level N and start in the level scene\n"
          "  --verbose       echo the debug log\n"
-         "  --screenshot F  with a window: save the last frame to F (PNG) when the run ends\n";
+         "  --screenshot F  with a window: save the last frame to F (PNG) when the run ends\n"
+         "  --autoplay      the autopilot drives: --level N plays that level, without --level\n"
+         "                  levels 1 to 20 in turn; prints what happens and a results table\n"
+         "                  (headless: exit 1 when a level was not finished)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -52,6 +55,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--help" || a == "-h") {

@@ -90,6 +90,7 @@ void GameHost::step() { step(frameTime()); }
 
 void GameHost::step(double dt) {
   world_->frame(dt);
+  if (afterFrame) afterFrame();
   save_.commitFrame();
 }
 

@@ -129,6 +129,17 @@ glm::vec2 widgetCentre(const Widget& widget) {
   return (r.min + r.max) * 0.5f;
 }
 
+Button* findButton(const SceneObject& root, std::string_view operation, std::string_view text) {
+  if (auto* b = root.getComponent<Button>()) {
+    const bool clicks = b->clickOperation == operation && (text.empty() || b->clickText == text);
+    const bool presses = b->pressOperation == operation && (text.empty() || b->pressText == text);
+    if (clicks || presses) return b;
+  }
+  for (const auto& ch : root.children())
+    if (Button* b = findButton(*ch, operation, text)) return b;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- scene fields
 
 STUNTDRIVE_REFLECT(Button) {

@@ -1,0 +1,79 @@
+// Pure pursuit on the centreline and a look-ahead speed plan.
+#include "platform/track/path_follower.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+// How far apart the speed plan reads the targets ahead (metres).
+constexpr double kPlanStep = 2.0;
+// Speed error (km/h) that asks for full throttle, and the throttle that holds a speed.
+constexpr float kFullThrottleError = 6.0f;
+constexpr float kHoldThrottle = 0.3f;
+// Over the wanted speed by this much (km/h) before braking, and the error for full braking.
+constexpr float kBrakeSlack = 3.0f;
+constexpr float kFullBrakeError = 15.0f;
+// A road normal this far from world up (its y below this) is a loop or a steep wall: braking
+// there drops the car, so the plan only lifts off.
+constexpr float kSteepUp = 0.3f;
+
+}  // namespace
+
+void PathFollower::locate(const TrackPath& path, const glm::vec3& position) {
+  const bool jumped = glm::length(position - last_) > putBackJump;
+  if (!placed_ || jumped)
+    distance_ = path.nearest(position);
+  else
+    distance_ = path.nearest(position, distance_, searchWindow);
+  placed_ = true;
+  last_ = position;
+}
+
+float PathFollower::speedFor(const TrackPath& path, float speedNow) const {
+  const float a = brakeDecel;
+  const float v = std::max(speedNow, 0.0f) / kKmh;
+  const double horizon = v * v / (2.0f * a) + lookAheadMin;
+  float allowed = path.at(distance_).targetSpeed / kKmh;
+  for (double s = kPlanStep; s <= horizon; s += kPlanStep) {
+    const float target = path.at(distance_ + s).targetSpeed / kKmh;
+    allowed = std::min(allowed, std::sqrt(target * target + 2.0f * a * static_cast<float>(s)));
+  }
+  return allowed * kKmh;
+}
+
+float PathFollower::steerFor(const TrackPath& path, const DriverView& car) const {
+  const float ahead = lookAheadMin + lookAheadTime * std::max(car.speed, 0.0f) / kKmh;
+  const glm::vec3 to = path.at(distance_ + ahead).position - car.position;
+  const float x = glm::dot(to, car.right);
+  const float z = glm::dot(to, car.forward);
+  // A point beside or behind the car: turn fully towards it.
+  if (z <= 0.1f) return x >= 0.0f ? 1.0f : -1.0f;
+  const float curvature = 2.0f * x / (x * x + z * z);
+  const float angle = glm::degrees(std::atan(car.wheelBase * curvature));
+  return std::clamp(angle / std::max(car.steerLock, 1.0f), -1.0f, 1.0f);
+}
+
+DriveCommand PathFollower::drive(const TrackPath& path, const DriverView& car) {
+  DriveCommand c;
+  if (path.empty()) return c;
+  locate(path, car.position);
+  const TrackSample here = path.at(distance_);
+  wanted_ = speedFor(path, car.speed);
+  const float error = wanted_ - car.speed;
+  if (error > -kBrakeSlack)
+    c.throttle = std::clamp(kHoldThrottle + error / kFullThrottleError, 0.0f, 1.0f);
+  const bool steep = here.up.y < kSteepUp;
+  if (error < -kBrakeSlack && car.grounded && !steep)
+    c.brake = std::clamp((-error - kBrakeSlack) / kFullBrakeError, 0.1f, 1.0f);
+  // Over a hole or in the air the wheels cannot steer the car, but a turned wheel would throw
+  // it sideways on landing: hold the wheel straight until it is back on the road.
+  if (car.grounded && !here.gap) c.steer = steerFor(path, car);
+  c.nitro = here.nitro;
+  return c;
+}
+
+}  // namespace platform
