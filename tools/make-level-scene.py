@@ -82,7 +82,11 @@ def level_track():
     """One short test track: every zone kind a level needs, along a straight road."""
     ground = obj("Ground", [mesh("box", [30, 1, 260], "#6b8e4eff"), {"type": "MeshCollider"}],
                  position=[0, -0.5, 100])
-    road = obj("Road", [mesh("box", [8, 0.05, 250], "#555b61ff")], position=[0, 0.03, 100])
+    road = obj("Track", [
+        {"type": "Track", "width": 8,
+         "pieces": ["start length=20", "straight length=160", "curve angle=30 radius=40 turn=left",
+                    "finish length=20"]},
+        mesh("box", [1, 1, 1], "#555b61ff"), {"type": "MeshCollider"}], position=[0, 0.01, 0])
     ramp = obj("Ramp", [mesh("ramp", [8, 1.5, 10], "#d9a441ff"), {"type": "MeshCollider"}],
                position=[0, 0, 100])
     start = obj("StartPoint", position=[0, 1.0, 0])
