@@ -10,6 +10,7 @@
 #include "level/game_play.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/track/track.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 
@@ -60,7 +61,19 @@ Autopilot* Autopilot::attachToPlayer(platform::World& world) {
   return &car->object().addComponent<Autopilot>();
 }
 
-const platform::TrackPath& Autopilot::path() const { return fallback_; }
+const platform::TrackPath& Autopilot::path() const {
+  // The running level's road: the first active track in the scene. Looked up again only when
+  // the one found goes away.
+  if (!track_ || !track_->isActiveAndEnabled()) {
+    track_ = nullptr;
+    world().forEachComponent([this](platform::Component& c) {
+      auto* t = dynamic_cast<platform::Track*>(&c);
+      if (!track_ && t && t->isActiveAndEnabled()) track_ = t;
+    });
+  }
+  if (const platform::Track* t = track_.get(); t && !t->path().empty()) return t->path();
+  return fallback_;
+}
 
 void Autopilot::onStart() {
   follower_.lookAheadMin = lookAheadMin;
@@ -156,7 +169,7 @@ void Autopilot::drive(CarController& car) {
     stuckSince_ = backUpUntil_ = -1.0;
     return;
   }
-  if (path().empty()) buildFallbackPath(car);
+  if (path().empty() && fallback_.empty()) buildFallbackPath(car);
   const platform::DriverView view = viewOf(car);
   platform::DriveCommand c = follower_.drive(path(), view);
   if (follower_.distance() > bestDistance_ + kProgressStep || bestDistance_ < 0.0) {

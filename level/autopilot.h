@@ -21,7 +21,7 @@
 #include "platform/vehiclekit/car_controller.h"
 
 namespace platform {
-class Button;
+class Track;
 }
 
 class Autopilot : public platform::Behaviour {
@@ -70,7 +70,8 @@ class Autopilot : public platform::Behaviour {
   platform::DriverView viewOf(const platform::CarController& car) const;
 
   platform::PathFollower follower_;
-  platform::TrackPath fallback_;
+  platform::TrackPath fallback_;  // a straight line, where the scene has no track
+  mutable platform::Handle<platform::Track> track_;
   std::vector<ZoneEntry> zones_;
   bool finished_ = false;
   bool handsOff_ = false;
