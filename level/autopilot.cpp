@@ -71,7 +71,7 @@ const platform::TrackPath& Autopilot::path() const {
       if (!track_ && t && t->isActiveAndEnabled()) track_ = t;
     });
   }
-  if (const platform::Track* t = track_.get(); t && !t->path().empty()) return t->path();
+  if (const platform::Track* t = track_.get(); t && t->path().length() > 0.0) return t->path();
   return fallback_;
 }
 

@@ -20,6 +20,8 @@ constexpr float kFullBrakeError = 15.0f;
 // A road normal this far from world up (its y below this) is a loop or a steep wall: braking
 // there drops the car, so the plan only lifts off.
 constexpr float kSteepUp = 0.3f;
+// A wanted speed below this (km/h) is a stop.
+constexpr float kStopped = 1.0f;
 
 }  // namespace
 
@@ -47,7 +49,12 @@ float PathFollower::speedFor(const TrackPath& path, float speedNow) const {
 
 float PathFollower::steerFor(const TrackPath& path, const DriverView& car) const {
   const float ahead = lookAheadMin + lookAheadTime * std::max(car.speed, 0.0f) / kKmh;
-  const glm::vec3 to = path.at(distance_ + ahead).position - car.position;
+  // Past the end the line goes on straight, so a car running out over the finish keeps its
+  // heading instead of turning back to the last point.
+  const double want = distance_ + ahead;
+  const TrackSample end = path.at(want);
+  const float beyond = static_cast<float>(std::max(0.0, want - path.length()));
+  const glm::vec3 to = end.position + end.forward * beyond - car.position;
   const float x = glm::dot(to, car.right);
   const float z = glm::dot(to, car.forward);
   // A point beside or behind the car: turn fully towards it.
@@ -64,7 +71,10 @@ DriveCommand PathFollower::drive(const TrackPath& path, const DriverView& car) {
   const TrackSample here = path.at(distance_);
   wanted_ = speedFor(path, car.speed);
   const float error = wanted_ - car.speed;
-  if (error > -kBrakeSlack)
+  if (wanted_ < kStopped) {
+    // The line asks the car to stand: hold it on the brake, as a driver at a halt would.
+    c.brake = 1.0f;
+  } else if (error > -kBrakeSlack)
     c.throttle = std::clamp(kHoldThrottle + error / kFullThrottleError, 0.0f, 1.0f);
   const bool steep = here.up.y < kSteepUp;
   if (error < -kBrakeSlack && car.grounded && !steep)
