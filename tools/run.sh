@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the game and starts it: a window where there is a display, the headless demo where
-# there is none. Extra arguments go to the game.
+# there is none (the autopilot plays all twenty levels). Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/default/app/stuntdrive --headless --seconds 10 "$@"
+  # The autopilot plays levels 1 to 20 from a fresh save and tells how each went.
+  demo_save="$(mktemp -d)"
+  trap 'rm -rf "$demo_save"' EXIT
+  build/default/app/stuntdrive --headless --autoplay --data-dir "$demo_save" "$@"
+  exit
 fi
 exec build/default/app/stuntdrive "$@"
