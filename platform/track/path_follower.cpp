@@ -20,6 +20,11 @@ constexpr float kFullBrakeError = 15.0f;
 // A road normal this far from world up (its y below this) is a loop or a steep wall: braking
 // there drops the car, so the plan only lifts off.
 constexpr float kSteepUp = 0.3f;
+// Where a road's normal stands at least this near to world up, turns are held by grip and bank.
+constexpr float kLevelUp = 0.5f;
+// The stretch (metres) over which the road's turn is measured.
+constexpr double kCurveSpan = 4.0;
+constexpr float kG = 9.81f;
 // A wanted speed below this (km/h) is a stop.
 constexpr float kStopped = 1.0f;
 
@@ -35,13 +40,29 @@ void PathFollower::locate(const TrackPath& path, const glm::vec3& position) {
   last_ = position;
 }
 
+float PathFollower::targetAt(const TrackPath& path, double distance) const {
+  const TrackSample here = path.at(distance);
+  const float target = here.targetSpeed / kKmh;
+  // A loop or a steep wall turns the road about its own side; the grip limit is for turns
+  // about the road's normal, on a road that is about level.
+  if (here.up.y < kLevelUp) return target;
+  const glm::vec3 next = path.at(distance + kCurveSpan).forward;
+  const float turn = std::abs(glm::dot(glm::cross(here.forward, next), here.up));
+  const float curvature = std::asin(std::min(turn, 1.0f)) / static_cast<float>(kCurveSpan);
+  if (curvature < 1e-4f) return target;
+  // Banked turns hold more: the bank carries part of the car's weight into the turn.
+  const float bank = std::tan(std::acos(std::clamp(here.up.y, 0.0f, 1.0f)));
+  const float hold = (grip + bank) / std::max(0.2f, 1.0f - grip * bank);
+  return std::min(target, std::sqrt(kG * hold / curvature));
+}
+
 float PathFollower::speedFor(const TrackPath& path, float speedNow) const {
   const float a = brakeDecel;
   const float v = std::max(speedNow, 0.0f) / kKmh;
   const double horizon = v * v / (2.0f * a) + lookAheadMin;
-  float allowed = path.at(distance_).targetSpeed / kKmh;
+  float allowed = targetAt(path, distance_);
   for (double s = kPlanStep; s <= horizon; s += kPlanStep) {
-    const float target = path.at(distance_ + s).targetSpeed / kKmh;
+    const float target = targetAt(path, distance_ + s);
     allowed = std::min(allowed, std::sqrt(target * target + 2.0f * a * static_cast<float>(s)));
   }
   return allowed * kKmh;

@@ -4,7 +4,8 @@
 // Steering is pure pursuit: aim at a point on the centreline a look-ahead distance further on
 // (longer at speed) and turn the front wheels onto the arc that meets it, measured in the car's
 // own frame, so banks, walls and the upside-down top of a loop need no special case. Speed
-// looks ahead too: it slows in time for the slowest stretch within braking distance. The
+// looks ahead too: it slows in time for the slowest stretch within braking distance, taking
+// each stretch no faster than the track asks nor than the tyres' grip holds in its turn. The
 // distance along the track is searched near the last one, so a loop's other side or a road
 // that passes below is never taken for the car's own; a car moved far in one frame (put back
 // at a save point) is found afresh along the whole track.
@@ -43,6 +44,7 @@ class PathFollower {
   float searchWindow = 25.0f;  // metres either side of the last distance
   float brakeDecel = 5.0f;     // m/s² planned when slowing for a slower stretch ahead
   float putBackJump = 12.0f;   // metres: a car moved further in one frame was put somewhere
+  float grip = 0.9f;           // sideways grip (in g) a turn may ask of the tyres
 
   // Forget where the car was; the next drive() finds it along the whole track.
   void reset() { placed_ = false; }
@@ -55,6 +57,8 @@ class PathFollower {
 
  private:
   void locate(const TrackPath& path, const glm::vec3& position);
+  // The track's target speed at a distance (m/s), capped to what grip holds in its turn.
+  float targetAt(const TrackPath& path, double distance) const;
   float speedFor(const TrackPath& path, float speedNow) const;
   float steerFor(const TrackPath& path, const DriverView& car) const;
 

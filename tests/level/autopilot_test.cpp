@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <string>
 
 #include "level/checkpoint_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/track/track.h"
 #include "platform/vehiclekit/car_controller.h"
 #include "state/save_keys.h"
@@ -110,5 +113,67 @@ TEST(AutopilotProvingGround, FollowsATrackAndHoldsNitroWhereItAsks) {
   EXPECT_TRUE(boosted) << "the nitro button was never held";
   EXPECT_LT(worst, 1.5f) << "metres off the centreline";
 }
+
+// Every piece of the track kit, driven: a course of one piece between two straights, laid high
+// over the proving ground so that a car that leaves the road is seen to fall.
+struct Course {
+  std::string name;
+  std::string piece;
+  float stiffness = 0.0f;  // the car's suspension for this course; 0 keeps the scene's
+};
+
+void PrintTo(const Course& c, std::ostream* os) { *os << c.piece; }
+
+class AutopilotPiece : public ::testing::TestWithParam<Course> {};
+
+TEST_P(AutopilotPiece, DrivesItWithoutLeavingTheRoad) {
+  testing_support::TestWorld w;
+  MainMenuSelection::carNumber = 1;
+  w.startFile("proving_ground.json");
+  const glm::vec3 origin{0.0f, 20.0f, 260.0f};
+  platform::SceneObject& road = w.object("Road");
+  road.setActive(false);  // a track lays itself out when it wakes: pieces first
+  road.transform().localPosition = origin;
+  road.addComponent<platform::MeshRenderer>();
+  road.addComponent<platform::MeshCollider>();
+  road.addComponent<platform::Track>().pieces = {"start length=10", "straight length=50",
+                                                 GetParam().piece, "straight length=80",
+                                                 "finish length=10"};
+  road.setActive(true);
+  platform::SceneObject& car = w.at("Car1");
+  car.transform().setPosition(origin + glm::vec3(0.0f, 0.75f, 5.0f));
+  if (GetParam().stiffness > 0.0f)
+    car.getComponent<platform::CarController>()->suspensionStiffness = GetParam().stiffness;
+  Autopilot* p = Autopilot::attachToPlayer(w.world());
+  ASSERT_NE(p, nullptr);
+  const double length = p->path().length();
+  ASSERT_GT(length, 150.0);
+  bool fell = false;
+  for (int i = 0; i < 60 * 60 && p->distance() < length - 15.0 && !fell; ++i) {
+    w.frames(1);
+    const platform::TrackSample at = p->path().at(p->distance());
+    const glm::vec3 off = car.transform().position() - at.position;
+    fell = glm::dot(off, at.up) < -3.0f || std::abs(glm::dot(off, at.right)) > at.halfWidth + 3.0f;
+  }
+  EXPECT_FALSE(fell) << "fell off at " << p->distance() << " m of " << length;
+  EXPECT_GE(p->distance(), length - 15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, AutopilotPiece,
+    ::testing::Values(Course{"curve", "curve angle=90 radius=40 left"},
+                      Course{"banked_curve", "curve angle=120 radius=30 bank=20 right"},
+                      Course{"slope", "slope length=60 rise=8"},
+                      Course{"jump", "jump angle=12 gap=10 drop=1"},
+                      Course{"long_jump", "jump angle=15 gap=20 drop=2 nitro"},
+                      // The cars as tuned today bottom out at a loop's foot (5 to 6 g there):
+                      // these two test the driver on a car whose springs take that.
+                      Course{"loop", "loop radius=8", 60.0f},
+                      Course{"big_loop", "loop radius=11 nitro", 60.0f},
+                      Course{"wall", "wall angle=90 radius=35 bank=60 right"},
+                      Course{"steep_wall", "wall angle=120 radius=30 bank=70 left"},
+                      Course{"bridge", "bridge length=60 width=3"},
+                      Course{"bumps", "bumps length=40 count=6 height=0.4"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
