@@ -17,6 +17,7 @@ constexpr float kBrake = 4.0f;         // m/s² the autopilot's targets allow fo
 constexpr float kApproach = 60.0f;     // metres before a jump or loop that must be at its speed
 constexpr float kLandingInto = 12.0f;  // aim this far onto a landing's steady slope
 constexpr float kLandingSteady = 26.0f;
+constexpr float kTakeOff = 0.9f;   // share of a kicker's angle a car really leaves at
 constexpr double kLoopEase = 8.0;  // metres over which a loop's curvature builds up
 constexpr double kLoopPace = 1.6;  // a loop's speed: v^2 = kLoopPace g radius
 constexpr double kLoopLoad = 1.6;  // the load (in g) a car at that speed feels in the loop
@@ -306,7 +307,7 @@ class Layer {
     pos_ = land;
     // The landing falls away at the angle a car at the jump's speed comes down with.
     const float v = jumpSpeed(j.angle, j.gap, j.drop, kLandingInto) / 3.6f;
-    const float a = rad(j.angle), x = j.gap + kLandingInto;
+    const float a = rad(j.angle) * kTakeOff, x = j.gap + kLandingInto;
     const float slope = std::tan(a) - kG * x / (v * v * std::cos(a) * std::cos(a));
     const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, 40.0f);
     pitchArc(kLandingSteady, -landDeg, -landDeg, kStep);
@@ -371,7 +372,8 @@ void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
 }  // namespace
 
 float jumpSpeed(float angleDeg, float gap, float drop, float into) {
-  const float a = rad(angleDeg), c = std::cos(a), x = gap + into;
+  // A car leaves the lip flatter than the lip: its springs and its length lag the kicker.
+  const float a = rad(angleDeg) * kTakeOff, c = std::cos(a), x = gap + into;
   float landing = a, v2 = 100.0f;
   for (int i = 0; i < 30; ++i) {
     const float y = -drop - into * std::tan(landing);  // the landing's surface at x
