@@ -22,6 +22,11 @@ constexpr float kFullBrakeError = 15.0f;
 constexpr float kSteepUp = 0.3f;
 // Where a road's normal stands at least this near to world up, turns are held by grip and bank.
 constexpr float kLevelUp = 0.5f;
+// How far ahead (metres) of a loop's rise its speed is held closely, the throttle that holds
+// it, and the shortfall (km/h) that asks for full throttle there.
+constexpr double kLoopLook = 10.0;
+constexpr float kLoopHoldThrottle = 0.6f;
+constexpr float kLoopFullError = 2.0f;
 // The stretch (metres) over which the road's turn is measured.
 constexpr double kCurveSpan = 4.0;
 constexpr float kG = 9.81f;
@@ -56,6 +61,12 @@ float PathFollower::targetAt(const TrackPath& path, double distance) const {
   return std::min(target, std::sqrt(kG * hold / curvature));
 }
 
+double PathFollower::loopFoot(const TrackPath& path, double within) const {
+  for (double s = 0.0; s <= within; s += kPlanStep)
+    if (path.at(distance_ + s).up.y < kLevelUp) return s;
+  return -1.0;
+}
+
 float PathFollower::speedFor(const TrackPath& path, float speedNow) const {
   const float a = brakeDecel;
   const float v = std::max(speedNow, 0.0f) / kKmh;
@@ -80,7 +91,9 @@ float PathFollower::steerFor(const TrackPath& path, const DriverView& car) const
   const float z = glm::dot(to, car.forward);
   // A point beside or behind the car: turn fully towards it.
   if (z <= 0.1f) return x >= 0.0f ? 1.0f : -1.0f;
-  const float curvature = 2.0f * x / (x * x + z * z);
+  // The arc through the goal point: its sideways offset over the square of its distance (the
+  // whole distance: up a loop the goal lies above the car as much as ahead of it).
+  const float curvature = 2.0f * x / glm::dot(to, to);
   const float angle = glm::degrees(std::atan(car.wheelBase * curvature));
   return std::clamp(angle / std::max(car.steerLock, 1.0f), -1.0f, 1.0f);
 }
@@ -100,6 +113,13 @@ DriveCommand PathFollower::drive(const TrackPath& path, const DriverView& car) {
   const bool steep = here.up.y < kSteepUp;
   if (error < -kBrakeSlack && car.grounded && !steep)
     c.brake = std::clamp((-error - kBrakeSlack) / kFullBrakeError, 0.1f, 1.0f);
+  // Round a loop the speed is held closely, with no brake: the loop is shaped for a car at its
+  // speed all the way round, and the climb takes speed faster than a gentle hold puts it back.
+  if (loopFoot(path, kLoopLook) >= 0.0) {
+    c.brake = 0.0f;
+    c.throttle =
+        std::clamp(kLoopHoldThrottle + (here.targetSpeed - car.speed) / kLoopFullError, 0.0f, 1.0f);
+  }
   // Over a hole or in the air the wheels cannot steer the car, but a turned wheel would throw
   // it sideways on landing: hold the wheel straight until it is back on the road.
   if (car.grounded && !here.gap) c.steer = steerFor(path, car);

@@ -57,9 +57,12 @@ class PathFollower {
 
  private:
   void locate(const TrackPath& path, const glm::vec3& position);
-  // The track's target speed at a distance (m/s), capped to what grip holds in its turn.
+  // The speed to take a distance at (m/s): the track's target, capped to what grip holds in
+  // its turn.
   float targetAt(const TrackPath& path, double distance) const;
   float speedFor(const TrackPath& path, float speedNow) const;
+  // Metres to the foot of a loop within `within` metres ahead (0 in one), or -1.
+  double loopFoot(const TrackPath& path, double within) const;
   float steerFor(const TrackPath& path, const DriverView& car) const;
 
   bool placed_ = false;
