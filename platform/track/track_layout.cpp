@@ -17,6 +17,9 @@ constexpr float kBrake = 4.0f;         // m/s² the autopilot's targets allow fo
 constexpr float kApproach = 60.0f;     // metres before a jump or loop that must be at its speed
 constexpr float kLandingInto = 12.0f;  // aim this far onto a landing's steady slope
 constexpr float kLandingSteady = 26.0f;
+// Nothing turns a car's body in the air, so it comes down about level whatever its path's
+// angle: a landing steeper than this catches its nose and turns it over (degrees).
+constexpr float kLandingSteepest = 15.0f;
 constexpr float kTakeOff = 0.9f;   // share of a kicker's angle a car really leaves at
 constexpr double kLoopEase = 8.0;  // metres over which a loop's curvature builds up
 constexpr double kLoopPace = 1.6;  // a loop's speed: v^2 = kLoopPace g radius
@@ -309,7 +312,7 @@ class Layer {
     const float v = jumpSpeed(j.angle, j.gap, j.drop, kLandingInto) / 3.6f;
     const float a = rad(j.angle) * kTakeOff, x = j.gap + kLandingInto;
     const float slope = std::tan(a) - kG * x / (v * v * std::cos(a) * std::cos(a));
-    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, 40.0f);
+    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, kLandingSteepest);
     pitchArc(kLandingSteady, -landDeg, -landDeg, kStep);
     // A long run-out: the springs, already squeezed by the landing, must not bottom out here.
     pitchArc(std::max(16.0f, landDeg * 2.2f), -landDeg, 0.0f, 0.5f);
