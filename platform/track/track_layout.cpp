@@ -382,7 +382,7 @@ float jumpSpeed(float angleDeg, float gap, float drop, float into) {
     const float y = -drop - into * std::tan(landing);  // the landing's surface at x
     v2 = kG * x * x / (2 * c * c * std::max(0.05f, x * std::tan(a) - y));
     const float slope = std::tan(a) - kG * x / (v2 * c * c);
-    landing = std::clamp(std::atan(-slope), rad(2.0f), rad(40.0f));
+    landing = std::clamp(std::atan(-slope), rad(2.0f), rad(kLandingSteepest));
   }
   return std::sqrt(v2) * 3.6f;
 }
