@@ -29,6 +29,7 @@ namespace {
 constexpr int kLevelScene = 2;
 constexpr float kDt = 0.02f;
 constexpr float kTurn = 1.0f;  // degrees per step for each kinematic body on the bare side
+constexpr float kNitroTop = 240.0f, kNitroTorque = 6000.0f;
 
 platform::HostOptions options() {
   platform::HostOptions o;
@@ -266,7 +267,12 @@ struct Bare {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
   }
 
-  bool driving() const { return follower.distance() < path.length() - 20.0; }
+  // Short of the end and on the road (a car that fell off starts again).
+  bool driving() const {
+    const glm::vec3 at = platform::toGlm(chassis->getWorldTransform().getOrigin());
+    const platform::TrackSample s = path.at(follower.distance());
+    return follower.distance() < path.length() - 40.0 && glm::length(at - s.position) < 15.0f;
+  }
   void restart() {
     chassis->setWorldTransform(chassisStart);
     chassis->getMotionState()->setWorldTransform(chassisStart);
@@ -300,9 +306,11 @@ struct Bare {
     v.grounded = vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact ||
                  vehicle->getWheelInfo(2).m_raycastInfo.m_isInContact;
     const platform::DriveCommand c = follower.drive(path, v);
+    // The nitro button's boost, as the level's car gets it.
+    const float limit = c.nitro ? kNitroTop : top, pull = c.nitro ? kNitroTorque : torque;
     const float force = c.brake > 0.0f ? 0.0f
-                                       : c.throttle * torque / radius *
-                                             std::clamp((top - speed) / 4.0f, 0.0f, 1.0f);
+                                       : c.throttle * pull / radius *
+                                             std::clamp((limit - speed) / 4.0f, 0.0f, 1.0f);
     const float brake = c.brake * brakeTorque / radius * kDt;
     for (int i = 0; i < 4; ++i) {
       vehicle->applyEngineForce(force / 4.0f, i);
@@ -327,14 +335,14 @@ void BM_AutopilotLevelRatio(benchmark::State& state) {
   auto bare = std::make_unique<Bare>(ours);
   using Clock = std::chrono::steady_clock;
   Clock::duration oursTime{}, bareTime{};
-  std::int64_t restarts = 0;
+  std::int64_t restarts = 0, bareRestarts = 0;
   for (auto _ : state) {
     if (!ours.driving()) {
       ours.restart();
       ours.mark();
       ++restarts;
     }
-    if (!bare->driving()) bare->restart();
+    if (!bare->driving()) bare->restart(), ++bareRestarts;
     const auto t0 = Clock::now();
     for (int i = 0; i < 50; ++i) ours.step();
     const auto t1 = Clock::now();
@@ -347,6 +355,7 @@ void BM_AutopilotLevelRatio(benchmark::State& state) {
   state.counters["track_m"] = ours.path().length();
   state.counters["bodies"] = static_cast<double>(bare->bodies.size() + bare->zones.size());
   state.counters["restarts"] = static_cast<double>(restarts);
+  state.counters["bare_restarts"] = static_cast<double>(bareRestarts);
   state.counters["ratio"] = std::chrono::duration<double>(oursTime).count() /
                             std::chrono::duration<double>(bareTime).count();
 }
