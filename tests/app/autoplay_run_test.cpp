@@ -1,36 +1,19 @@
 // `--autoplay` from the command line: the one line per level in its fixed format, the results
 // table and the exit status, for a finished level and for one lost on its last life.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
 
+#include "tests/app/executable.h"
 #include "tests/support/test_world.h"
 
+using executable_testing::Outcome;
+using executable_testing::run;
 using testing_support::TempDir;
 
 namespace {
-
-struct Outcome {
-  int exit = -1;
-  std::string output;
-};
-
-Outcome run(const std::string& args) {
-  const std::string cmd = STUNTDRIVE_EXE " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  const int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 int linesMatching(const std::string& text, const std::regex& line) {
   int n = 0;
