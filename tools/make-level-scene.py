@@ -13,6 +13,7 @@ records the placed pose).
 """
 import json
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
@@ -424,15 +425,33 @@ def scene():
     }
 
 
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
+def render(data):
+    return json.dumps(data, indent=1) + "\n"
+
+
+def outputs():
+    files = {}
+    for i, cls in enumerate(INTRO):
+        files[PREFABS / f"start_area_{i + 1}.json"] = start_area(cls)
+    files[SCENES / "level.json"] = scene()
+    return files
 
 
 def main():
-    for i, cls in enumerate(INTRO):
-        write(PREFABS / f"start_area_{i + 1}.json", start_area(cls))
-    write(SCENES / "level.json", scene())
+    # --check: exit 1 naming the files that differ from what this script writes (a CTest).
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, data in outputs().items():
+        text = render(data)
+        if check:
+            if not path.exists() or path.read_text() != text:
+                stale.append(str(path.relative_to(ROOT)))
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+    if stale:
+        print("stale, run python3 tools/make-level-scene.py: " + ", ".join(stale))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -331,16 +331,22 @@ class Expander {
         while (i + 1 < s.size() &&
                pieces_[static_cast<std::size_t>(s[i + 1].piece)].kind == PieceKind::Loop)
           ++i;
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (std::size_t k = first; k <= i; ++k)
-          lo = glm::min(lo, s[k].position), hi = glm::max(hi, s[k].position);
+        // The loop's footprint in its own frame (ahead, across), from its lowest point down.
         const glm::vec3 f = s[first].forward, r = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
-        const glm::vec3 mid = (lo + hi) * 0.5f;
-        const float along = std::abs(glm::dot(hi - lo, f)) + 6.0f;
-        const float across =
-            std::abs(glm::dot(hi - lo, r)) + 2 * (s[first].halfWidth + kCatchBeside);
-        add({mid.x, lo.y - kCatchBelow - kCatchDepth * 0.5f, mid.z}, f,
-            {across, kCatchDepth, along});
+        const glm::vec3 o = s[first].position;
+        float aheadLo = 0, aheadHi = 0, acrossLo = 0, acrossHi = 0, low = o.y;
+        for (std::size_t k = first; k <= i; ++k) {
+          const glm::vec3 d = s[k].position - o;
+          aheadLo = std::min(aheadLo, glm::dot(d, f)), aheadHi = std::max(aheadHi, glm::dot(d, f));
+          acrossLo = std::min(acrossLo, glm::dot(d, r)),
+          acrossHi = std::max(acrossHi, glm::dot(d, r));
+          low = std::min(low, s[k].position.y);
+        }
+        const float margin = s[first].halfWidth + kCatchBeside;
+        const glm::vec3 mid =
+            o + f * ((aheadLo + aheadHi) * 0.5f) + r * ((acrossLo + acrossHi) * 0.5f);
+        add({mid.x, low - kCatchBelow - kCatchDepth * 0.5f, mid.z}, f,
+            {acrossHi - acrossLo + 2 * margin, kCatchDepth, aheadHi - aheadLo + 6.0f});
         continue;
       }
       const std::size_t first = i;
@@ -464,10 +470,11 @@ class Expander {
             pl.fr.p + pl.fr.r * (s + (s > 0 ? 0.6f : -0.6f)) + pl.fr.u * 1.3f, pl.fr));
       } else if (kind == "FanPhysiceBased" || kind == "FanPhysiceBased1") {
         // A blade turning flat at wheel height from beside the road, sweeping its outer lane.
-        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 2.0f;
-        json o = object(name, json::array({mesh("box", {8.0f, 0.8f, 0.6f}, "#e74c3cff"),
-                                           component("BoxCollider", {{"size", vec({8, 0.8, 0.6})}}),
-                                           kinematic(), component(kind.c_str())}));
+        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 1.5f;
+        json o =
+            object(name, json::array({mesh("box", {5.5f, 0.8f, 0.6f}, "#e74c3cff"),
+                                      component("BoxCollider", {{"size", vec({5.5, 0.8, 0.6})}}),
+                                      kinematic(), component(kind.c_str())}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * 0.5f, pl.fr));
       } else if (kind == "DumbleRotated" || kind == "DumbleRotated1") {
         // A dumbbell wheeling over beside the road.
