@@ -202,15 +202,36 @@ class Expander {
     return o;
   }
 
-  // A gate across the road (a zone the car drives through) or a smaller zone on it.
+  // A gate across the road (a zone the car drives through) or a smaller zone on it. A gate is
+  // drawn as an arch over the road (a box as wide as the road would hide it), a small zone as
+  // its box.
   json zone(const std::string& name, const std::string& tag, double d, float side, float height,
-            const glm::vec3& size, const char* colour, bool visible = true) const {
+            const glm::vec3& size, const char* colour) const {
     json comps = json::array();
-    if (visible) comps.push_back(mesh("box", size, colour));
+    const bool gate = size.x > 2 * at(d).hw;
+    if (!gate) comps.push_back(mesh("box", size, colour));
     comps.push_back(trigger(size));
     json o = object(name, std::move(comps));
     o["tag"] = tag;
+    if (gate) o["children"] = arch(size, height, colour);
     return placed(std::move(o), lift(d, side, height), at(d));
+  }
+
+  // Two posts at the road's edges and a bar over it, standing on the road below a zone's centre.
+  static json arch(const glm::vec3& size, float height, const char* colour) {
+    std::string solid = std::string(colour).substr(0, 7) + "ff";
+    const float top = 3.6f;
+    json parts = json::array();
+    for (float x : {-size.x * 0.5f, size.x * 0.5f}) {
+      json post = object("Post", json::array({mesh("box", {0.3f, top, 0.3f}, solid.c_str())}));
+      post["position"] = vec({x, top * 0.5f - height, 0.0f});
+      parts.push_back(std::move(post));
+    }
+    json bar =
+        object("Bar", json::array({mesh("box", {size.x + 0.3f, 0.4f, 0.3f}, solid.c_str())}));
+    bar["position"] = vec({0.0f, top - height, 0.0f});
+    parts.push_back(std::move(bar));
+    return parts;
   }
 
   std::vector<json> zones() {
@@ -280,15 +301,17 @@ class Expander {
           (n > 1 || std::string(e.kind->tag) == "Diamonds" ? std::to_string(n) : "");
       json o = zone(name, e.kind->tag, e.d, number(e.spec, "side", 0.0f, where),
                     number(e.spec, "height", e.kind->height, where), size, e.kind->colour);
-      if (std::string(e.kind->tag) == "SavePoint")
-        o["children"] = json::array({[&] {
+      if (!o.contains("children")) o["children"] = json::array();
+      if (std::string(e.kind->tag) ==
+          "SavePoint")  // the marker is the first child (shown once passed)
+        o["children"].insert(o["children"].begin(), [&] {
           json m =
               object("Marker", json::array({mesh("cylinder", {0.6f, 3.0f, 0.6f}, "#3498dbff"),
                                             component("RotateCheckpoint", {{"rotateY", true}})}));
           m["active"] = false;
           m["position"] = vec({size.x * 0.5f + 0.5f, 0.0f, 0.0f});
           return m;
-        }()});
+        }());
       if (std::string(e.kind->tag) == "Diamonds")
         o["components"].push_back(component("RotateCheckpoint", {{"rotateY", true}}));
       out.push_back(std::move(o));
@@ -441,8 +464,12 @@ class Expander {
       const std::string name = kind + std::to_string(i + 1);
       if (kind == "SkyboxRoataton" || kind == "camera_follow") {
         json o = object(name, json::array({component(kind.c_str())}));
-        if (kind == "camera_follow")
-          o["components"].push_back(mesh("cylinder", {3.2f, 0.05f, 4.6f}, "#00000040"));
+        if (kind == "camera_follow") {  // a beacon riding on the car's roof
+          json beacon =
+              object("Beacon", json::array({mesh("sphere", {0.25f, 0.25f, 0.25f}, "#f1c40fff")}));
+          beacon["position"] = vec({0.0f, 1.05f, -0.3f});
+          o["children"] = json::array({std::move(beacon)});
+        }
         out.push_back(std::move(o));
         continue;
       }

@@ -43,8 +43,9 @@ TriangleMesh::Surface surfaceOf(PieceKind k) {
   using S = TriangleMesh::Surface;
   switch (k) {
     case PieceKind::Start:
-    case PieceKind::Finish:
       return S::Pad;
+    case PieceKind::Finish:
+      return S::Finish;
     case PieceKind::Jump:
       return S::Ramp;
     case PieceKind::Loop:

@@ -139,6 +139,20 @@ TEST_P(EachLevel, ACarDroppedOffEitherSideMeetsACrashZoneWithinFiveSeconds) {
   EXPECT_LT(onRoad, static_cast<int>(probes.size()) / 10);
 }
 
+TEST(ProvingGround, ACarThatDrivesOffTheGroundMeetsTheWorldFloor) {
+  testing_support::TestWorld w;
+  w.startFile("proving_ground.json");
+  platform::SceneObject& p = w.object("Probe");
+  p.setActive(false);
+  p.transform().localPosition = {130.0f, 2.0f, 250.0f};  // past the ground's edge
+  p.addComponent<platform::BoxCollider>().size = {1.8f, 0.7f, 4.2f};
+  p.addComponent<platform::Rigidbody>().mass = 1200.0f;
+  auto& zones = p.addComponent<tracktest::ZoneRecorder>();
+  p.setActive(true);
+  w.seconds(5.0);
+  EXPECT_EQ(zones.entered["GameOver"], 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, testing::Range(1, 21),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
