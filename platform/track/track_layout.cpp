@@ -125,6 +125,7 @@ class Layer {
     from_ = hw_;
     to_ = (p.width > 0.0f ? p.width : settings_.width) * 0.5f;
     travelled_ = 0.0f;
+    taper_ = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
     speed_ = p.speed > 0.0f ? p.speed : derivedSpeed(p);
     out_.pieceStart.push_back(out_.sections.back().distance);
     switch (p.kind) {
@@ -190,14 +191,13 @@ class Layer {
   void emit(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up, float ds,
             float wallBank = 0.0f, bool hole = false) {
     travelled_ += ds;
-    const float taper = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
     TrackSection s;
     const TrackSection& prev = out_.sections.back();
     s.distance = prev.distance + glm::length(position - prev.position);
     s.position = position;
     s.forward = glm::normalize(forward);
     s.up = glm::normalize(up - s.forward * glm::dot(up, s.forward));
-    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper);
+    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper_);
     s.wallBank = wallBank;
     s.rails = rails();
     s.hole = hole;
@@ -346,6 +346,7 @@ class Layer {
   int index_ = 0;
   glm::vec3 pos_{0.0f}, f_{0.0f, 0.0f, 1.0f}, u_{0.0f, 1.0f, 0.0f};
   float hw_ = 5.0f, from_ = 5.0f, to_ = 5.0f, travelled_ = 0.0f, speed_ = 60.0f;
+  float taper_ = 1.0f;  // metres over which the width changes to the piece's own
 };
 
 // Targets a driver can actually follow: slow down in time for a slow piece, and arrive at a
