@@ -12,7 +12,9 @@ places the cars), then CarSelection and the car slots (the car's checkpoint cont
 records the placed pose).
 """
 import json
+import math
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
@@ -74,16 +76,33 @@ def shortcut(key):
 
 # ---------------------------------------------------------------- the level prefabs
 
+INTRO_LOOK_AT = (0.0, 2.0, 5.0)  # between the car (at the origin) and the start lights
+
+
+def look_at(eye, target=INTRO_LOOK_AT):
+    """Euler angles (degrees, yaw about Y then pitch about X) that face `target` from `eye`."""
+    dx, dy, dz = (t - e for t, e in zip(target, eye))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
 def intro_camera():
+    """Swings behind the car from its right to its left during the countdown, always framing the
+    car and the lights ahead of it."""
+    eyes = [(6, 3.5, -7), (3, 3.2, -8), (0, 3, -8.5), (-3, 3.2, -8), (-6, 3.5, -7)]
+    times = [0, 2.5, 5, 7.5, 10]
     return obj("IntroCamera", [
         {"type": "Camera", "fieldOfView": 55, "depth": 1},
-        {"type": "AnimationPlayer", "times": [0, 10], "positions": [12, 6, -14, -12, 6, -8]},
-    ], position=[12, 6, -14], rotation=[15, -40, 0])
+        {"type": "AnimationPlayer", "times": times,
+         "positions": [c for e in eyes for c in e],
+         "rotations": [a for e in eyes for a in look_at(e)]},
+    ], position=list(eyes[0]), rotation=look_at(eyes[0]))
 
 
 def lights(prefix, xs, color):
     return [obj(f"{prefix}{i + 1}" if len(xs) > 1 else prefix,
-                [mesh("sphere", [0.6, 0.6, 0.6], color)], active=False, position=[x, 4, 8])
+                [mesh("sphere", [0.9, 0.9, 0.9], color)], active=False, position=[x, 3.5, 8])
             for i, x in enumerate(xs)]
 
 
@@ -424,15 +443,33 @@ def scene():
     }
 
 
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
+def render(data):
+    return json.dumps(data, indent=1) + "\n"
+
+
+def outputs():
+    files = {}
+    for i, cls in enumerate(INTRO):
+        files[PREFABS / f"start_area_{i + 1}.json"] = start_area(cls)
+    files[SCENES / "level.json"] = scene()
+    return files
 
 
 def main():
-    for i, cls in enumerate(INTRO):
-        write(PREFABS / f"start_area_{i + 1}.json", start_area(cls))
-    write(SCENES / "level.json", scene())
+    # --check: exit 1 naming the files that differ from what this script writes (a CTest).
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, data in outputs().items():
+        text = render(data)
+        if check:
+            if not path.exists() or path.read_text() != text:
+                stale.append(str(path.relative_to(ROOT)))
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+    if stale:
+        print("stale, run python3 tools/make-level-scene.py: " + ", ".join(stale))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -202,15 +202,36 @@ class Expander {
     return o;
   }
 
-  // A gate across the road (a zone the car drives through) or a smaller zone on it.
+  // A gate across the road (a zone the car drives through) or a smaller zone on it. A gate is
+  // drawn as an arch over the road (a box as wide as the road would hide it), a small zone as
+  // its box.
   json zone(const std::string& name, const std::string& tag, double d, float side, float height,
-            const glm::vec3& size, const char* colour, bool visible = true) const {
+            const glm::vec3& size, const char* colour) const {
     json comps = json::array();
-    if (visible) comps.push_back(mesh("box", size, colour));
+    const bool gate = size.x > 2 * at(d).hw;
+    if (!gate) comps.push_back(mesh("box", size, colour));
     comps.push_back(trigger(size));
     json o = object(name, std::move(comps));
     o["tag"] = tag;
+    if (gate) o["children"] = arch(size, height, colour);
     return placed(std::move(o), lift(d, side, height), at(d));
+  }
+
+  // Two posts at the road's edges and a bar over it, standing on the road below a zone's centre.
+  static json arch(const glm::vec3& size, float height, const char* colour) {
+    std::string solid = std::string(colour).substr(0, 7) + "ff";
+    const float top = 3.6f;
+    json parts = json::array();
+    for (float x : {-size.x * 0.5f, size.x * 0.5f}) {
+      json post = object("Post", json::array({mesh("box", {0.3f, top, 0.3f}, solid.c_str())}));
+      post["position"] = vec({x, top * 0.5f - height, 0.0f});
+      parts.push_back(std::move(post));
+    }
+    json bar =
+        object("Bar", json::array({mesh("box", {size.x + 0.3f, 0.4f, 0.3f}, solid.c_str())}));
+    bar["position"] = vec({0.0f, top - height, 0.0f});
+    parts.push_back(std::move(bar));
+    return parts;
   }
 
   std::vector<json> zones() {
@@ -280,15 +301,17 @@ class Expander {
           (n > 1 || std::string(e.kind->tag) == "Diamonds" ? std::to_string(n) : "");
       json o = zone(name, e.kind->tag, e.d, number(e.spec, "side", 0.0f, where),
                     number(e.spec, "height", e.kind->height, where), size, e.kind->colour);
-      if (std::string(e.kind->tag) == "SavePoint")
-        o["children"] = json::array({[&] {
+      if (!o.contains("children")) o["children"] = json::array();
+      if (std::string(e.kind->tag) ==
+          "SavePoint")  // the marker is the first child (shown once passed)
+        o["children"].insert(o["children"].begin(), [&] {
           json m =
               object("Marker", json::array({mesh("cylinder", {0.6f, 3.0f, 0.6f}, "#3498dbff"),
                                             component("RotateCheckpoint", {{"rotateY", true}})}));
           m["active"] = false;
           m["position"] = vec({size.x * 0.5f + 0.5f, 0.0f, 0.0f});
           return m;
-        }()});
+        }());
       if (std::string(e.kind->tag) == "Diamonds")
         o["components"].push_back(component("RotateCheckpoint", {{"rotateY", true}}));
       out.push_back(std::move(o));
@@ -331,16 +354,22 @@ class Expander {
         while (i + 1 < s.size() &&
                pieces_[static_cast<std::size_t>(s[i + 1].piece)].kind == PieceKind::Loop)
           ++i;
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (std::size_t k = first; k <= i; ++k)
-          lo = glm::min(lo, s[k].position), hi = glm::max(hi, s[k].position);
+        // The loop's footprint in its own frame (ahead, across), from its lowest point down.
         const glm::vec3 f = s[first].forward, r = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
-        const glm::vec3 mid = (lo + hi) * 0.5f;
-        const float along = std::abs(glm::dot(hi - lo, f)) + 6.0f;
-        const float across =
-            std::abs(glm::dot(hi - lo, r)) + 2 * (s[first].halfWidth + kCatchBeside);
-        add({mid.x, lo.y - kCatchBelow - kCatchDepth * 0.5f, mid.z}, f,
-            {across, kCatchDepth, along});
+        const glm::vec3 o = s[first].position;
+        float aheadLo = 0, aheadHi = 0, acrossLo = 0, acrossHi = 0, low = o.y;
+        for (std::size_t k = first; k <= i; ++k) {
+          const glm::vec3 d = s[k].position - o;
+          aheadLo = std::min(aheadLo, glm::dot(d, f)), aheadHi = std::max(aheadHi, glm::dot(d, f));
+          acrossLo = std::min(acrossLo, glm::dot(d, r)),
+          acrossHi = std::max(acrossHi, glm::dot(d, r));
+          low = std::min(low, s[k].position.y);
+        }
+        const float margin = s[first].halfWidth + kCatchBeside;
+        const glm::vec3 mid =
+            o + f * ((aheadLo + aheadHi) * 0.5f) + r * ((acrossLo + acrossHi) * 0.5f);
+        add({mid.x, low - kCatchBelow - kCatchDepth * 0.5f, mid.z}, f,
+            {acrossHi - acrossLo + 2 * margin, kCatchDepth, aheadHi - aheadLo + 6.0f});
         continue;
       }
       const std::size_t first = i;
@@ -435,8 +464,12 @@ class Expander {
       const std::string name = kind + std::to_string(i + 1);
       if (kind == "SkyboxRoataton" || kind == "camera_follow") {
         json o = object(name, json::array({component(kind.c_str())}));
-        if (kind == "camera_follow")
-          o["components"].push_back(mesh("cylinder", {3.2f, 0.05f, 4.6f}, "#00000040"));
+        if (kind == "camera_follow") {  // a beacon riding on the car's roof
+          json beacon =
+              object("Beacon", json::array({mesh("sphere", {0.25f, 0.25f, 0.25f}, "#f1c40fff")}));
+          beacon["position"] = vec({0.0f, 1.05f, -0.3f});
+          o["children"] = json::array({std::move(beacon)});
+        }
         out.push_back(std::move(o));
         continue;
       }
@@ -464,10 +497,11 @@ class Expander {
             pl.fr.p + pl.fr.r * (s + (s > 0 ? 0.6f : -0.6f)) + pl.fr.u * 1.3f, pl.fr));
       } else if (kind == "FanPhysiceBased" || kind == "FanPhysiceBased1") {
         // A blade turning flat at wheel height from beside the road, sweeping its outer lane.
-        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 2.0f;
-        json o = object(name, json::array({mesh("box", {8.0f, 0.8f, 0.6f}, "#e74c3cff"),
-                                           component("BoxCollider", {{"size", vec({8, 0.8, 0.6})}}),
-                                           kinematic(), component(kind.c_str())}));
+        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 1.5f;
+        json o =
+            object(name, json::array({mesh("box", {5.5f, 0.8f, 0.6f}, "#e74c3cff"),
+                                      component("BoxCollider", {{"size", vec({5.5, 0.8, 0.6})}}),
+                                      kinematic(), component(kind.c_str())}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * 0.5f, pl.fr));
       } else if (kind == "DumbleRotated" || kind == "DumbleRotated1") {
         // A dumbbell wheeling over beside the road.

@@ -11,21 +11,19 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kG = 9.81f;
-constexpr float kStep = 1.0f;          // metres between sections
-constexpr float kTopSpeed = 95.0f;     // km/h a car holds without nitro, with a little margin
-constexpr float kBrake = 4.0f;         // m/s² the autopilot's targets allow for slowing down
-constexpr float kApproach = 60.0f;     // metres before a jump or loop that must be at its speed
-constexpr float kLandingInto = 12.0f;  // aim this far onto a landing's steady slope
-constexpr float kLandingSteady = 26.0f;
-// Nothing turns a car's body in the air, so it comes down about level whatever its path's
-// angle: a landing steeper than this catches its nose and turns it over (degrees).
-constexpr float kLandingSteepest = 15.0f;
-constexpr float kTakeOff = 0.9f;   // share of a kicker's angle a car really leaves at
-constexpr double kLoopEase = 8.0;  // metres over which a loop's curvature builds up
-constexpr double kLoopPace = 1.6;  // a loop's speed: v^2 = kLoopPace g radius
-constexpr double kLoopLoad = 1.6;  // the load (in g) a car at that speed feels in the loop
+constexpr float kStep = 1.0f;            // metres between sections
+constexpr float kTopSpeed = 95.0f;       // km/h a car holds without nitro, with a little margin
+constexpr float kBrake = 4.0f;           // m/s² the autopilot's targets allow for slowing down
+constexpr float kApproach = 60.0f;       // metres before a jump or loop that must be at its speed
+constexpr float kLandingSteady = 20.0f;  // the landing's straight slope, before its run-out
+constexpr float kTakeOff = 1.0f;         // share of a kicker's angle a car really leaves at
+constexpr double kLoopEase = 8.0;        // metres over which a loop's curvature builds up
+constexpr double kLoopPace = 1.6;        // a loop's speed: v^2 = kLoopPace g radius
+constexpr double kLoopLoad = 1.6;        // the load (in g) a car at that speed feels in the loop
 
 float rad(float deg) { return deg * kPi / 180.0f; }
+// How far past the hole a jump's flight is aimed: a longer jump leaves more room either way.
+float landingAim(float gap) { return 2.0f + 0.3f * gap; }
 float smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return t * t * (3.0f - 2.0f * t);
@@ -45,8 +43,9 @@ TriangleMesh::Surface surfaceOf(PieceKind k) {
   using S = TriangleMesh::Surface;
   switch (k) {
     case PieceKind::Start:
-    case PieceKind::Finish:
       return S::Pad;
+    case PieceKind::Finish:
+      return S::Finish;
     case PieceKind::Jump:
       return S::Ramp;
     case PieceKind::Loop:
@@ -126,6 +125,7 @@ class Layer {
     from_ = hw_;
     to_ = (p.width > 0.0f ? p.width : settings_.width) * 0.5f;
     travelled_ = 0.0f;
+    taper_ = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
     speed_ = p.speed > 0.0f ? p.speed : derivedSpeed(p);
     out_.pieceStart.push_back(out_.sections.back().distance);
     switch (p.kind) {
@@ -168,7 +168,7 @@ class Layer {
       case PieceKind::Slope:
         return std::abs(p.rise) / p.length > 0.15f ? 70.0f : 85.0f;
       case PieceKind::Jump:
-        return jumpSpeed(p.angle, p.gap, p.drop, kLandingInto) + 4.0f;  // the kicker slows a car
+        return jumpSpeed(p.angle, p.gap, p.drop) + 3.0f;  // the kicker slows a car
       case PieceKind::Loop:
         return loopSpeed(p.radius);
       case PieceKind::Bridge:
@@ -191,14 +191,13 @@ class Layer {
   void emit(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up, float ds,
             float wallBank = 0.0f, bool hole = false) {
     travelled_ += ds;
-    const float taper = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
     TrackSection s;
     const TrackSection& prev = out_.sections.back();
     s.distance = prev.distance + glm::length(position - prev.position);
     s.position = position;
     s.forward = glm::normalize(forward);
     s.up = glm::normalize(up - s.forward * glm::dot(up, s.forward));
-    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper);
+    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper_);
     s.wallBank = wallBank;
     s.rails = rails();
     s.hole = hole;
@@ -308,11 +307,11 @@ class Layer {
     for (int i = 1; i <= n; ++i)
       emit(lip + (land - lip) * (static_cast<float>(i) / n), f_, u_, j.gap / n, 0.0f, true);
     pos_ = land;
-    // The landing falls away at the angle a car at the jump's speed comes down with.
-    const float v = jumpSpeed(j.angle, j.gap, j.drop, kLandingInto) / 3.6f;
-    const float a = rad(j.angle) * kTakeOff, x = j.gap + kLandingInto;
+    // The landing falls away at the angle a car at the jump's speed comes down with there.
+    const float v = jumpSpeed(j.angle, j.gap, j.drop) / 3.6f;
+    const float a = rad(j.angle) * kTakeOff, x = j.gap + landingAim(j.gap);
     const float slope = std::tan(a) - kG * x / (v * v * std::cos(a) * std::cos(a));
-    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, kLandingSteepest);
+    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, 30.0f);
     pitchArc(kLandingSteady, -landDeg, -landDeg, kStep);
     // A long run-out: the springs, already squeezed by the landing, must not bottom out here.
     pitchArc(std::max(16.0f, landDeg * 2.2f), -landDeg, 0.0f, 0.5f);
@@ -347,6 +346,7 @@ class Layer {
   int index_ = 0;
   glm::vec3 pos_{0.0f}, f_{0.0f, 0.0f, 1.0f}, u_{0.0f, 1.0f, 0.0f};
   float hw_ = 5.0f, from_ = 5.0f, to_ = 5.0f, travelled_ = 0.0f, speed_ = 60.0f;
+  float taper_ = 1.0f;  // metres over which the width changes to the piece's own
 };
 
 // Targets a driver can actually follow: slow down in time for a slow piece, and arrive at a
@@ -365,8 +365,11 @@ void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
     float need = 0.0f;
     for (const TrackSection& x : s)
       if (x.piece == static_cast<int>(k)) need = std::max(need, x.targetSpeed);
+    // Never inside an earlier jump or loop, which have speeds of their own to keep.
     for (TrackSection& x : s)
-      if (x.distance >= start - kApproach && x.distance < start)
+      if (x.distance >= start - kApproach && x.distance < start &&
+          pieces[static_cast<std::size_t>(x.piece)].kind != PieceKind::Jump &&
+          pieces[static_cast<std::size_t>(x.piece)].kind != PieceKind::Loop)
         x.targetSpeed = std::max(x.targetSpeed, need);
   }
   s.front().targetSpeed = s.size() > 1 ? s[1].targetSpeed : s.front().targetSpeed;
@@ -374,16 +377,11 @@ void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
 
 }  // namespace
 
-float jumpSpeed(float angleDeg, float gap, float drop, float into) {
+float jumpSpeed(float angleDeg, float gap, float drop) {
   // A car leaves the lip flatter than the lip: its springs and its length lag the kicker.
-  const float a = rad(angleDeg) * kTakeOff, c = std::cos(a), x = gap + into;
-  float landing = a, v2 = 100.0f;
-  for (int i = 0; i < 30; ++i) {
-    const float y = -drop - into * std::tan(landing);  // the landing's surface at x
-    v2 = kG * x * x / (2 * c * c * std::max(0.05f, x * std::tan(a) - y));
-    const float slope = std::tan(a) - kG * x / (v2 * c * c);
-    landing = std::clamp(std::atan(-slope), rad(2.0f), rad(kLandingSteepest));
-  }
+  const float a = rad(angleDeg) * kTakeOff, c = std::cos(a), x = gap + landingAim(gap);
+  // The flight that comes down to the landing's top edge `landingAim` past the hole.
+  const float v2 = kG * x * x / (2 * c * c * (x * std::tan(a) + drop));
   return std::sqrt(v2) * 3.6f;
 }
 
