@@ -30,6 +30,14 @@ constexpr float kLoopFullError = 2.0f;
 // The stretch (metres) over which the road's turn is measured.
 constexpr double kCurveSpan = 4.0;
 constexpr float kG = 9.81f;
+// Turning round: begun facing further from the road's way than this (cosine) below this speed
+// (km/h), ended once facing within kFacingAgain; the throttle it uses, and how near the edge
+// (metres) going on forwards is given up for backing up.
+constexpr float kTurnRoundFacing = -0.2f;
+constexpr float kTurnRoundSpeed = 12.0f;
+constexpr float kFacingAgain = 0.7f;
+constexpr float kTurnRoundThrottle = 0.5f;
+constexpr float kEdgeRoom = 3.0f;
 // A wanted speed below this (km/h) is a stop.
 constexpr float kStopped = 1.0f;
 
@@ -98,11 +106,31 @@ float PathFollower::steerFor(const TrackPath& path, const DriverView& car) const
   return std::clamp(angle / std::max(car.steerLock, 1.0f), -1.0f, 1.0f);
 }
 
+bool PathFollower::turnRound(const TrackSample& here, const DriverView& car, DriveCommand& c) {
+  const float facing = glm::dot(car.forward, here.forward);
+  if (!turning_ && facing < kTurnRoundFacing && std::abs(car.speed) < kTurnRoundSpeed)
+    turning_ = true;
+  if (turning_ && facing > kFacingAgain) turning_ = false;
+  if (!turning_ || !car.grounded) return turning_;
+  // Forwards the wheel turns the nose towards the road's way; backwards it turns the other way.
+  const float side = glm::dot(here.forward, car.right) >= 0.0f ? 1.0f : -1.0f;
+  const glm::vec3 off = car.position - here.position;
+  const float lateral = glm::dot(off, here.right);
+  const float heading = glm::dot(car.forward, here.right);
+  const bool edgeAhead = std::abs(lateral) > here.halfWidth - kEdgeRoom && heading * lateral > 0.0f;
+  c.throttle = edgeAhead ? -kTurnRoundThrottle : kTurnRoundThrottle;
+  c.brake = 0.0f;
+  c.steer = edgeAhead ? -side : side;
+  c.nitro = false;
+  return true;
+}
+
 DriveCommand PathFollower::drive(const TrackPath& path, const DriverView& car) {
   DriveCommand c;
   if (path.empty()) return c;
   locate(path, car.position);
   const TrackSample here = path.at(distance_);
+  if (turnRound(here, car, c)) return c;
   wanted_ = speedFor(path, car.speed);
   const float error = wanted_ - car.speed;
   if (wanted_ < kStopped) {

@@ -29,7 +29,8 @@ struct DriverView {
   bool grounded = true;               // some wheel touches the road
 };
 
-// A player's inputs: throttle and brake 0..1, steer -1 (left) .. 1 (right), nitro held.
+// A player's inputs: throttle -1..1 (below 0 backs up), brake 0..1, steer -1 (left) .. 1
+// (right), nitro held.
 struct DriveCommand {
   float throttle = 0.0f;
   float brake = 0.0f;
@@ -64,8 +65,13 @@ class PathFollower {
   // Metres to the foot of a loop within `within` metres ahead (0 in one), or -1.
   double loopFoot(const TrackPath& path, double within) const;
   float steerFor(const TrackPath& path, const DriverView& car) const;
+  // A car standing across or against the road (after a crash) turns round in a few moves,
+  // backing up whenever going on forwards would take it over the edge. False once it faces
+  // the road's way again.
+  bool turnRound(const TrackSample& here, const DriverView& car, DriveCommand& c);
 
   bool placed_ = false;
+  bool turning_ = false;
   double distance_ = 0.0;
   glm::vec3 last_{0.0f};
   float wanted_ = 0.0f;

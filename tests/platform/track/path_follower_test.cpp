@@ -147,4 +147,21 @@ TEST(PathFollower, NeverBrakesUpsideDown) {
   EXPECT_EQ(c.brake, 0.0f);
 }
 
+TEST(PathFollower, TurnsRoundWhenLeftFacingBackAndBacksUpRatherThanGoOverTheEdge) {
+  const TrackPath road = straight(200);
+  PathFollower f;
+  // Standing in the middle facing back: on forwards, wheel over.
+  const auto middle = f.drive(road, carAt({0, 0, 50}, 160.0f, 0.0f));
+  EXPECT_GT(middle.throttle, 0.0f);
+  EXPECT_NE(middle.steer, 0.0f);
+  // The same, near the right edge that its nose points to: backs up, wheel the other way.
+  const auto edge = f.drive(road, carAt({3.5f, 0, 50}, 160.0f, 0.0f));
+  EXPECT_LT(edge.throttle, 0.0f);
+  EXPECT_EQ(edge.steer, -middle.steer);
+  // Round again: drives on along the road.
+  const auto done = f.drive(road, carAt({0, 0, 50}, 10.0f, 5.0f));
+  EXPECT_GT(done.throttle, 0.0f);
+  EXPECT_LT(std::abs(done.steer), 0.5f);
+}
+
 }  // namespace
