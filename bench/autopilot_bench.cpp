@@ -1,8 +1,8 @@
-// A frame of the level with the longest track, its car driven by the autopilot, against bare
+// Frames of the level with the longest track, its car driven by the autopilot, against bare
 // Bullet stepping the same bodies (copies of the level world's shapes, triangle meshes
-// included) with the same raycast car steered along the same centreline by the same driver. One
-// fixed step per frame on both sides; BM_AutopilotLevelRatio interleaves them and reports ours /
-// bare.
+// included) with the same raycast car steered along the same centreline by the same driver,
+// as many physics steps as the frames took. BM_AutopilotLevelRatio interleaves them and
+// reports ours / bare.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -30,6 +30,7 @@ constexpr int kLevelScene = 2;
 constexpr float kDt = 0.02f;
 constexpr float kTurn = 1.0f;  // degrees per step for each kinematic body on the bare side
 constexpr float kNitroTop = 240.0f, kNitroTorque = 6000.0f;
+constexpr int kIntroFrames = 720;  // 12 s at 60 fps: the longest intro has handed over
 
 platform::HostOptions options() {
   platform::HostOptions o;
@@ -68,27 +69,28 @@ struct Ours {
 
   explicit Ours(int lvl) : level(lvl) {
     host.openSave();
-    host.world().maxFixedStepsPerFrame = 1;
     restart();
   }
-  // The level from its start, the intro skipped (as after an in-place respawn), driving.
+  // The level from its start as a player gets it, at the game's frame rate; the intro's
+  // frames, before the car may drive, are not timed.
   void restart() {
     MainMenuSelection::levelNo = level;
     MainMenuSelection::carNumber = 1;
-    host.save().set("CameraChecking", 1);
     std::string why;
     host.start(kLevelScene, why);
-    host.step(kDt);
+    host.step();
     pilot = Autopilot::attachToPlayer(host.world());
-    for (int i = 0; i < 50; ++i) host.step(kDt);
+    for (int i = 0; i < kIntroFrames; ++i) host.step();
   }
-  // Short of the finish (whose panels would stop the driving) and still in the scene the bare
-  // world was copied from (a lost life can reload it).
+  // Short of the finish (whose panels would stop the driving), still in the scene the bare
+  // world was copied from (a lost life can reload it), and playing (a failed level stands).
   bool driving() {
     const Autopilot* p = pilot.get();
-    return p && p->distance() < p->trackLength() - 40.0 && host.world().loadCount() == loads;
+    return p && p->distance() < p->trackLength() - 40.0 && host.world().loadCount() == loads &&
+           host.world().time().timeScale == 1.0 && p->stalledFor() < 5.0;
   }
-  void step() { host.step(kDt); }
+  std::uint64_t steps() { return host.world().time().fixedSteps; }
+  void step() { host.step(); }
   std::uint64_t loads = 0;
   void mark() { loads = host.world().loadCount(); }
   const platform::TrackPath& path() const { return pilot.get()->path(); }
@@ -323,8 +325,9 @@ struct Bare {
   }
 };
 
-// Ours / bare in blocks of 50 steps, both on the same machine state; a side whose car is over
-// the line (or off it) starts again from the start, outside the timed blocks.
+// Ours / bare per physics step, in interleaved blocks (ours: 50 frames of the game's 60, some
+// with one fixed step and some with two; bare: as many steps), both on the same machine state.
+// A side whose car is over the line, off it or stuck starts again from the start, untimed.
 void BM_AutopilotLevelRatio(benchmark::State& state) {
   Ours ours(longestLevel());
   ours.mark();
@@ -335,6 +338,7 @@ void BM_AutopilotLevelRatio(benchmark::State& state) {
   auto bare = std::make_unique<Bare>(ours);
   using Clock = std::chrono::steady_clock;
   Clock::duration oursTime{}, bareTime{};
+  std::uint64_t oursSteps = 0, bareSteps = 0;
   std::int64_t restarts = 0, bareRestarts = 0;
   for (auto _ : state) {
     if (!ours.driving()) {
@@ -343,19 +347,25 @@ void BM_AutopilotLevelRatio(benchmark::State& state) {
       ++restarts;
     }
     if (!bare->driving()) bare->restart(), ++bareRestarts;
+    const std::uint64_t before = ours.steps();
     const auto t0 = Clock::now();
     for (int i = 0; i < 50; ++i) ours.step();
     const auto t1 = Clock::now();
-    for (int i = 0; i < 50; ++i) bare->step();
+    const std::uint64_t n = ours.steps() - before;
+    for (std::uint64_t i = 0; i < n; ++i) bare->step();
     const auto t2 = Clock::now();
     oursTime += t1 - t0;
     bareTime += t2 - t1;
+    oursSteps += n;
+    bareSteps += n;
   }
   state.counters["level"] = ours.level;
   state.counters["track_m"] = ours.path().length();
   state.counters["bodies"] = static_cast<double>(bare->bodies.size() + bare->zones.size());
   state.counters["restarts"] = static_cast<double>(restarts);
   state.counters["bare_restarts"] = static_cast<double>(bareRestarts);
+  state.counters["us_per_step"] =
+      std::chrono::duration<double, std::micro>(oursTime).count() / std::max<double>(1, oursSteps);
   state.counters["ratio"] = std::chrono::duration<double>(oursTime).count() /
                             std::chrono::duration<double>(bareTime).count();
 }
