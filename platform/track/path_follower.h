@@ -5,10 +5,11 @@
 // (longer at speed) and turn the front wheels onto the arc that meets it, measured in the car's
 // own frame, so banks, walls and the upside-down top of a loop need no special case. Speed
 // looks ahead too: it slows in time for the slowest stretch within braking distance, taking
-// each stretch no faster than the track asks nor than the tyres' grip holds in its turn. The
-// distance along the track is searched near the last one, so a loop's other side or a road
-// that passes below is never taken for the car's own; a car moved far in one frame (put back
-// at a save point) is found afresh along the whole track.
+// each stretch no faster than the track asks nor than the tyres' grip holds in its turn; round
+// a loop it holds the loop's speed closely and never brakes. The distance along the track is
+// searched near the last one, so a loop's other side or a road that passes below is never
+// taken for the car's own; a car moved far in one frame (put back at a save point) is found
+// afresh along the whole track. A car left facing back at walking pace turns round first.
 #pragma once
 
 #include <glm/glm.hpp>
