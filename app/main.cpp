@@ -10,7 +10,7 @@
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
 #include "platform/scenario/scenario.h"
-#include "platform/window/sound_mixer.h"
+#include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
 #include "state/selection.h"
 
@@ -20,8 +20,7 @@ constexpr int kLevelScene = 2;
 
 // Real-time frames in a window until it closes, the game quits or the time is up.
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
-  platform::SoundMixer sound;
-  if (std::string why; !sound.open(why)) std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+  platform::SdlAudio sound(host.world());  // the mixer joins the world; the device opens aside
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double elapsed = 0.0;
@@ -31,7 +30,6 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
     const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
     host.step(dt);
-    sound.update(host.world());
     window.render(host.world());
     elapsed += dt;
     const bool done = opt.seconds && elapsed >= *opt.seconds;
@@ -70,6 +68,7 @@ int main(int argc, char** argv) {
   host.openSave();
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
   if (opt.level) MainMenuSelection::levelNo = *opt.level;
+  if (opt.level) MainMenuSelection::takeSoundFrom(host.audio().volume);  // as the menu's start
 
   auto startScene = [&](std::string& why) {
     bool ok;

@@ -198,6 +198,13 @@ def game_play():
     ], [obj("BtnSound", [{"type": "AudioSource", "clip": "click"}])])
 
 
+def music():
+    """The level's music loop, made by the game at start-up; it makes room for the countdown and
+    the finish on its own."""
+    return obj("Music", [{"type": "AudioSource", "clip": "music_level", "loop": True,
+                          "playOnAwake": True, "volume": 0.9}])
+
+
 def level_roots():
     roots = []
     for n in range(1, LEVELS + 1):
@@ -412,6 +419,7 @@ def scene():
             materials(),
             obj("Sky", [{"type": "Sky", "material": "Materials/Sky1"}]),
             game_play(),
+            music(),
             level_selection(),
             obj("CommonCube", [mesh("box", [4, 4, 4], "#5dade2ff", material="Materials/Cube1")],
                 position=[-14, 2, 30]),
