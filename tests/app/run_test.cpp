@@ -144,6 +144,18 @@ TEST(Executable, ABadBootSceneStopsTheStartWithExitTwo) {
       << r.output;
 }
 
+TEST(Executable, ASceneNamingAClipTheGameCannotMakeStopsTheStartWithExitTwo) {
+  TempDir d;
+  write(d.path() / "assets/scenes/boot.json", R"({"objects": [{"name": "Radio", "children": [
+      {"name": "Horn", "components": [{"type": "AudioSource", "clip": "horn"}]}]}]})");
+  const Outcome r = run("--headless --data-dir " + (d.path() / "data").string() + " --seconds 1",
+                        "STUNTDRIVE_ASSETS=" + (d.path() / "assets").string());
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.output.find("boot.json: Radio/Horn: AudioSource.clip: no clip \"horn\""),
+            std::string::npos)
+      << r.output;
+}
+
 TEST(Executable, AnUnknownFlagExitsTwoWithUsage) {
   const Outcome r = run("--headless --fast");
   EXPECT_EQ(r.exit, 2);
