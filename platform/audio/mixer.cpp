@@ -37,15 +37,6 @@ float distanceGain(const glm::vec3& from, const glm::vec3* listener) {
   return d <= kNear ? 1.0f : kNear / (kNear + (d - kNear));
 }
 
-const Camera* listenerCamera(const World& world) {
-  const Camera* best = nullptr;
-  world.forEachComponent([&](Component& c) {
-    auto* cam = dynamic_cast<const Camera*>(&c);
-    if (cam && cam->isActiveAndEnabled() && (!best || cam->depth >= best->depth)) best = cam;
-  });
-  return best;
-}
-
 }  // namespace
 
 Mixer::Mixer() = default;
@@ -57,43 +48,74 @@ std::size_t Mixer::voices() const {
       std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopping; }));
 }
 
+Mixer::Kind Mixer::kindOf(Component& c) {
+  auto [it, fresh] = kinds_.try_emplace(typeid(c), Kind::None);
+  if (fresh) {
+    if (dynamic_cast<AudioSource*>(&c))
+      it->second = Kind::Source;
+    else if (dynamic_cast<LiveSound*>(&c))
+      it->second = Kind::Live;
+    else if (dynamic_cast<Camera*>(&c))
+      it->second = Kind::Camera;
+  }
+  return it->second;
+}
+
 void Mixer::frameEnd(World& world) {
   const AudioService* listener = world.services().audio;
   const float volume = listener ? std::clamp(listener->volume, 0.0f, 1.0f) : 1.0f;
-  const Camera* cam = listenerCamera(world);
+  // One walk finds everything: the sources, the live sounds and the camera being drawn (the
+  // enabled one with the highest depth), whose place is the listener's.
+  sources_.clear();
+  lives_.clear();
+  const Camera* cam = nullptr;
+  world.forEachComponent([&](Component& c) {
+    switch (kindOf(c)) {
+      case Kind::Source:
+        sources_.push_back(static_cast<AudioSource*>(&c));
+        break;
+      case Kind::Live:
+        if (c.isActiveAndEnabled()) lives_.push_back(&c);
+        break;
+      case Kind::Camera: {
+        auto* k = static_cast<Camera*>(&c);
+        if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
+        break;
+      }
+      case Kind::None:
+        break;
+    }
+  });
   const glm::vec3 ear = cam ? cam->transform().position() : glm::vec3(0.0f);
   const glm::vec3* at = cam ? &ear : nullptr;
 
   std::vector<Wanted> wanted;
   std::vector<Voice> started;
-  world.forEachComponent([&](Component& c) {
-    if (auto* s = dynamic_cast<AudioSource*>(&c)) {
-      const ObjectId owner = s->object().id();
-      const float gain = volume * std::max(0.0f, s->volume) *
-                         (s->spatial ? distanceGain(s->transform().position(), at) : 1.0f);
-      wanted.push_back({s, owner, gain, s->isActiveAndEnabled() && s->isPlaying()});
-      Seen& seen = seen_[s];
-      if (!(seen.owner == owner)) seen = {owner, 0};  // a new source at a reused address
-      if (s->playCount() > seen.plays && s->isActiveAndEnabled()) {
-        if (auto clip = clips_.get(s->clip)) {
-          Voice v;
-          v.priority = clip->priority;
-          v.clip = std::move(clip);
-          v.loop = s->loop;
-          v.target = gain;
-          v.key = s;
-          v.owner = owner;
-          started.push_back(std::move(v));
-        }
+  for (AudioSource* s : sources_) {
+    const ObjectId owner = s->object().id();
+    const float gain = volume * std::max(0.0f, s->volume) *
+                       (s->spatial ? distanceGain(s->transform().position(), at) : 1.0f);
+    wanted.push_back({s, owner, gain, s->isActiveAndEnabled() && s->isPlaying()});
+    Seen& seen = seen_[s];
+    if (!(seen.owner == owner)) seen = {owner, 0};  // a new source at a reused address
+    if (s->playCount() > seen.plays && s->isActiveAndEnabled()) {
+      if (auto clip = clips_.get(s->clip)) {
+        Voice v;
+        v.priority = clip->priority;
+        v.clip = std::move(clip);
+        v.loop = s->loop;
+        v.target = gain;
+        v.key = s;
+        v.owner = owner;
+        started.push_back(std::move(v));
       }
-      seen.plays = s->playCount();
-      return;
     }
-    auto* live = dynamic_cast<LiveSound*>(&c);
-    if (!live || !c.isActiveAndEnabled()) return;
+    seen.plays = s->playCount();
+  }
+  for (Component* c : lives_) {
     layers_.clear();
-    live->liveLayers(layers_);
-    const float near = volume * distanceGain(c.transform().position(), at);
+    dynamic_cast<LiveSound&>(*c).liveLayers(layers_);
+    const float near = volume * distanceGain(c->transform().position(), at);
     for (LiveLayer& l : layers_) {
       if (!l.voice) continue;
       const float gain = near * std::clamp(l.level, 0.0f, 1.0f);
@@ -106,7 +128,7 @@ void Mixer::frameEnd(World& world) {
       v.loop = true;
       if (gain > 0.0f) started.push_back(std::move(v));  // dropped below if already sounding
     }
-  });
+  }
   // Forget sources whose objects are gone.
   for (auto it = seen_.begin(); it != seen_.end();)
     it = object_ids::resolve(it->second.owner) ? std::next(it) : seen_.erase(it);
