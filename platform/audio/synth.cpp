@@ -27,6 +27,8 @@ float EngineTone::run(float rpm, float load) {
   const float hz = std::max(rpm, 0.0f) / 60.0f * cylinders * 0.5f;
   phase += hz / kRate;
   if (phase >= 1.0f) phase -= std::floor(phase);
+  cycle += hz / (cylinders * kRate);
+  if (cycle >= 1.0f) cycle -= std::floor(cycle);
   // Harmonic k has amplitude 1/k^tilt: a steep tilt is a muffled idle, a shallow one a rasp.
   const float tilt = 1.9f - 0.9f * load;
   if (std::abs(tilt - tilt_) > 0.01f) {
@@ -47,6 +49,8 @@ float EngineTone::run(float rpm, float load) {
   // Each firing starts with a short burst of noise, louder under load.
   const float burst = std::exp(-phase * 9.0f);
   rough = body.run(noise.next(), 2500.0f + 2500.0f * load);
+  // No two cylinders fire quite alike: a slight swell over each cycle gives the burble.
+  s *= 1.0f + 0.12f * std::sin(kTau * cycle);
   return std::clamp(s * (0.85f + 0.15f * burst) + rough * burst * (0.15f + 0.45f * load), -1.2f,
                     1.2f);
 }

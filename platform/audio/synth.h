@@ -37,6 +37,7 @@ struct EngineTone {
  public:
   float cylinders = 6.0f;
   float phase = 0.0f;  // 0..1 over one firing
+  float cycle = 0.0f;  // 0..1 over the firings of every cylinder once
   float rough = 0.0f;
   Noise noise{0xe4617u};
   LowPass body;
