@@ -1,5 +1,6 @@
 // The sound's cost: the mixer's frame on the game thread (walking a running level for its
-// sources), and rendering one sound-card buffer on the audio thread with the level's voices.
+// sources), rendering one sound-card buffer on the audio thread with the level's voices, and
+// making every clip at start-up.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -54,5 +55,15 @@ void BM_MixerRender1024(benchmark::State& state) {
   state.counters["voices"] = static_cast<double>(l.mixer.voices());
 }
 BENCHMARK(BM_MixerRender1024)->Unit(benchmark::kMicrosecond);
+
+// Every clip and both music loops, as the sound card's thread makes them at start-up.
+void BM_MakeEveryClip(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::ClipBank bank;
+    bank.warm();
+    benchmark::DoNotOptimize(bank.get("music_level"));
+  }
+}
+BENCHMARK(BM_MakeEveryClip)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 
 #include "platform/audio/synth.h"
 
@@ -24,7 +22,8 @@ class Loop {
   float beat() const { return beat_; }
 
   // Renders `voice(t)` for `seconds` from `atBeat`; what runs past the end starts the loop.
-  void add(float atBeat, float seconds, const std::function<float(float)>& voice) {
+  template <class Voice>
+  void add(float atBeat, float seconds, Voice voice) {
     const std::size_t n = static_cast<std::size_t>(seconds * kRate);
     const std::size_t start = static_cast<std::size_t>(atBeat * beat_ * kRate);
     for (std::size_t i = 0; i < n; ++i)
@@ -45,65 +44,74 @@ class Loop {
 
 float saw(float phase) { return 2.0f * (phase - std::floor(phase)) - 1.0f; }
 
-// Three detuned saws, slowly in and out, darkened: the bed under everything.
-void pad(Loop& l, float atBeat, float beats, int midi, float level) {
+// exp(-rate t), one sample at a time, by multiplication.
+struct Decay {
+  explicit Decay(float rate) : step(std::exp(-rate / kRate)) {}
+  float next() { return (v *= step) / step; }
+  float v = 1.0f, step;
+};
+
+// A chord of three detuned saws a note, slowly in and out, darkened: the bed under everything.
+void pad(Loop& l, float atBeat, float beats, int root, int third, float level) {
   const float len = beats * l.beat();
-  auto lp = std::make_shared<synth::LowPass>();
-  l.add(atBeat, len + 0.6f, [=](float t) {
-    const float f = hz(midi);
-    const float s = saw(f * t) + saw(f * 1.004f * t + 0.3f) + saw(f * 0.996f * t + 0.6f);
-    const float env = std::min(1.0f, t / 0.35f) * (t < len ? 1.0f : std::exp(-(t - len) * 6.0f));
-    return level * env * lp->run(s / 3.0f, 900.0f);
+  const float f[3] = {hz(root), hz(root + third), hz(root + 7)};
+  l.add(atBeat, len + 0.6f, [=, lp = synth::LowPass{}, tail = Decay(6.0f)](float t) mutable {
+    float s = 0.0f;
+    for (float n : f) s += saw(n * t) + saw(n * 1.004f * t + 0.3f) + saw(n * 0.996f * t + 0.6f);
+    const float env = std::min(1.0f, t / 0.35f) * (t < len ? 1.0f : tail.next());
+    return level * env * lp.run(s / 3.0f, 900.0f);
   });
 }
 
 // A plucked note: bright at the start, quickly mellow.
 void pluck(Loop& l, float atBeat, int midi, float level, float decay) {
-  auto lp = std::make_shared<synth::LowPass>();
-  l.add(atBeat, 6.0f / decay, [=](float t) {
-    const float f = hz(midi);
-    const float tri = 2.0f * std::abs(saw(f * t)) - 1.0f;
-    const float env = std::min(1.0f, t * 300.0f) * std::exp(-t * decay);
-    return level * env * lp->run(tri + 0.3f * saw(f * t), 600.0f + 5000.0f * std::exp(-t * 12.0f));
-  });
+  const float f = hz(midi);
+  l.add(atBeat, 6.0f / decay,
+        [=, lp = synth::LowPass{}, fade = Decay(decay), shine = Decay(12.0f), cutoff = 0.0f,
+         i = 0](float t) mutable {
+          if (i++ % 64 == 0) cutoff = 600.0f + 5000.0f * shine.v;  // the filter closes
+          shine.next();
+          const float tri = 2.0f * std::abs(saw(f * t)) - 1.0f;
+          const float env = std::min(1.0f, t * 300.0f) * fade.next();
+          return level * env * lp.run(tri + 0.3f * saw(f * t), cutoff);
+        });
 }
 
 void bass(Loop& l, float atBeat, float beats, int midi, float level) {
   const float len = beats * l.beat();
-  auto lp = std::make_shared<synth::LowPass>();
-  l.add(atBeat, len + 0.05f, [=](float t) {
-    const float f = hz(midi);
-    const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * 2.5f) *
-                      (t < len ? 1.0f : std::exp(-(t - len) * 60.0f));
-    return level * env * lp->run(0.6f * std::sin(kTau * f * t) + 0.5f * saw(f * t), 500.0f);
-  });
+  const float f = hz(midi);
+  l.add(atBeat, len + 0.05f,
+        [=, lp = synth::LowPass{}, fade = Decay(2.5f), tail = Decay(60.0f)](float t) mutable {
+          const float env =
+              std::min(1.0f, t * 200.0f) * fade.next() * (t < len ? 1.0f : tail.next());
+          return level * env * lp.run(0.6f * std::sin(kTau * f * t) + 0.5f * saw(f * t), 500.0f);
+        });
 }
 
 void kick(Loop& l, float atBeat, float level) {
-  l.add(atBeat, 0.35f, [=](float t) {
+  l.add(atBeat, 0.35f, [=, drop = Decay(30.0f), fade = Decay(9.0f)](float t) mutable {
     // The pitch falls from 125 Hz to 45 Hz; this is its integral.
-    const float phase = 45.0f * t + 80.0f * (1.0f - std::exp(-t * 30.0f)) / 30.0f;
-    return level * std::min(1.0f, t * 800.0f) * std::exp(-t * 9.0f) * std::sin(kTau * phase);
+    const float phase = 45.0f * t + 80.0f * (1.0f - drop.next()) / 30.0f;
+    return level * std::min(1.0f, t * 800.0f) * fade.next() * std::sin(kTau * phase);
   });
 }
 
 void snare(Loop& l, float atBeat, float level) {
-  auto noise = std::make_shared<synth::Noise>();
-  auto bp = std::make_shared<synth::BandPass>();
-  l.add(atBeat, 0.25f, [=](float t) {
-    const float body = 0.4f * std::sin(kTau * 185.0f * t) * std::exp(-t * 30.0f);
-    const float hiss = bp->run(noise->next(), 3000.0f, 0.8f) * std::exp(-t * 16.0f);
-    return level * std::min(1.0f, t * 800.0f) * (body + hiss);
-  });
+  l.add(atBeat, 0.25f,
+        [=, noise = synth::Noise{}, bp = synth::BandPass{}, body = Decay(30.0f),
+         hissing = Decay(16.0f)](float t) mutable {
+          const float tone = 0.4f * std::sin(kTau * 185.0f * t) * body.next();
+          const float hiss = bp.run(noise.next(), 3000.0f, 0.8f) * hissing.next();
+          return level * std::min(1.0f, t * 800.0f) * (tone + hiss);
+        });
 }
 
 void hat(Loop& l, float atBeat, float level) {
-  auto noise = std::make_shared<synth::Noise>();
-  auto lp = std::make_shared<synth::LowPass>();
-  l.add(atBeat, 0.08f, [=](float t) {
-    const float white = noise->next();
-    return level * std::exp(-t * 60.0f) * (white - lp->run(white, 6000.0f));
-  });
+  l.add(atBeat, 0.08f,
+        [=, noise = synth::Noise{}, lp = synth::LowPass{}, fade = Decay(60.0f)](float) mutable {
+          const float white = noise.next();
+          return level * fade.next() * (white - lp.run(white, 6000.0f));
+        });
 }
 
 }  // namespace
@@ -116,7 +124,7 @@ std::vector<float> menuLoop() {
   for (int bar = 0; bar < 8; ++bar) {
     const float b = bar * 4.0f;
     const int r = roots[bar];
-    for (int n : {0, thirds[bar], 7}) pad(l, b, 4.0f, r + n, 0.10f);
+    pad(l, b, 4.0f, r, thirds[bar], 0.10f);
     bass(l, b, 1.5f, r - 12, 0.35f);
     bass(l, b + 2.0f, 1.5f, r - 12, 0.3f);
     const int arp[8] = {0, 7, 12, thirds[bar] + 12, 19, thirds[bar] + 12, 12, 7};
@@ -136,7 +144,7 @@ std::vector<float> levelLoop() {
   for (int bar = 0; bar < 8; ++bar) {
     const float b = bar * 4.0f;
     const int r = roots[bar];
-    for (int n : {0, thirds[bar], 7}) pad(l, b, 4.0f, r + n, 0.06f);
+    pad(l, b, 4.0f, r, thirds[bar], 0.06f);
     for (int i = 0; i < 8; ++i) bass(l, b + i * 0.5f, 0.4f, r - 12 + (i % 2 ? 12 : 0), 0.3f);
     for (int i = 0; i < 4; ++i) kick(l, b + i, 0.45f);
     snare(l, b + 1.0f, 0.3f);

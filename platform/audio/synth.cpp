@@ -6,15 +6,17 @@
 
 namespace platform::synth {
 
-float LowPass::run(float x, float cutoff) {
-  const float a = 1.0f - std::exp(-kTau * std::max(cutoff, 1.0f) / kRate);
-  y += a * (x - y);
-  return y;
+void LowPass::setCutoff(float cutoff) {
+  cutoff_ = cutoff;
+  a_ = 1.0f - std::exp(-kTau * std::max(cutoff, 1.0f) / kRate);
 }
 
 float BandPass::run(float x, float centre, float q) {
   // Chamberlin's filter; the frequency term is kept below the point where it turns unstable.
-  const float f = std::min(1.4f, 2.0f * std::sin(kTau * 0.5f * std::min(centre, 8000.0f) / kRate));
+  if (centre != centre_)
+    centre_ = centre,
+    f_ = std::min(1.4f, 2.0f * std::sin(kTau * 0.5f * std::min(centre, 8000.0f) / kRate));
+  const float f = f_;
   const float damp = 1.0f / std::max(q, 0.5f);
   low += f * band;
   const float high = x - low - damp * band;

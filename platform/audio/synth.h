@@ -21,13 +21,24 @@ struct Noise {
 // One-pole low-pass; `cutoff` in Hz, changed freely between samples.
 struct LowPass {
   float y = 0.0f;
-  float run(float x, float cutoff);
+  float run(float x, float cutoff) {
+    if (cutoff != cutoff_) setCutoff(cutoff);
+    y += a_ * (x - y);
+    return y;
+  }
+
+ private:
+  void setCutoff(float cutoff);
+  float cutoff_ = -1.0f, a_ = 0.0f;  // the coefficient for the last cutoff asked for
 };
 
 // State-variable band-pass: a resonant band around `centre` Hz (q > 0.5, higher is narrower).
 struct BandPass {
   float low = 0.0f, band = 0.0f;
   float run(float x, float centre, float q);
+
+ private:
+  float centre_ = -1.0f, f_ = 0.0f;
 };
 
 // A piston engine: the firing frequency is rpm / 60 x cylinders / 2, with harmonics that open
