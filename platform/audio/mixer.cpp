@@ -193,9 +193,20 @@ bool Mixer::makeRoom(const Voice& v) {
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
   const bool music = v.clip && v.clip->music;
   const float to = v.stopping ? 0.0f : v.target * (music ? duck_ : 1.0f);
-  if (to == 0.0f && v.gain < kSilent) {  // faded out: silent, and holding its place
+  if (to == 0.0f && v.gain < kSilent) {  // unheard: no work, but a clip keeps its time
     v.gain = 0.0f;
-    if (v.stopping) v.ended = true;
+    if (v.stopping) {
+      v.ended = true;
+    } else if (v.clip) {
+      const std::size_t size = v.clip->samples.size();
+      v.at += static_cast<std::size_t>(frames);
+      if (v.at >= size) {
+        if (v.loop && size)
+          v.at %= size;
+        else
+          v.ended = true;
+      }
+    }
     return;
   }
   float* src = scratch_.data();

@@ -106,6 +106,20 @@ TEST(Mixer, VolumeAndPauseFollowTheListener) {
   (void)hum;
 }
 
+TEST(Mixer, PlaysMadeWithTheSoundOffAreNotHeardWhenItComesBackOn) {
+  Rig r;
+  r.listener.volume = 0.0f;
+  AudioSource& click = r.source("beep");
+  for (int i = 0; i < 30; ++i) {
+    click.Play();
+    r.listen(1.0 / 60);
+  }
+  r.listen(0.5);
+  r.listener.volume = 1.0f;
+  EXPECT_EQ(peak(r.listen(0.2)), 0.0f);
+  EXPECT_EQ(r.mixer.voices(), 0u);
+}
+
 TEST(Mixer, ALoopRunsPastItsLengthUntilItsSourceStopsOrGoes) {
   Rig r;
   AudioSource& loop = r.source("water", true);
