@@ -100,7 +100,7 @@ void EngineSound::liveLayers(std::vector<LiveLayer>& out) {
   const float revs = ramp(gearbox_.rpm, idleRpm, redlineRpm);
   out.push_back({engine_, v * (0.25f + 0.5f * load_ + 0.25f * revs), kEnginePriority});
   out.push_back({whoosh_, nitro_ ? v * 0.7f : 0.0f, kWhooshPriority});
-  out.push_back({squeal_, v * 0.8f * ramp(skid_, 0.15f, 0.6f), kSquealPriority});
+  out.push_back({squeal_, v * 0.6f * ramp(skid_, 0.15f, 0.6f), kSquealPriority});
   out.push_back({windVoice_, v * 0.6f * wind_ * wind_, kWindPriority});
   out.push_back({thump_, thumpLeft_ > 0.0f ? v : 0.0f, kThumpPriority});
 }
