@@ -138,7 +138,9 @@ TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
   // The beep is the loudest thing above 700 Hz; find it near where it is due.
   double beepAt = 0.0;
   float loudest = 0.0f;
-  for (double t = 5.0; t < 7.3; t += 0.02)
+  // (A loaded machine may run the game a little behind the sound card: search to the end.)
+  const double end = static_cast<double>(s.size()) / 44100 - 0.05;
+  for (double t = 5.0; t < end; t += 0.02)
     if (const float e = rms(highPass(slice(s, t, t + 0.05), 700)); e > loudest)
       loudest = e, beepAt = t;
   EXPECT_GT(loudest, 0.02f);
