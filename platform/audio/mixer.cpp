@@ -129,9 +129,10 @@ void Mixer::frameEnd(World& world) {
       if (gain > 0.0f) started.push_back(std::move(v));  // dropped below if already sounding
     }
   }
-  // Forget sources whose objects are gone.
-  for (auto it = seen_.begin(); it != seen_.end();)
-    it = object_ids::resolve(it->second.owner) ? std::next(it) : seen_.erase(it);
+  // Forget sources that have left the scene.
+  ++walk_;
+  for (AudioSource* s : sources_) seen_[s].walk = walk_;
+  std::erase_if(seen_, [&](const auto& entry) { return entry.second.walk != walk_; });
 
   std::lock_guard lock(mutex_);
   paused_ = listener && listener->paused;

@@ -64,6 +64,7 @@ class Mixer : public WorldSystem {
   struct Seen {
     ObjectId owner;
     std::int32_t plays = 0;
+    std::uint64_t walk = 0;  // the last frameEnd that found its source
   };
   struct Wanted {  // what the game thread found this frame
     const void* key;
@@ -80,6 +81,7 @@ class Mixer : public WorldSystem {
 
   ClipBank clips_;
   std::map<const AudioSource*, Seen> seen_;
+  std::uint64_t walk_ = 0;
   std::unordered_map<std::type_index, Kind> kinds_;
   std::vector<AudioSource*> sources_;  // scratch for frameEnd, as are the two below
   std::vector<Component*> lives_;
