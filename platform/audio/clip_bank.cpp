@@ -131,24 +131,35 @@ bool isClipName(std::string_view name) {
 ClipBank::ClipBank() : entries_(std::make_unique<Entry[]>(recipes().size())) {}
 ClipBank::~ClipBank() = default;
 
-std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
+std::size_t ClipBank::indexOf(std::string_view name) const {
   const auto& list = recipes();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (name != list[i].name) continue;
-    Entry& e = entries_[i];
-    std::call_once(e.once, [&] {
-      const Recipe& r = list[i];
-      auto clip = std::make_shared<Clip>();
-      clip->samples = r.make();
-      if (!r.loops) fadeEnds(clip->samples);
-      clip->priority = r.priority;
-      clip->music = r.music;
-      clip->cue = r.cue;
-      e.clip = std::move(clip);
-    });
-    return e.clip;
-  }
-  return nullptr;
+  std::size_t i = 0;
+  while (i < list.size() && name != list[i].name) ++i;
+  return i;
+}
+
+std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
+  const std::size_t i = indexOf(name);
+  if (i == recipes().size()) return nullptr;
+  Entry& e = entries_[i];
+  std::call_once(e.once, [&] {
+    const Recipe& r = recipes()[i];
+    auto clip = std::make_shared<Clip>();
+    clip->samples = r.make();
+    if (!r.loops) fadeEnds(clip->samples);
+    clip->priority = r.priority;
+    clip->music = r.music;
+    clip->cue = r.cue;
+    e.clip = std::move(clip);
+    e.made.store(true, std::memory_order_release);
+  });
+  return e.clip;
+}
+
+std::shared_ptr<const Clip> ClipBank::ifMade(std::string_view name) const {
+  const std::size_t i = indexOf(name);
+  if (i == recipes().size() || !entries_[i].made.load(std::memory_order_acquire)) return nullptr;
+  return entries_[i].clip;
 }
 
 void ClipBank::warm() {

@@ -3,6 +3,7 @@
 // ahead of time by warm() on a background thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ class ClipBank {
   // nullptr for a name that is not a clip. Safe from any thread; the first call for a clip
   // makes it (a call meanwhile from another thread waits for that one).
   std::shared_ptr<const Clip> get(std::string_view name);
+  // The clip if it has been made already, else nullptr; never makes it, never waits.
+  std::shared_ptr<const Clip> ifMade(std::string_view name) const;
   // Makes every clip now, the short ones first.
   void warm();
 
@@ -39,7 +42,9 @@ class ClipBank {
   struct Entry {
     std::once_flag once;
     std::shared_ptr<const Clip> clip;
+    std::atomic<bool> made{false};  // set once `clip` is written
   };
+  std::size_t indexOf(std::string_view name) const;  // past the end for an unknown name
   std::unique_ptr<Entry[]> entries_;
 };
 

@@ -98,19 +98,23 @@ void Mixer::frameEnd(World& world) {
     wanted.push_back({s, owner, gain, s->isActiveAndEnabled() && s->isPlaying()});
     Seen& seen = seen_[s];
     if (!(seen.owner == owner)) seen = {owner, 0};  // a new source at a reused address
-    if (s->playCount() > seen.plays && s->isActiveAndEnabled()) {
-      if (auto clip = clips_.get(s->clip)) {
-        Voice v;
-        v.priority = clip->priority;
-        v.clip = std::move(clip);
-        v.loop = s->loop;
-        v.target = gain;
-        v.key = s;
-        v.owner = owner;
-        started.push_back(std::move(v));
-      }
-    }
+    if (s->playCount() > seen.plays && s->isActiveAndEnabled()) seen.waiting = true;
     seen.plays = s->playCount();
+    // A play waits for its clip while another thread makes it, as long as its source plays.
+    if (!s->isActiveAndEnabled() || (s->loop && !s->isPlaying())) seen.waiting = false;
+    if (!seen.waiting) continue;
+    auto clip = aside_ ? clips_.ifMade(s->clip) : clips_.get(s->clip);
+    if (!clip && aside_ && isClipName(s->clip)) continue;
+    seen.waiting = false;
+    if (!clip) continue;
+    Voice v;
+    v.priority = clip->priority;
+    v.clip = std::move(clip);
+    v.loop = s->loop;
+    v.target = gain;
+    v.key = s;
+    v.owner = owner;
+    started.push_back(std::move(v));
   }
   for (Component* c : lives_) {
     layers_.clear();

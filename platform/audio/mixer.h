@@ -43,6 +43,10 @@ class Mixer : public WorldSystem {
   // Any one thread at a time: the next `frames` mono samples, overwriting `out`.
   void render(float* out, int frames);
 
+  // Another thread (the sound card's) is making the clips: a play whose clip is not made yet
+  // starts once it is, instead of the game thread stopping to make it.
+  void makeClipsAside() { aside_ = true; }
+
   // Voices sounding now (not counting those fading out).
   std::size_t voices() const;
   ClipBank& clips() { return clips_; }
@@ -65,6 +69,7 @@ class Mixer : public WorldSystem {
     ObjectId owner;
     std::int32_t plays = 0;
     std::uint64_t walk = 0;  // the last frameEnd that found its source
+    bool waiting = false;    // played, its clip not made yet
   };
   struct Wanted {  // what the game thread found this frame
     const void* key;
@@ -80,6 +85,7 @@ class Mixer : public WorldSystem {
   Kind kindOf(Component& c);
 
   ClipBank clips_;
+  bool aside_ = false;
   std::map<const AudioSource*, Seen> seen_;
   std::uint64_t walk_ = 0;
   std::unordered_map<std::type_index, Kind> kinds_;

@@ -18,6 +18,7 @@ void pull(void* mixer, Uint8* stream, int bytes) {
 }  // namespace
 
 SdlAudio::SdlAudio(World& world) : world_(world) {
+  mixer_.makeClipsAside();
   world_.addSystem(&mixer_);
   opener_ = std::thread([this] { open(); });
 }
@@ -33,7 +34,7 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::open() {
   // The device first, so sound starts as soon as it can; then every clip, long before the
-  // menu's music is first wanted (a clip wanted earlier is made then, on the game thread).
+  // menu's music is first wanted (a play made earlier waits for its clip).
   auto fail = [](const char* what) {
     std::fprintf(stderr, "stuntdrive: no sound (%s: %s); playing on silent\n", what,
                  SDL_GetError());

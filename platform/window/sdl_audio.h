@@ -1,6 +1,7 @@
 // The mixer heard through the sound card. The device is opened on a thread of its own, so the
-// first frame never waits for the audio driver to probe its devices; until it is open, and for
-// the whole run when there is no sound card (said once on stderr), the game plays on silent.
+// first frame never waits for the audio driver to probe its devices; the clips are made on that
+// thread too. Until it is open, and for the whole run when there is no sound card (said once on
+// stderr), the game plays on silent.
 #pragma once
 
 #include <atomic>

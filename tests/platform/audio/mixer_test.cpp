@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_service.h"
@@ -118,6 +119,24 @@ TEST(Mixer, PlaysMadeWithTheSoundOffAreNotHeardWhenItComesBackOn) {
   r.listener.volume = 1.0f;
   EXPECT_EQ(peak(r.listen(0.2)), 0.0f);
   EXPECT_EQ(r.mixer.voices(), 0u);
+}
+
+// The sound card's thread makes the clips: the game's frame never stops to make one.
+TEST(Mixer, APlayWaitsForItsClipWhileAnotherThreadMakesIt) {
+  Rig r;
+  r.mixer.makeClipsAside();
+  AudioSource& music = r.source("music_level", true);
+  AudioSource& water = r.source("water", true);
+  music.Play();
+  water.Play();
+  EXPECT_EQ(peak(r.listen(0.1)), 0.0f);
+  EXPECT_EQ(r.mixer.voices(), 0u);
+  water.Stop();
+  std::thread maker([&] { r.mixer.clips().warm(); });
+  maker.join();
+  r.listen(0.1);
+  EXPECT_EQ(r.mixer.voices(), 1u) << "the music starts once made; the stopped water never does";
+  EXPECT_GT(peak(r.listen(0.1)), 0.01f);
 }
 
 TEST(Mixer, ALoopRunsPastItsLengthUntilItsSourceStopsOrGoes) {
