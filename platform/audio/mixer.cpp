@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // Fixed headroom before the limiter: a few loud voices together still pass untouched.
-constexpr float kHeadroom = 0.6f;
+constexpr float kHeadroom = 0.7f;
 // Music under a cue.
 constexpr float kDucked = 0.3f;
 // Within this distance a sound is at full level; twice as far, half as loud.

@@ -133,7 +133,7 @@ std::vector<float> menuLoop() {
     kick(l, b + 2.0f, 0.25f);
     for (int i = 0; i < 4; ++i) hat(l, b + i + 0.5f, 0.05f);
   }
-  return l.finish(0.45f);
+  return l.finish(0.5f);
 }
 
 std::vector<float> levelLoop() {
@@ -157,7 +157,7 @@ std::vector<float> levelLoop() {
         pluck(l, b + i * 0.5f, r + riff[i] + (thirds[bar] == 4 && i % 3 == 1 ? 1 : 0), 0.1f, 7.0f);
     }
   }
-  return l.finish(0.45f);
+  return l.finish(0.5f);
 }
 
 }  // namespace platform::music
