@@ -83,6 +83,16 @@ void joinLoop(std::vector<float>& s) {
   s.resize(s.size() - n);
 }
 
+// Every clip's loudest sample, so the mix's headroom holds whatever a recipe makes.
+constexpr float kClipPeak = 0.5f;
+
+void keepUnder(std::vector<float>& s, float peak) {
+  float top = 0.0f;
+  for (float v : s) top = std::max(top, std::abs(v));
+  if (top > peak)
+    for (float& v : s) v *= peak / top;
+}
+
 struct Recipe {
   const char* name;
   int priority;
@@ -147,6 +157,7 @@ std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
     auto clip = std::make_shared<Clip>();
     clip->samples = r.make();
     if (!r.loops) fadeEnds(clip->samples);
+    keepUnder(clip->samples, kClipPeak);
     clip->priority = r.priority;
     clip->music = r.music;
     clip->cue = r.cue;

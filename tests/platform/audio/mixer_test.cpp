@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,39 @@ TEST(Mixer, APlayWaitsForItsClipWhileAnotherThreadMakesIt) {
   r.listen(0.1);
   EXPECT_EQ(r.mixer.voices(), 1u) << "the music starts once made; the stopped water never does";
   EXPECT_GT(peak(r.listen(0.1)), 0.01f);
+}
+
+// The game's frames and the sound card's pulls at once, as in the window (a thread sanitizer
+// build checks what they share).
+TEST(Mixer, TheGameAndTheSoundCardShareItFromTwoThreads) {
+  Rig r;
+  AudioSource& beep = r.source("beep");
+  r.source("water", true).Play();
+  Hum& hum = r.hum(0.1f);
+  std::atomic<bool> done{false};
+  std::atomic<int> pulls{0};
+  float loudest = 0.0f;
+  std::thread card([&] {
+    Samples buf(256);
+    while (!done) {
+      r.mixer.render(buf.data(), static_cast<int>(buf.size()));
+      loudest = std::max(loudest, peak(buf));
+      ++pulls;
+    }
+  });
+  for (int f = 0; f < 300; ++f) {
+    // The card pulls at least once between two frames.
+    for (const int before = pulls; pulls == before;) std::this_thread::yield();
+    if (f % 7 == 0) beep.Play();
+    hum.level = (f % 40) / 40.0f;
+    r.world.frame(1.0 / 60);
+    r.mixer.frameEnd(r.world);
+    if (f == 150) r.world.destroy(hum.object());
+  }
+  done = true;
+  card.join();
+  EXPECT_GT(loudest, 0.05f);
+  EXPECT_LE(loudest, std::pow(10.0f, -1.0f / 20.0f));
 }
 
 TEST(Mixer, ALoopRunsPastItsLengthUntilItsSourceStopsOrGoes) {
