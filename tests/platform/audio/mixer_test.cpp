@@ -162,10 +162,10 @@ TEST(Mixer, TheGameAndTheSoundCardShareItFromTwoThreads) {
     // The card pulls at least once between two frames.
     for (const int before = pulls; pulls == before;) std::this_thread::yield();
     if (f % 7 == 0) beep.Play();
-    hum.level = (f % 40) / 40.0f;
+    if (f < 150) hum.level = (f % 40) / 40.0f;
+    if (f == 150) r.world.destroy(hum.object());  // its voice fades while the card plays it
     r.world.frame(1.0 / 60);
     r.mixer.frameEnd(r.world);
-    if (f == 150) r.world.destroy(hum.object());
   }
   done = true;
   card.join();
