@@ -24,6 +24,7 @@ struct RunningLevel {
     host.openSave();
     MainMenuSelection::levelNo = 13;
     MainMenuSelection::carNumber = 1;
+    MainMenuSelection::soundNo = 1;  // as the menu leaves it: the level sets the volume from it
     std::string why;
     ok = host.start(2, why);
     host.world().addSystem(&mixer);
