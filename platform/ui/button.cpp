@@ -92,41 +92,62 @@ void walk(SceneObject& o, glm::vec2 p, Widget*& top) {
   for (const auto& ch : o.children()) walk(*ch, p, top);
 }
 
-void findCanvases(SceneObject& o, glm::vec2 p, Hit& best) {
+template <class ToLayout>
+void findCanvases(SceneObject& o, const ToLayout& toLayout, Hit& best) {
   if (!o.activeInHierarchy()) return;
   if (auto* canvas = o.getComponent<Canvas>()) {
     // A disabled canvas draws nothing and so stops nothing (the menu hides behind its loading
     // overlay this way).
     if (!canvas->isActiveAndEnabled()) return;
     Widget* top = nullptr;
-    walk(o, p, top);
+    walk(o, toLayout(*canvas), top);
     if (top && (!best.widget || canvas->sortOrder >= best.sortOrder)) {
       best.widget = top;
       best.sortOrder = canvas->sortOrder;
     }
     return;
   }
-  for (const auto& ch : o.children()) findCanvases(*ch, p, best);
+  for (const auto& ch : o.children()) findCanvases(*ch, toLayout, best);
 }
 
-}  // namespace
-
-Widget* widgetAt(World& world, glm::vec2 point) {
+template <class ToLayout>
+Widget* topWidget(World& world, const ToLayout& toLayout) {
   Hit best;
-  for (const auto& r : world.roots()) findCanvases(*r, point, best);
+  for (const auto& r : world.roots()) findCanvases(*r, toLayout, best);
   return best.widget;
 }
 
-Button* buttonAt(World& world, glm::vec2 point) {
-  Widget* w = widgetAt(world, point);
+Button* buttonOf(Widget* w) {
   for (SceneObject* o = w ? &w->object() : nullptr; o; o = o->parent())
     if (auto* b = o->getComponent<Button>()) return b->accepts() ? b : nullptr;
   return nullptr;
 }
 
+}  // namespace
+
+Widget* widgetAt(World& world, glm::vec2 point) {
+  return topWidget(world, [point](const Canvas&) { return point; });
+}
+
+Widget* widgetAtPixel(World& world, glm::vec2 pixel) {
+  return topWidget(world, [pixel](const Canvas& c) { return c.fromWindow(pixel); });
+}
+
+Button* buttonAt(World& world, glm::vec2 point) { return buttonOf(widgetAt(world, point)); }
+
+Button* buttonAtPixel(World& world, glm::vec2 pixel) {
+  return buttonOf(widgetAtPixel(world, pixel));
+}
+
 glm::vec2 widgetCentre(const Widget& widget) {
   const Widget::Rect r = widget.screenRect();
   return (r.min + r.max) * 0.5f;
+}
+
+Canvas* canvasOf(const Widget& widget) {
+  for (SceneObject* o = &widget.object(); o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- scene fields

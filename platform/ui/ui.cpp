@@ -1,11 +1,38 @@
 // Widget layout and the UI components' scene fields.
+#include <algorithm>
+
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
+#include "platform/input/input_state.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace platform {
+
+glm::vec2 Canvas::screenPixels() const {
+  const InputState* in = world().services().input;
+  const glm::vec2 px = in ? in->screen : glm::vec2(1280.0f, 720.0f);
+  return glm::max(px, glm::vec2(1.0f));
+}
+
+float Canvas::scale() const {
+  const glm::vec2 px = screenPixels();
+  const glm::vec2 ref = glm::max(referenceSize, glm::vec2(1.0f));
+  return std::min(px.x / ref.x, px.y / ref.y);
+}
+
+glm::vec2 Canvas::layoutSize() const { return screenPixels() / scale(); }
+
+glm::vec2 Canvas::fromWindow(glm::vec2 pixel) const {
+  return glm::vec2(pixel.x, screenPixels().y - pixel.y) / scale();
+}
+
+glm::vec2 Canvas::toWindow(glm::vec2 point) const {
+  const glm::vec2 p = point * scale();
+  return {p.x, screenPixels().y - p.y};
+}
 
 Widget::Rect Widget::screenRect() const {
   Rect parentRect;
@@ -14,7 +41,7 @@ Widget::Rect Widget::screenRect() const {
   for (; p; p = p->parent()) {
     if ((pw = p->getComponent<Widget>())) break;
     if (const Canvas* c = p->getComponent<Canvas>()) {
-      parentRect.max = c->referenceSize;
+      parentRect.max = c->layoutSize();
       break;
     }
   }
