@@ -82,14 +82,15 @@ struct Hit {
   int sortOrder = 0;
 };
 
-// Depth first, in draw order, so a later hit is on top of an earlier one within a canvas.
-void walk(SceneObject& o, glm::vec2 p, Widget*& top) {
-  if (!o.activeInHierarchy()) return;
+// Depth first, in draw order, so a later hit is on top of an earlier one within a canvas. A
+// nested canvas is a layer of its own (its sort order places it), so it is left to findCanvases.
+void walk(SceneObject& o, glm::vec2 p, Widget*& top, bool root) {
+  if (!o.activeInHierarchy() || (!root && o.getComponent<Canvas>())) return;
   for (const auto& c : o.components()) {
     auto* w = dynamic_cast<Widget*>(c.get());
     if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p)) top = w;
   }
-  for (const auto& ch : o.children()) walk(*ch, p, top);
+  for (const auto& ch : o.children()) walk(*ch, p, top, false);
 }
 
 template <class ToLayout>
@@ -100,12 +101,11 @@ void findCanvases(SceneObject& o, const ToLayout& toLayout, Hit& best) {
     // overlay this way).
     if (!canvas->isActiveAndEnabled()) return;
     Widget* top = nullptr;
-    walk(o, toLayout(*canvas), top);
+    walk(o, toLayout(*canvas), top, true);
     if (top && (!best.widget || canvas->sortOrder >= best.sortOrder)) {
       best.widget = top;
       best.sortOrder = canvas->sortOrder;
     }
-    return;
   }
   for (const auto& ch : o.children()) findCanvases(*ch, toLayout, best);
 }

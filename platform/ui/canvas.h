@@ -20,6 +20,9 @@ class Canvas : public Component {
   glm::vec2 referenceSize{1280.0f, 720.0f};
   std::int32_t sortOrder = 0;  // higher draws on top
 
+  // Enabled and active, and so is every canvas it is nested in (a nested canvas is a layer of
+  // its parent's UI with its own sort order; switching the parent's canvas off hides it too).
+  bool shown() const;
   // The drawable window in pixels (the run's input state; 1280 x 720 without one).
   glm::vec2 screenPixels() const;
   float scale() const;

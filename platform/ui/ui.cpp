@@ -11,6 +11,13 @@
 
 namespace platform {
 
+bool Canvas::shown() const {
+  if (!isActiveAndEnabled()) return false;
+  for (const SceneObject* p = object().parent(); p; p = p->parent())
+    if (const Canvas* c = p->getComponent<Canvas>(); c && !c->isActiveAndEnabled()) return false;
+  return true;
+}
+
 glm::vec2 Canvas::screenPixels() const {
   const InputState* in = world().services().input;
   const glm::vec2 px = in ? in->screen : glm::vec2(1280.0f, 720.0f);

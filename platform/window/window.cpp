@@ -49,11 +49,12 @@ struct TextTexture {
   std::uint64_t lastUsed = 0;
 };
 
+// A canvas's objects in draw order; a nested canvas is a layer drawn on its own.
 template <class F>
-void eachActive(SceneObject& o, F&& f) {
-  if (!o.activeInHierarchy()) return;
+void eachActive(SceneObject& o, F&& f, bool root = true) {
+  if (!o.activeInHierarchy() || (!root && o.getComponent<Canvas>())) return;
   f(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) eachActive(*o.child(i), f);
+  for (std::size_t i = 0; i < o.childCount(); ++i) eachActive(*o.child(i), f, false);
 }
 
 }  // namespace
@@ -304,8 +305,7 @@ struct Window::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     std::vector<Canvas*> canvases;
     world.forEachComponent([&](Component& c) {
-      if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->isActiveAndEnabled())
-        canvases.push_back(cv);
+      if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->shown()) canvases.push_back(cv);
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
