@@ -70,6 +70,11 @@ def ui_button(name, label, anchor, position, op, target="GamePlay", cls="GamePla
     return obj(name, comps, kids)
 
 
+def with_component(o, component):
+    o["components"].append(component)
+    return o
+
+
 def shortcut(key):
     # The keyboard works the button as a pointer would (desktop players).
     return {"type": "KeyShortcut", "key": key}
@@ -383,8 +388,9 @@ def hud():
         obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [200, 28], 16, anchor=[0.5, 1],
                             pivot=[0.5, 1], position=[0, -118], color="#f1c40fff",
                             raycastTarget=False)], active=False),
-        ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause", size=(130, 60),
-                  key="back", hint="Esc", font=20),
+        with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
+                                 size=(130, 60), key="back", hint="Esc", font=20),
+                       {"type": "FocusPause"}),
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
         speedo,
