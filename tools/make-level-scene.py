@@ -405,7 +405,7 @@ def hud():
 
 # Panels sit in the middle of the screen, one at a time in the normal flow; where two can be up
 # together the later child draws on top and covers the earlier one completely.
-def panel(name, title, children, components=None, color="#1b2631ee", size=(700, 460)):
+def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 460)):
     comps = [image([0.5, 0.5], [0, 0], list(size), color)] + (components or [])
     kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
                                position=[0, -18], raycastTarget=False)])] + children
