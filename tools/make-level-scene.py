@@ -64,7 +64,7 @@ def ui_button(name, label, anchor, position, op, target="GamePlay", cls="GamePla
     kids = [obj("Label", [text(label, list(size), font, raycastTarget=False)])]
     if hint:
         # The desktop key, small in the corner, so a player learns it from the button.
-        kids.append(obj("KeyHint", [text(hint, [size[0] - 8, 22], 14, anchor=[1, 0], pivot=[1, 0],
+        kids.append(obj("KeyHint", [text(hint, [size[0] - 8, 22], 15, anchor=[1, 0], pivot=[1, 0],
                                          position=[-4, 2], align="right", color="#ffffffaa",
                                          raycastTarget=False)]))
     return obj(name, comps, kids)
@@ -335,7 +335,7 @@ def vk_canvas():
 
 
 def caption(value, x, y):
-    return obj("Caption", [text(value, [110, 36], 16, anchor=[0, 1], pivot=[0, 1],
+    return obj("Caption", [text(value, [120, 36], 18, anchor=[0, 1], pivot=[0, 1],
                                 position=[x, y], align="left", color="#ffffffaa",
                                 raycastTarget=False)])
 
@@ -383,9 +383,9 @@ def hud():
         obj("Diamond", [text("\u25c6", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
                              position=[34, -70], color="#1abc9cff", raycastTarget=False)]),
         obj("Coins", [text("0", [90, 36], 26, position=[76, -70], **value)]),
-        obj("Arrow1", [text("\u25b6 FIRST HALF", [200, 28], 16, anchor=[0.5, 1], pivot=[0.5, 1],
+        obj("Arrow1", [text("\u25b6 FIRST HALF", [240, 28], 19, anchor=[0.5, 1], pivot=[0.5, 1],
                             position=[0, -118], color="#f1c40fff", raycastTarget=False)]),
-        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [200, 28], 16, anchor=[0.5, 1],
+        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [240, 28], 19, anchor=[0.5, 1],
                             pivot=[0.5, 1], position=[0, -118], color="#f1c40fff",
                             raycastTarget=False)], active=False),
         with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
@@ -397,7 +397,7 @@ def hud():
         obj("LevelTimer", [
             text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),
             {"type": "TimerTest", "levelTime": "."},
-        ], [obj("Caption", [text("TIME LEFT", [160, 22], 15, anchor=[0.5, 1], pivot=[0.5, 0],
+        ], [obj("Caption", [text("TIME LEFT", [160, 24], 18, anchor=[0.5, 1], pivot=[0.5, 0],
                                  position=[0, 0], color="#ffffffaa", raycastTarget=False)])],
             active=False),
     ])
