@@ -163,3 +163,23 @@ TEST_F(Hud, ACrashZoneAndFireShakeThePad) {
 }
 
 }  // namespace
+
+namespace {
+
+// F3 shows the frame-time overlay, whose figures follow the frames; F3 again hides it.
+TEST_F(Hud, F3TogglesTheFrameTimeOverlay) {
+  EXPECT_FALSE(shown("FrameStats/Panel"));
+  rec.hold(platform::Key::FrameStats, true);
+  w.frames(1);
+  rec.hold(platform::Key::FrameStats, false);
+  w.seconds(0.6);
+  ASSERT_TRUE(shown("FrameStats/Panel"));
+  // 60 frames a second headless; no renderer, so no draw calls.
+  EXPECT_EQ(w.at("FrameStats/Panel/Label").getComponent<platform::Text>()->text,
+            "60 fps   16.7 ms   0 draws");
+  rec.hold(platform::Key::FrameStats, true);
+  w.frames(1);
+  EXPECT_FALSE(shown("FrameStats/Panel"));
+}
+
+}  // namespace
