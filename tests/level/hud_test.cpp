@@ -183,3 +183,18 @@ TEST_F(Hud, F3TogglesTheFrameTimeOverlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drop from eight metres lands at about 12 m/s: one short shake. Settling on the start pad
+// (the tests above) lands far softer and shakes nothing.
+TEST_F(Hud, AHardLandingShakesThePadOnce) {
+  ASSERT_TRUE(rec.rumbles().empty());
+  platform::Transform& t = car().transform();
+  t.setPosition(t.position() + glm::vec3(0.0f, 8.0f, 0.0f));
+  w.seconds(2.5);
+  ASSERT_EQ(rec.rumbles().size(), 1u);
+  EXPECT_NEAR(rec.rumbles()[0].seconds, 0.25, 1e-9);
+}
+
+}  // namespace
