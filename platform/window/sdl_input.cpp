@@ -87,7 +87,8 @@ void SdlInput::read(InputState& in) {
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GL_GetDrawableSize(window_, &pw, &ph);
   in.screen = {static_cast<float>(std::max(1, pw)), static_cast<float>(std::max(1, ph))};
-  in.focused = focused_;
+  // A scripted run goes on as written whatever the desktop does with the focus.
+  in.focused = focused_ || !readDevices;
   const glm::vec2 toPixels(static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                            static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
   std::vector<SDL_Event> events;

@@ -23,7 +23,8 @@ class SdlInput : public InputBackend {
 
   // False once the window was closed.
   bool poll();
-  // Scripted runs show the window but take no input from its devices (the script drives).
+  // Scripted runs show the window but take no input from its devices or its focus (the script
+  // drives).
   bool readDevices = true;
 
   void read(InputState& state) override;
