@@ -5,6 +5,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 
@@ -77,44 +78,24 @@ void Button::onDisable() {
 
 namespace {
 
-struct Hit {
-  Widget* widget = nullptr;
-  int sortOrder = 0;
-};
-
-// Depth first, in draw order, so a later hit is on top of an earlier one within a canvas. A
-// nested canvas is a layer of its own (its sort order places it), so it is left to findCanvases.
-void walk(SceneObject& o, glm::vec2 p, Widget*& top, bool root) {
-  if (!o.activeInHierarchy() || (!root && o.getComponent<Canvas>())) return;
-  for (const auto& c : o.components()) {
-    auto* w = dynamic_cast<Widget*>(c.get());
-    if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p)) top = w;
-  }
-  for (const auto& ch : o.children()) walk(*ch, p, top, false);
-}
-
-template <class ToLayout>
-void findCanvases(SceneObject& o, const ToLayout& toLayout, Hit& best) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* canvas = o.getComponent<Canvas>()) {
-    // A disabled canvas draws nothing and so stops nothing (the menu hides behind its loading
-    // overlay this way).
-    if (!canvas->isActiveAndEnabled()) return;
-    Widget* top = nullptr;
-    walk(o, toLayout(*canvas), top, true);
-    if (top && (!best.widget || canvas->sortOrder >= best.sortOrder)) {
-      best.widget = top;
-      best.sortOrder = canvas->sortOrder;
-    }
-  }
-  for (const auto& ch : o.children()) findCanvases(*ch, toLayout, best);
-}
-
+// The topmost layer with a pointer-stopping widget at the point wins, and within it the widget
+// drawn last.
 template <class ToLayout>
 Widget* topWidget(World& world, const ToLayout& toLayout) {
-  Hit best;
-  for (const auto& r : world.roots()) findCanvases(*r, toLayout, best);
-  return best.widget;
+  const std::vector<Canvas*> layers = canvasesInDrawOrder(world);
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const glm::vec2 p = toLayout(**it);
+    Widget* top = nullptr;
+    forEachInLayer((*it)->object(), [&](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        auto* w = dynamic_cast<Widget*>(c.get());
+        if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p))
+          top = w;
+      }
+    });
+    if (top) return top;
+  }
+  return nullptr;
 }
 
 Button* buttonOf(Widget* w) {

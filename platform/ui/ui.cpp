@@ -6,10 +6,21 @@
 #include "platform/engine/world.h"
 #include "platform/input/input_state.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace platform {
+
+std::vector<Canvas*> canvasesInDrawOrder(World& world) {
+  std::vector<Canvas*> layers;
+  world.forEachComponent([&](Component& c) {
+    if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->shown()) layers.push_back(cv);
+  });
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return layers;
+}
 
 bool Canvas::shown() const {
   if (!isActiveAndEnabled()) return false;

@@ -24,6 +24,7 @@
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
@@ -48,14 +49,6 @@ struct TextTexture {
   int w = 0, h = 0;
   std::uint64_t lastUsed = 0;
 };
-
-// A canvas's objects in draw order; a nested canvas is a layer drawn on its own.
-template <class F>
-void eachActive(SceneObject& o, F&& f, bool root = true) {
-  if (!o.activeInHierarchy() || (!root && o.getComponent<Canvas>())) return;
-  f(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) eachActive(*o.child(i), f, false);
-}
 
 }  // namespace
 
@@ -213,7 +206,7 @@ struct Window::Impl {
     glLoadIdentity();
     // Text textures are made at the window's pixel size; scale the glyphs with the canvas.
     const float pixelScale = canvas.scale();
-    eachActive(canvas.object(), [&](SceneObject& o) {
+    forEachInLayer(canvas.object(), [&](SceneObject& o) {
       for (const auto& comp : o.components()) {
         if (!comp->isActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<Image*>(comp.get())) drawImage(*img);
@@ -303,13 +296,7 @@ struct Window::Impl {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    std::vector<Canvas*> canvases;
-    world.forEachComponent([&](Component& c) {
-      if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->shown()) canvases.push_back(cv);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : canvases) drawCanvas(*c);
+    for (Canvas* c : canvasesInDrawOrder(world)) drawCanvas(*c);
     drawAds(world);
     glDisable(GL_BLEND);
   }
