@@ -20,6 +20,9 @@ class Canvas : public Component {
   glm::vec2 referenceSize{1280.0f, 720.0f};
   std::int32_t sortOrder = 0;  // higher draws on top
 
+  // Pixels per reference unit when `reference` is scaled to fit `pixels` (never stretched).
+  static float fitScale(glm::vec2 pixels, glm::vec2 reference);
+
   // Enabled and active, and so is every canvas it is nested in (a nested canvas is a layer of
   // its parent's UI with its own sort order; switching the parent's canvas off hides it too).
   bool shown() const;

@@ -35,11 +35,13 @@ glm::vec2 Canvas::screenPixels() const {
   return glm::max(px, glm::vec2(1.0f));
 }
 
-float Canvas::scale() const {
-  const glm::vec2 px = screenPixels();
-  const glm::vec2 ref = glm::max(referenceSize, glm::vec2(1.0f));
+float Canvas::fitScale(glm::vec2 pixels, glm::vec2 reference) {
+  const glm::vec2 px = glm::max(pixels, glm::vec2(1.0f));
+  const glm::vec2 ref = glm::max(reference, glm::vec2(1.0f));
   return std::min(px.x / ref.x, px.y / ref.y);
 }
+
+float Canvas::scale() const { return fitScale(screenPixels(), referenceSize); }
 
 glm::vec2 Canvas::layoutSize() const { return screenPixels() / scale(); }
 

@@ -267,12 +267,13 @@ struct Window::Impl {
     const double dt = lastTicks ? static_cast<double>(now - lastTicks) / 1000.0 : 0.0;
     lastTicks = now;
     if (!service) return;
+    const float pixelScale = adScale();
+    ads.screen = windowPixels() / pixelScale;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 1280, 0, 720, -1, 1);
+    glOrtho(0, ads.screen.x, 0, ads.screen.y, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const float pixelScale = static_cast<float>(height) / 720.0f;
     Painter paint;
     paint.fill = [this](const Widget::Rect& r, glm::vec4 c) {
       glColor4f(c.r, c.g, c.b, c.a);
@@ -285,11 +286,12 @@ struct Window::Impl {
     ads.draw(*service, dt, paint);
   }
 
-  // The ad cards are laid out on a 1280 x 720 screen stretched over the window (y up); the
-  // pointer comes in window pixels (y down).
-  glm::vec2 toReference(glm::vec2 p) const {
-    return {p.x * 1280.0f / static_cast<float>(std::max(1, width)),
-            (static_cast<float>(height) - p.y) * 720.0f / static_cast<float>(std::max(1, height))};
+  glm::vec2 windowPixels() const { return {static_cast<float>(width), static_cast<float>(height)}; }
+  // The ad cards are laid out like a canvas of the 1280 x 720 reference (see AdOverlay::screen).
+  float adScale() const { return Canvas::fitScale(windowPixels(), {1280.0f, 720.0f}); }
+  // The ad cards' screen (y up) from a window pixel (y down).
+  glm::vec2 toAdScreen(glm::vec2 p) const {
+    return glm::vec2(p.x, windowPixels().y - p.y) / adScale();
   }
 
   void drawUi(World& world) {
@@ -351,7 +353,7 @@ void Window::setReadDevices(bool on) { impl_->input->readDevices = on; }
 
 bool Window::pressOverlay(World& world, glm::vec2 pixel) {
   AdService* service = world.services().ads;
-  return service && impl_->ads.press(*service, impl_->toReference(pixel));
+  return service && impl_->ads.press(*service, impl_->toAdScreen(pixel));
 }
 
 bool Window::vsyncInEffect() const { return SDL_GL_GetSwapInterval() != 0; }
