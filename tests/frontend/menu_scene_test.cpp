@@ -6,6 +6,8 @@
 
 #include "platform/audio/offline_audio.h"
 #include "platform/ui/button.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
 #include "tests/frontend/menu_fixture.h"
 #include "tests/support/signal.h"
 
@@ -65,6 +67,23 @@ TEST_F(MenuSceneFile, TheMusicPlaysUntilTheSoundIsSwitchedOff) {
   say("soundoff");
   w.seconds(1);
   EXPECT_GT(rms(slice(ears.samples(), 3.5, 4.0)), 0.01f);
+}
+
+// Missions open over the main panel, then the back key opens the quit panel with the missions
+// still up (the dispatcher's rules): the quit panel is drawn, and pressed, on top.
+TEST_F(MenuSceneFile, TheQuitPanelIsOnTopOfTheMissionsPanel) {
+  say("missions");
+  w.host().input().setHeld(platform::Key::Back, true);
+  w.frames(1);
+  w.host().input().setHeld(platform::Key::Back, false);
+  ASSERT_TRUE(panel(3).activeInHierarchy());
+  ASSERT_TRUE(panel(5).activeInHierarchy());
+  const auto centre = [&](const char* path) {
+    return platform::widgetCentre(*w.at(path).getComponent<platform::Widget>());
+  };
+  EXPECT_EQ(platform::buttonAt(w.world(), centre("Menu/MissionsPanel/Agree")), nullptr);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre("Menu/QuitPanel/Yes")),
+            w.at("Menu/QuitPanel/Yes").getComponent<platform::Button>());
 }
 
 }  // namespace
