@@ -45,6 +45,18 @@ void EngineSound::onStart() {
   gearbox_.rpm = idleRpm;
 }
 
+void EngineSound::onFixedStep() {
+  const CarController* c = car();
+  const Rigidbody* body = c ? c->rigidbody() : nullptr;
+  if (!body || !c->hasVehicle()) return;
+  const float fall = watch_.touchdown(c->wheelsOnGround() > 0, body->velocity().y);
+  if (fall > hardLanding) {
+    landing_ = ramp(fall, hardLanding, hardLanding + 9.0f) * 0.85f + 0.15f;
+    thump_->hit(landing_);
+    thumpLeft_ = 1.0f;
+  }
+}
+
 void EngineSound::onUpdate() {
   const CarController* c = car();
   if (!c) return;
@@ -74,19 +86,6 @@ void EngineSound::onUpdate() {
   skid_ = skid;
   wind_ = ramp(speed, 15.0f, windTopSpeed);
 
-  // A landing: the fall speed of the last airborne frame, once the wheels touch again.
-  if (!grounded) {
-    airborne_ += dt;
-    fall_ = std::max(0.0f, -velocity.y);
-  } else {
-    if (airborne_ > 0.15f && fall_ > hardLanding) {
-      landing_ = ramp(fall_, hardLanding, hardLanding + 9.0f) * 0.85f + 0.15f;
-      thump_->hit(landing_);
-      thumpLeft_ = 1.0f;
-    }
-    airborne_ = 0.0f;
-    fall_ = 0.0f;
-  }
   thumpLeft_ = std::max(0.0f, thumpLeft_ - dt);
 
   engine_->rpm.store(gearbox_.rpm, std::memory_order_relaxed);

@@ -12,6 +12,7 @@
 #include "platform/audio/live_sound.h"
 #include "platform/engine/component.h"
 #include "platform/vehiclekit/gearbox.h"
+#include "platform/vehiclekit/landing_watch.h"
 
 namespace platform {
 
@@ -43,6 +44,7 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
 
  protected:
   void onStart() override;
+  void onFixedStep() override;  // watches for landings
   void onUpdate() override;
 
  private:
@@ -52,7 +54,8 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   float baseTorque_ = 0.0f;
   bool nitro_ = false;
   float load_ = 0.0f, skid_ = 0.0f, wind_ = 0.0f;
-  float airborne_ = 0.0f, fall_ = 0.0f, landing_ = 0.0f, thumpLeft_ = 0.0f;
+  LandingWatch watch_;
+  float landing_ = 0.0f, thumpLeft_ = 0.0f;
   std::shared_ptr<EngineVoice> engine_;
   std::shared_ptr<WhooshVoice> whoosh_;
   std::shared_ptr<SquealVoice> squeal_;
