@@ -166,7 +166,21 @@ void Mixer::frameEnd(World& world) {
         if (makeRoom(v)) fading->stopping = false, fading->target = v.target;
         continue;
       }
-    } else if (v.loop) {  // a replayed loop restarts rather than doubling
+    } else if (v.loop) {
+      // The same music from a new source (the scene reloaded: a restart, a respawn, the next
+      // level) carries on where it was instead of starting again.
+      auto same = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& o) {
+        const bool sameSource = o.key == v.key && o.owner == v.owner;
+        return v.clip->music && o.clip == v.clip && o.stopping && !sameSource;
+      });
+      if (same != voices_.end()) {
+        same->stopping = false;
+        same->key = v.key;
+        same->owner = v.owner;
+        same->target = v.target;
+        continue;
+      }
+      // A replayed loop restarts rather than doubling.
       for (Voice& old : voices_)
         if (old.loop && old.key == v.key && old.owner == v.owner) old.stopping = true;
     }

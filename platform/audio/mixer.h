@@ -8,7 +8,8 @@
 // limiter, so the output never passes kCeiling however many voices play. Voices fade in and out
 // over a few milliseconds, so none starts or stops with a click. With more than kMaxVoices,
 // the one with the lowest priority (then the quietest) gives way. While the listener's pause
-// flag is set the output fades to silence and every voice holds where it is.
+// flag is set the output fades to silence and every voice holds where it is. Music played again
+// by a new source (a reloaded scene) carries on where it was.
 #pragma once
 
 #include <cstdint>

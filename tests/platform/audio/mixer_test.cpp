@@ -173,6 +173,32 @@ TEST(Mixer, TheGameAndTheSoundCardShareItFromTwoThreads) {
   EXPECT_LE(loudest, std::pow(10.0f, -1.0f / 20.0f));
 }
 
+// A restart reloads the level: its music, a new source of the same clip, must not start over.
+TEST(Mixer, TheSameMusicFromAReloadedSceneCarriesOn) {
+  auto heard = [](bool reload) {
+    Rig r;
+    r.source("music_level", true).Play();
+    r.listen(1.0);
+    if (reload) {
+      r.world.destroy(*r.world.findRoot("music_level"));
+      r.world.frame(1.0 / 60);
+      r.source("music_level", true).Play();
+    }
+    Samples s;
+    for (int f = 0; f < 30; ++f) {
+      const Samples part = r.listen(1.0 / 60);
+      s.insert(s.end(), part.begin(), part.end());
+    }
+    return s;
+  };
+  const Samples straight = heard(false), reloaded = heard(true);
+  ASSERT_EQ(straight.size(), reloaded.size());
+  Samples diff(straight.size());
+  for (std::size_t i = 0; i < diff.size(); ++i) diff[i] = straight[i] - reloaded[i];
+  EXPECT_GT(rms(straight), 0.01f);
+  EXPECT_LT(rms(diff), 0.01f * rms(straight)) << "the loop went on from where it was";
+}
+
 TEST(Mixer, ALoopRunsPastItsLengthUntilItsSourceStopsOrGoes) {
   Rig r;
   AudioSource& loop = r.source("water", true);
