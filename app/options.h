@@ -19,6 +19,9 @@ struct Options {
   bool verbose = false;
   bool autoplay = false;   // the autopilot drives the player's car
   std::string screenshot;  // window runs: the last frame as a PNG when the run ends
+  bool window = false;     // a --script run drawn in a real window
+  bool vsync = true;
+  int width = 1280, height = 720;  // the window's first size
   bool help = false;
 };
 

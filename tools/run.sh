@@ -8,6 +8,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # The autopilot plays levels 1 to 20 from a fresh save and tells how each went.
+  echo "run.sh: no display, so the headless demo; for the window run this from a desktop session, or under a virtual one: xvfb-run -a tools/run.sh --seconds 10 --screenshot shot.png"
   demo_save="$(mktemp -d)"
   trap 'rm -rf "$demo_save"' EXIT
   build/default/app/stuntdrive --headless --autoplay --data-dir "$demo_save" "$@"
