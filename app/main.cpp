@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,16 @@ namespace {
 
 constexpr int kLevelScene = 2;
 
+// Frames that --seconds allows (none: no limit). The options bound both factors, so the
+// product fits.
+std::optional<std::uint64_t> frameLimit(const Options& opt) {
+  if (!opt.seconds) return std::nullopt;
+  return static_cast<std::uint64_t>(std::llround(*opt.seconds * opt.fps));
+}
+
 // Real-time frames in a window until it closes, the game quits or the time is up.
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
+  if (opt.seconds && *opt.seconds <= 0) return 0;  // zero seconds: not a single frame
   platform::SoundMixer sound;
   if (std::string why; !sound.open(why)) std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
   using Clock = std::chrono::steady_clock;
@@ -52,7 +62,9 @@ int main(int argc, char** argv) {
   Options opt;
   std::string error;
   if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
-    std::fprintf(stderr, "stuntdrive: %s\n%s", error.c_str(), usageText());
+    // A bad value is one line; a flag that is not known at all gets the list of flags.
+    std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
+    if (error.rfind("unknown option", 0) == 0) std::fprintf(stderr, "%s", usageText());
     return 2;
   }
   if (opt.help) {
@@ -81,14 +93,12 @@ int main(int argc, char** argv) {
     return ok;
   };
   if (!opt.script.empty()) {
-    const std::size_t maxFrames =
-        opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
     platform::ScenarioRunner runner;
     if (!runner.load(opt.script, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    return runner.run(host, startScene, maxFrames);
+    return runner.run(host, startScene, frameLimit(opt));
   }
 
   platform::Window window;
@@ -107,10 +117,9 @@ int main(int argc, char** argv) {
   }
   host.app().launchBrowser = windowed;  // a player at a desktop gets a real browser
   if (windowed) return runWindow(host, window, opt);
-  const std::size_t maxFrames =
-      opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
+  const std::optional<std::uint64_t> maxFrames = frameLimit(opt);
   int shownScene = -1;
-  for (std::size_t frame = 0; !maxFrames || frame < maxFrames; ++frame) {
+  for (std::uint64_t frame = 0; !maxFrames || frame < *maxFrames; ++frame) {
     if (host.world().activeSceneIndex() != shownScene) {
       shownScene = host.world().activeSceneIndex();
       std::printf("[%7.2f s] scene %d (%s)\n", host.world().time().unscaledTime, shownScene,

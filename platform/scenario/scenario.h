@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,15 +70,17 @@ class ScenarioRunner {
   bool load(const std::filesystem::path& file, std::string& error);
 
   // Runs the loaded scenario. `startScene` loads the first scene (false: message, exit 2) and is
-  // called before the first wait or frames. `maxFrames` (0: none) ends the run early.
+  // called before the first wait or frames. `maxFrames` (none: no limit) ends the run early,
+  // with exit 0; a limit of 0 runs no frame at all.
   int run(GameHost& host, const std::function<bool(std::string&)>& startScene,
-          std::size_t maxFrames = 0);
+          std::optional<std::uint64_t> maxFrames = std::nullopt);
 
  private:
   struct Line {
     int number = 0;
     const CommandDef* def = nullptr;
     CommandArgs args;
+    double amount = 0;  // `wait` seconds or `frames` count, checked when the file is read
   };
   std::string file_;
   std::vector<Line> lines_;
