@@ -27,6 +27,13 @@ std::optional<std::uint64_t> frameLimit(const Options& opt) {
   return static_cast<std::uint64_t>(std::llround(*opt.seconds * opt.fps));
 }
 
+// Progress that could not be written by the end of the run (reported by the save store) turns
+// a clean exit into exit 3, so a wrapper or a player's script notices.
+int finish(platform::GameHost& host, int code) {
+  const std::size_t unsaved = host.closeSave();
+  return unsaved && code == 0 ? 3 : code;
+}
+
 // Real-time frames in a window until it closes, the game quits or the time is up.
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
   if (opt.seconds && *opt.seconds <= 0) return 0;  // zero seconds: not a single frame
@@ -96,9 +103,9 @@ int main(int argc, char** argv) {
     platform::ScenarioRunner runner;
     if (!runner.load(opt.script, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
+      return finish(host, 2);
     }
-    return runner.run(host, startScene, frameLimit(opt));
+    return finish(host, runner.run(host, startScene, frameLimit(opt)));
   }
 
   platform::Window window;
@@ -113,10 +120,10 @@ int main(int argc, char** argv) {
   }
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
+    return finish(host, 2);
   }
   host.app().launchBrowser = windowed;  // a player at a desktop gets a real browser
-  if (windowed) return runWindow(host, window, opt);
+  if (windowed) return finish(host, runWindow(host, window, opt));
   const std::optional<std::uint64_t> maxFrames = frameLimit(opt);
   int shownScene = -1;
   for (std::uint64_t frame = 0; !maxFrames || frame < *maxFrames; ++frame) {
@@ -129,5 +136,5 @@ int main(int argc, char** argv) {
     if (host.app().quitRequested()) break;
     host.step();
   }
-  return 0;
+  return finish(host, 0);
 }

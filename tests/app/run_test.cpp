@@ -1,6 +1,7 @@
 // The game's executable end to end: two headless runs on one data folder, a damaged save,
 // and the scenario runner's exit codes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -232,6 +233,33 @@ TEST(Executable, ZeroSecondsRunsNoFrameAndExitsZero) {
                         (d.path() / "s.scenario").string());
   EXPECT_EQ(s.exit, 0) << s.output;
   EXPECT_EQ(key(d.path(), "coins"), 5) << "the scenario went past its first frame";
+}
+
+// Another program holds the save's write lock past the end of the run: the game waits about a
+// second, then says how many values it could not write and exits 3; the file is kept as it was.
+TEST(Executable, ValuesThatCannotBeWrittenByTheExitAreCountedAndTheExitIsNonZero) {
+  TempDir d;
+  {
+    platform::SaveStore s;
+    ASSERT_TRUE(s.open(d.path()));
+    s.set("coins", 40);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((d.path() / "save.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const Outcome r = run("--headless --data-dir " + d.path().string() + " --seconds 0.5");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.exit, 3) << r.output;
+  EXPECT_NE(r.output.find("changed value(s) could not be written to " +
+                          (d.path() / "save.db").string() + " and are lost"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(key(d.path(), "coins"), 40);
+  EXPECT_EQ(key(d.path(), "control"), 0) << "written despite the lock";
+  const Outcome again = run("--headless --data-dir " + d.path().string() + " --seconds 0.5");
+  EXPECT_EQ(again.exit, 0) << again.output;
+  EXPECT_EQ(key(d.path(), "control"), 1);
 }
 
 TEST(Executable, AnUnknownFlagExitsTwoWithUsage) {
