@@ -177,6 +177,12 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
       for (std::uint64_t i = 0; i < frames; ++i) {
         if (host.app().quitRequested()) return 0;
         if (maxFrames && framesRun >= *maxFrames) return 0;
+        if (!state.tickKeys.empty()) {
+          // Counted in unsigned so the largest value wraps instead of overflowing.
+          const auto next = static_cast<std::int32_t>(
+              static_cast<std::uint32_t>(host.save().get(state.tickKeys.front())) + 1u);
+          for (const std::string& k : state.tickKeys) host.save().set(k, next);
+        }
         host.step();
         ++framesRun;
       }

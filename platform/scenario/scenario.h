@@ -40,6 +40,9 @@ struct CommandResult {
 struct ScenarioState {
   std::size_t logCursor = 0;  // `expect log` looks at lines logged after this one
   bool sceneStarted = false;
+  // `tick key`: before every later frame each of these keys is set to one more than the first
+  // one's value, so they land in one commit per frame.
+  std::vector<std::string> tickKeys;
 };
 
 using CommandHandler = std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;

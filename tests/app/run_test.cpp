@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "s.scenario:1: \"wait\" needs a number of seconds"},
         ScriptCase{"unclosedQuote", "expect log \"half\n", 2,
                    "s.scenario:1: a quote is not closed"},
+        ScriptCase{"tickKeyCountsFramesFromTheSavedValue",
+                   "set key a 40\ntick key a b\nframes 5\nexpect key a 45\nexpect key b 45\n"
+                   "frames 1\nexpect key b 46\n",
+                   0, ""},
         ScriptCase{"unknownStatic", "set static MainMenu nope 1\n", 2,
                    "s.scenario:1: no static field MainMenu.nope"},
         // Counts that would never end, or not fit the frame counter, are refused up front.
