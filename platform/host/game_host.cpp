@@ -53,7 +53,7 @@ GameHost::GameHost(HostOptions options)
 }
 
 GameHost::~GameHost() {
-  world_.reset();
+  world_.reset();  // may already be gone after closeSave()
   save_.commitFrame();
 }
 
@@ -105,6 +105,11 @@ void GameHost::step(double dt) {
   paused_ = paused;
 }
 
-std::size_t GameHost::closeSave() { return save_.close(); }
+std::size_t GameHost::closeSave() {
+  // The world goes first: what its objects write as they are torn down is saved too.
+  world_.reset();
+  save_.commitFrame();
+  return save_.close();
+}
 
 }  // namespace platform

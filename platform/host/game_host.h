@@ -53,8 +53,9 @@ class GameHost {
   void step();
   void step(double dt);
 
-  // The end of the run: writes what the save still holds back, retrying for about a second, and
-  // closes it. Returns how many values could not be written (already reported).
+  // The end of the run (nothing may use the host after it): tears down the world, writes what
+  // the save still holds back, retrying for about a second, and closes it. Returns how many
+  // values could not be written (already reported).
   std::size_t closeSave();
   double frameTime() const { return 1.0 / options_.fps; }
   const HostOptions& options() const { return options_; }
