@@ -321,6 +321,20 @@ void PhysicsServiceImpl::switchKind(PhysicsBody& b, bool kinematic) {
   // world is what gives the broadphase its new collision group.
   btRigidBody& body = *b.body;
   world.removeRigidBody(&body);
+  // Whoever switched it (a put-back) has just placed it: it starts there, still, rather than
+  // being swept from its old pose as a kinematic move would be.
+  const Transform& t = b.owner->transform();
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
+  const btTransform pose = b.bodyPose(p, q);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  b.motion->setWorldTransform(pose);
+  if (b.zone) {
+    b.zone->setWorldTransform(pose);
+    world.updateSingleAabb(b.zone.get());
+  }
+  remember(b, p, q);
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
@@ -330,8 +344,6 @@ void PhysicsServiceImpl::switchKind(PhysicsBody& b, bool kinematic) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));
     body.setCcdMotionThreshold(0.0f);
     body.forceActivationState(DISABLE_DEACTIVATION);
-    // Bullet moves a kinematic body from its motion state; it must start where the body is.
-    b.motion->setWorldTransform(body.getWorldTransform());
   } else {
     body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     const float mass = std::max(b.rigidbody->mass, 1e-3f);
