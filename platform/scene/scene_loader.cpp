@@ -11,6 +11,7 @@
 
 #include "platform/engine/checked_number.h"
 #include "platform/engine/reflection.h"
+#include "platform/scene/level_file.h"
 
 namespace platform {
 
@@ -252,6 +253,11 @@ class Builder {
       expanded = entry;
       if (!expandPrefab(expanded, file, parent, depth)) return nullptr;
       where = file + " (prefab " + expanded["prefabFile"].get<std::string>() + ")";
+      jp = &expanded;
+    } else if (entry.is_object() && entry.contains("level")) {
+      expanded = entry;
+      if (!expandLevel(expanded, file, parent)) return nullptr;
+      where = file + " (level " + expanded["prefabFile"].get<std::string>() + ")";
       jp = &expanded;
     }
     const json& j = *jp;
@@ -547,8 +553,38 @@ class Builder {
       const fs::path rel = found.lexically_relative(base);
       if (!rel.empty() && *rel.begin() != "..") return true;
     }
-    why = "lies outside the game's scene folders";
+    why = "lies outside the game's scene and level folders";
     return false;
+  }
+
+  // A level file's objects (see level_file.h), with the use's keys laid over them.
+  bool expandLevel(json& use, const std::string& file, const std::string& parent) {
+    const std::string where =
+        (parent.empty() ? "" : parent + "/") + use.value("name", std::string("(level)"));
+    if (!use["level"].is_string()) {
+      error(file, where, "\"level\" must be a file name");
+      return false;
+    }
+    const std::string name = use["level"].get<std::string>();
+    // Level files are held to the same folders and sizes as prefabs.
+    fs::path found;
+    std::string why;
+    json doc;
+    if (!inside(name, found, why) || !readJson(found, doc, why)) {
+      error(file, where, "level file " + name + " " + why);
+      return false;
+    }
+    json base;
+    if (!platform::expandLevel(doc, found.filename().string(), base, why)) {
+      error(file, where, "level file " + name + ": " + why);
+      return false;
+    }
+    json overrides = use;
+    overrides.erase("level");
+    if (!mergeInto(base, overrides, file, where)) return false;
+    base["prefabFile"] = name;
+    use = std::move(base);
+    return true;
   }
 
   static SceneObject* step(SceneObject* at, const std::string& seg) {
@@ -637,7 +673,8 @@ bool SceneLibrary::buildFile(World& world, const fs::path& file, SceneBuild& out
   }
   // Prefabs are looked up beside the scene that uses them.
   const fs::path dir = file.has_parent_path() ? file.parent_path() : dir_;
-  Builder b(world, dir, {dir_, dir}, errors);
+  // Level files sit in the assets' levels folder beside the scenes.
+  Builder b(world, dir, {dir_, dir_.parent_path() / "levels", dir}, errors);
   SceneBuild build;
   for (const auto& oj : doc["objects"])
     if (auto o = b.object(oj, label, "", 0, true)) build.roots.push_back(std::move(o));

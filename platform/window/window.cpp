@@ -187,13 +187,34 @@ struct Window::Impl {
       // shared material, else its plain colour.
       const glm::vec4 tint = mesh->drawnColor();
       glColor4f(tint.r, tint.g, tint.b, tint.a);
-      primitives.draw(static_cast<int>(mesh->shape));
+      if (mesh->shape == MeshRenderer::Shape::Triangles)
+        drawTriangles(mesh->triangles.get());
+      else
+        primitives.draw(static_cast<int>(mesh->shape));
       ++drawCalls;
     });
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     poses.endFrame();
+  }
+
+  // A code-made mesh (a level's road) with its own per-vertex colours, seen from both sides.
+  static void drawTriangles(const TriangleMesh* m) {
+    if (!m || m->empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m->positions.data());
+    glNormalPointer(GL_FLOAT, 0, m->normals.data());
+    glColorPointer(4, GL_FLOAT, 0, m->colors.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m->indices.size()), GL_UNSIGNED_INT,
+                   m->indices.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glEnable(GL_CULL_FACE);
   }
 
   void drawCanvas(Canvas& canvas) {

@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "prefab \"/dev/zero\" must be a path relative"},
         BadFile{"prefab outside the folder",
                 R"({"objects": [{"prefab": "../../../../../../../../etc/passwd", "name": "A"}]})",
-                "lies outside the game's scene folders"}),
+                "lies outside the game's scene and level folders"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -300,8 +300,8 @@ TEST(SceneFile, PrefabsAreOnlySmallRegularFilesInsideTheSceneFolders) {
   fs::resize_file(dir.path() / "huge.json", (16u << 20) + 1);
   write(dir.path() / "sub" / "ok.json", R"({"name": "Fine"})");
   const std::pair<const char*, const char*> cases[] = {
-      {"linked.json", "prefab \"linked.json\" lies outside the game's scene folders"},
-      {"zero.json", "prefab \"zero.json\" lies outside the game's scene folders"},
+      {"linked.json", "prefab \"linked.json\" lies outside the game's scene and level folders"},
+      {"zero.json", "prefab \"zero.json\" lies outside the game's scene and level folders"},
       {"folder.json", "prefab \"folder.json\" is not a regular file"},
       {"huge.json", "prefab \"huge.json\" is larger than 16 MB"},
   };
