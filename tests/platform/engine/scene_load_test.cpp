@@ -278,7 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "prefab \"/dev/zero\" must be a path relative"},
         BadFile{"prefab outside the folder",
                 R"({"objects": [{"prefab": "../../../../../../../../etc/passwd", "name": "A"}]})",
-                "lies outside the game's scene and level folders"}),
+                "lies outside the game's scene and level folders"},
+        BadFile{"level file outside the folders",
+                R"({"objects": [{"level": "../../../../../../../../etc/passwd", "name": "L"}]})",
+                "x.json: L: level file ../../../../../../../../etc/passwd lies outside"},
+        BadFile{"level file at a device", R"({"objects": [{"level": "/dev/zero", "name": "L"}]})",
+                "x.json: L: level file /dev/zero must be a path relative"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
