@@ -221,8 +221,8 @@ def set_piece_hooks():
     Only the running level's objects are active, so another level's hooks change nothing seen."""
     hooks = []
     for n in range(1, LEVELS + 1):
-        spec = json.loads((LEVEL_FILES / f"level{n:02d}.json").read_text())
-        pieces = spec.get("setPieces", {})
+        level_doc = json.loads((LEVEL_FILES / f"level{n:02d}.json").read_text())
+        pieces = level_doc.get("setPieces", {})
         base = f"LevelSeletion/Level{n:02d}/SetPieces"
         if "anim" in pieces:
             hooks.append({"type": "LvlsAnimOn", "AnimCubes": f"{base}/Cubes"})

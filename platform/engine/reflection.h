@@ -215,7 +215,7 @@ class ClassBuilder {
       };
       f.refComponent = [self](Component& c, std::size_t i) -> Component* {
         if constexpr (std::is_same_v<Target, SceneObject>)
-          return nullptr;
+          return (void)self, (void)c, (void)i, nullptr;  // an object field names no component
         else
           return i == 0 ? self(c).get() : nullptr;
       };
@@ -237,7 +237,7 @@ class ClassBuilder {
       };
       f.refComponent = [self](Component& c, std::size_t i) -> Component* {
         if constexpr (std::is_same_v<Target, SceneObject>)
-          return nullptr;
+          return (void)self, (void)c, (void)i, nullptr;  // an object field names no component
         else
           return i < self(c).size() ? self(c)[i].get() : nullptr;
       };
