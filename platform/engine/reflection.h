@@ -89,6 +89,7 @@ struct ClassInfo {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component&)> isA;  // this class or one derived from it
+  std::uint8_t frameHooks = kAllHooks;        // the frame hooks the class overrides
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
 
@@ -322,6 +323,7 @@ ClassBuilder<C> Registry::define(std::string name) {
   if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
     info.create = [] { return std::make_unique<C>(); };
   info.isA = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+  info.frameHooks = frameHooksOf<C>();
   return ClassBuilder<C>(info);
 }
 

@@ -103,13 +103,17 @@ struct CarController::Vehicle : BodyAttachment {
 CarController::CarController() = default;
 CarController::~CarController() = default;
 
-CarController::InputStepHook CarController::setInputStepHook(InputStepHook hook) {
-  InputStepHook old = std::move(hook_);
-  hook_ = std::move(hook);
+CarController::InputStepHook CarController::setInputStepHook(World& world, InputStepHook hook) {
+  InputStepHook& slot = world.context<Hook>().step;
+  InputStepHook old = std::move(slot);
+  slot = std::move(hook);
   return old;
 }
 
-Rigidbody* CarController::rigidbody() const { return object().getComponent<Rigidbody>(); }
+Rigidbody* CarController::rigidbody() const {
+  if (!body_) body_ = object().getComponent<Rigidbody>();
+  return body_;
+}
 
 bool CarController::hasVehicle() const { return vehicle_ && vehicle_->vehicle; }
 
@@ -193,7 +197,7 @@ void CarController::readInput() {
   const InputState* keys = world().services().input;
   const bool keysUsed =
       keys && (keys->throttle != 0.0f || keys->brake != 0.0f || keys->steer != 0.0f);
-  DrivingButtons* pad = DrivingButtons::active();
+  DrivingButtons* pad = DrivingButtons::active(world());
   const float along = forwardSpeed();
   float drive = 0.0f, brake = 0.0f;
   onScreen_ = false;
@@ -242,12 +246,15 @@ void CarController::readInput() {
   }
   drive_ = drive;
   brake_ = brake;
-  if (onScreen_ && hook_) hook_(*this);
+  if (onScreen_) {
+    if (const InputStepHook& hook = world().context<Hook>().step) hook(*this);
+  }
 }
 
+void CarController::onInput() { readInput(); }
+
 void CarController::onUpdate() {
-  readInput();
-  placeWheels();
+  if (world().drawn()) placeWheels();
 }
 
 void CarController::onFixedStep() {

@@ -32,7 +32,7 @@ bool DrivingButtons::brakeHeld() const {
 }
 
 float DrivingButtons::steer() const {
-  if (MobileControllerSetting::mode == MobileController::SteeringWheel) {
+  if (MobileControllerSetting::of(world()).mode == MobileController::SteeringWheel) {
     const SteeringWheel* w = steeringWheel.get();
     return w ? w->input : 0.0f;
   }
@@ -41,10 +41,11 @@ float DrivingButtons::steer() const {
   return (r ? r->input() : 0.0f) - (l ? l->input() : 0.0f);
 }
 
-void DrivingButtons::onEnable() { active_ = this; }
+void DrivingButtons::onEnable() { world().context<Shown>().buttons = this; }
 
 void DrivingButtons::onDisable() {
-  if (active_ == this) active_ = nullptr;
+  Shown& shown = world().context<Shown>();
+  if (shown.buttons == this) shown.buttons = nullptr;
   gas_ = 0.0f;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace platform {
 
@@ -46,8 +47,8 @@ class DrivingButtons : public Component {
   bool brakeHeld() const;
   float steer() const;  // from the buttons or the wheel, as the mobile-controller setting says
 
-  // The shown DrivingButtons (the last one enabled), or nullptr.
-  static DrivingButtons* active() { return active_.get(); }
+  // The world's shown DrivingButtons (the last one enabled), or nullptr.
+  static DrivingButtons* active(World& world) { return world.context<Shown>().buttons.get(); }
 
  protected:
   void onEnable() override;
@@ -55,8 +56,10 @@ class DrivingButtons : public Component {
   void onUpdate() override;
 
  private:
+  struct Shown {
+    Handle<DrivingButtons> buttons;
+  };
   float gas_ = 0.0f;
-  static inline Handle<DrivingButtons> active_;
 };
 
 }  // namespace platform

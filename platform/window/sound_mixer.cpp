@@ -142,7 +142,7 @@ void SoundMixer::update(World& world) {
   });
   // Forget sources whose objects are gone.
   for (auto it = seen_.begin(); it != seen_.end();)
-    it = object_ids::resolve(it->second.owner) ? std::next(it) : seen_.erase(it);
+    it = world.resolve(it->second.owner) ? std::next(it) : seen_.erase(it);
 
   lock();
   paused_ = listener && listener->paused;

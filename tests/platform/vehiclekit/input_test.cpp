@@ -19,19 +19,12 @@ ButtonControl& pad(ProvingGround& g, const char* name) {
   return *g.w.at(std::string("VkCanvas/") + name).getComponent<ButtonControl>();
 }
 
-// Counts the hook's calls while a test runs, then puts the game's hook back.
+// Counts the hook's calls in place of the game's drag rule.
 struct CountingHook {
   int calls = 0;
-  CarController::InputStepHook saved;
-  CountingHook() {
-    saved = CarController::setInputStepHook([this](CarController&) { ++calls; });
+  explicit CountingHook(ProvingGround& g) {
+    CarController::setInputStepHook(g.w.world(), [this](CarController&) { ++calls; });
   }
-  ~CountingHook() { CarController::setInputStepHook(std::move(saved)); }
-};
-
-struct ModeGuard {
-  MobileController saved = MobileControllerSetting::mode;
-  ~ModeGuard() { MobileControllerSetting::mode = saved; }
 };
 
 TEST(CarInput, AWrittenSpeedHoldsUntilTheNextFixedStep) {
@@ -48,7 +41,7 @@ TEST(CarInput, AWrittenSpeedHoldsUntilTheNextFixedStep) {
 
 TEST(CarInput, TheHookRunsOnlyWhileTheOnScreenControlsDrive) {
   ProvingGround g;
-  CountingHook hook;
+  CountingHook hook(g);
   g.w.frames(10);
   EXPECT_EQ(hook.calls, 10);
   EXPECT_TRUE(g.controller->usingOnScreenInput());
@@ -93,7 +86,6 @@ TEST(CarInput, AUiButtonHeldOnTheSameObjectCountsAsPressed) {
 }
 
 TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
-  ModeGuard guard;
   ProvingGround g;
   g.w.at("VkCanvas/Wheel").setActive(true);  // shown in the steering-wheel scheme
   auto* wheel = g.w.at("VkCanvas/Wheel").getComponent<platform::SteeringWheel>();
@@ -106,7 +98,7 @@ TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
   };
   for (const Case& c :
        {Case{MobileController::TouchButtons, 1.0f}, Case{MobileController::SteeringWheel, -0.5f}}) {
-    MobileControllerSetting::mode = c.mode;
+    MobileControllerSetting::of(g.w.world()).mode = c.mode;
     g.w.frames(1);
     EXPECT_FLOAT_EQ(g.controller->steerInput(), c.steer);
   }
