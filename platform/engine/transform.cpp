@@ -54,10 +54,12 @@ bool same(const T& a, const T& b) {
 }
 }  // namespace
 
-const Transform::Cache& Transform::cache() const {
-  const Transform* p = parentTransform();
-  const Cache* up = p ? &p->cache() : nullptr;
+const Transform::Cache& Transform::cache(std::uint64_t pass) const {
   Cache& c = cache_;
+  if (pass != 0 && c.checkedIn == pass) return c;
+  c.checkedIn = pass;
+  const Transform* p = parentTransform();
+  const Cache* up = p ? &p->cache(pass) : nullptr;
   if (c.valid && c.parent == p && (!up || c.parentVersion == up->version) &&
       same(c.position, localPosition) && same(c.localRotation, localRotation) &&
       same(c.scale, localScale))

@@ -49,8 +49,10 @@ class Transform {
   glm::mat4 localMatrix() const;
   glm::mat4 worldMatrix() const;
   // Changes whenever the world pose may have changed (a local pose here or above was written);
-  // the same number means the same world pose, so a watcher can skip comparing poses.
-  std::uint64_t worldVersion() const { return cache().version; }
+  // the same number means the same world pose, so a watcher can skip comparing poses. A caller
+  // that reads many poses while none is written (the physics step's watch) may name its pass
+  // (non-zero, new each time): a parent already checked in that pass is not checked again.
+  std::uint64_t worldVersion(std::uint64_t pass = 0) const { return cache(pass).version; }
 
   SceneObject& object() const { return owner_; }
 
@@ -66,10 +68,11 @@ class Transform {
     const Transform* parent = nullptr;
     std::uint64_t parentVersion = 0;
     std::uint64_t version = 0;
+    std::uint64_t checkedIn = 0;  // the last named pass that checked it
     bool valid = false;
   };
   const Transform* parentTransform() const;
-  const Cache& cache() const;
+  const Cache& cache(std::uint64_t pass = 0) const;
   void forgetCache() { cache_.valid = false; }  // the object moved to another parent
   SceneObject& owner_;
   mutable Cache cache_;

@@ -350,7 +350,7 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
 
 void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
   const Transform& t = b.owner->transform();
-  watches[b.index].version = t.worldVersion();
+  if (!watches[b.index].dynamic) watches[b.index].version = t.worldVersion();
   const glm::vec3 p = t.position();
   const glm::quat q = t.rotation();
   if (p == b.lastPosition && q == b.lastRotation) return;
@@ -388,7 +388,8 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
 void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
   b.lastPosition = p;
   b.lastRotation = q;
-  watches[b.index].version = b.owner->transform().worldVersion();
+  Watch& w = watches[b.index];
+  if (!w.dynamic) w.version = b.owner->transform().worldVersion();  // the rest are looked at anyway
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
@@ -519,8 +520,9 @@ void PhysicsService::fixedStep(World& world, double dt) {
   s.flush();
   for (std::size_t i = 0; i < s.bodies.size(); ++i) {
     const PhysicsServiceImpl::Watch& w = s.watches[i];
-    if (!w.dynamic && w.transform->worldVersion() == w.version)
-      continue;  // a static body nobody moved: the common case, kept cheap
+    // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
+    // loop, so the step's number names a pass that checks each shared parent once.
+    if (!w.dynamic && w.transform->worldVersion(s.steps + 1) == w.version) continue;
     PhysicsBody& b = *s.bodies[i];
     if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic)) {
       markDirty(*b.owner);  // switching between kinematic and dynamic builds the body anew

@@ -23,7 +23,11 @@ void SteeringWheel::onUpdate() {
     input = input > 0.0f ? std::max(0.0f, input - back) : std::min(0.0f, input + back);
   }
   input = std::clamp(input, -1.0f, 1.0f);
-  transform().setLocalEulerAngles({0.0f, 0.0f, -input * maxAngle});
+  const float angle = -input * maxAngle;
+  if (turned_ && angle == shownAngle_) return;  // a wheel at rest is not turned again
+  turned_ = true;
+  shownAngle_ = angle;
+  transform().setLocalEulerAngles({0.0f, 0.0f, angle});
 }
 
 bool DrivingButtons::brakeHeld() const {

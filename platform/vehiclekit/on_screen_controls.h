@@ -31,6 +31,10 @@ class SteeringWheel : public Component {
 
  protected:
   void onUpdate() override;
+
+ private:
+  bool turned_ = false;
+  float shownAngle_ = 0.0f;
 };
 
 class DrivingButtons : public Component {
