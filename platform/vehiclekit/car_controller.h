@@ -6,7 +6,8 @@
 // when they are shown. Only with on-screen input does the input step run the game's hook (its
 // drag rule). The wheel objects are placed for drawing only while something draws the world.
 // Each fixed step the controller recomputes `speed` from the body, then drives: engine force
-// shared by the four wheels, cut off so the car never passes `topSpeed`, brakes from
+// shared by the four wheels, cut off so the car never passes `topSpeed` (down a slope too, where
+// the brakes hold it at the limit while it is driven), brakes from
 // `brakeInput` and the brake controls (the handbrake key locks the rear wheels), steering on the
 // front wheels.
 #pragma once
