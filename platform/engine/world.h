@@ -149,6 +149,11 @@ class World {
   void frame(double dt);
   // At most this many fixed steps per frame, so a long frame cannot spiral.
   int maxFixedStepsPerFrame = 5;
+  // How many components the next walk of that hook visits (those switched off since they
+  // joined are still counted until the frame ends), for tests and benchmarks.
+  std::size_t hookListSize(FrameHook hook) const {
+    return hooks_[static_cast<std::size_t>(hook)].size();
+  }
 
   // ---- sequences and delayed calls (behaviours use the wrappers in Behaviour)
   void startSequence(Component& owner, Sequence sequence, std::string name);
