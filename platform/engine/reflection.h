@@ -212,12 +212,12 @@ class ClassBuilder {
       f.refObject = [self](Component& c, std::size_t i) {
         return i == 0 ? detail::handleObject(self(c)) : nullptr;
       };
-      f.refComponent = [self](Component& c, std::size_t i) -> Component* {
-        if constexpr (std::is_same_v<Target, SceneObject>)
-          return nullptr;
-        else
+      if constexpr (std::is_same_v<Target, SceneObject>)
+        f.refComponent = [](Component&, std::size_t) -> Component* { return nullptr; };
+      else
+        f.refComponent = [self](Component& c, std::size_t i) -> Component* {
           return i == 0 ? self(c).get() : nullptr;
-      };
+        };
     } else if constexpr (detail::IsHandleVector<T>::value) {
       using Target = typename detail::IsHandle<typename detail::IsVector<T>::Elem>::Target;
       f.kind = std::is_same_v<Target, SceneObject> ? FieldKind::ObjectRefList
@@ -234,12 +234,12 @@ class ClassBuilder {
       f.refObject = [self](Component& c, std::size_t i) -> SceneObject* {
         return i < self(c).size() ? detail::handleObject(self(c)[i]) : nullptr;
       };
-      f.refComponent = [self](Component& c, std::size_t i) -> Component* {
-        if constexpr (std::is_same_v<Target, SceneObject>)
-          return nullptr;
-        else
+      if constexpr (std::is_same_v<Target, SceneObject>)
+        f.refComponent = [](Component&, std::size_t) -> Component* { return nullptr; };
+      else
+        f.refComponent = [self](Component& c, std::size_t i) -> Component* {
           return i < self(c).size() ? self(c)[i].get() : nullptr;
-      };
+        };
     } else if constexpr (detail::IsVector<T>::value) {
       using E = typename detail::IsVector<T>::Elem;
       if constexpr (std::is_same_v<E, float>)
