@@ -110,10 +110,7 @@ CarController::InputStepHook CarController::setInputStepHook(World& world, Input
   return old;
 }
 
-Rigidbody* CarController::rigidbody() const {
-  if (!body_) body_ = object().getComponent<Rigidbody>();
-  return body_;
-}
+Rigidbody* CarController::rigidbody() const { return object().getComponent<Rigidbody>(); }
 
 bool CarController::hasVehicle() const { return vehicle_ && vehicle_->vehicle; }
 

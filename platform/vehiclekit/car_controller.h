@@ -102,8 +102,7 @@ class CarController : public Component {
   float brake_ = 0.0f;      // 0..1 from the controls (brakeInput adds to it)
   float steer_ = 0.0f;      // -1..1 wanted
   float steerNow_ = 0.0f;
-  float reverseHold_ = 0.0f;           // seconds the brake control has been held at a standstill
-  mutable Rigidbody* body_ = nullptr;  // found once: components live as long as their object
+  float reverseHold_ = 0.0f;  // seconds the brake control has been held at a standstill
   struct Hook {
     InputStepHook step;
   };

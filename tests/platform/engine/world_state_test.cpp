@@ -54,6 +54,17 @@ TEST(ObjectIds, EachWorldHasItsOwnTable) {
   EXPECT_FALSE(kept);
 }
 
+TEST(ComponentLookup, AKeptAnswerIsRenewedWhenAComponentIsAdded) {
+  World w;
+  SceneObject& o = w.createObject("O");
+  EXPECT_EQ(o.getComponent<Marker>(), nullptr);
+  Marker& m = o.addComponent<Marker>();
+  EXPECT_EQ(o.getComponent<Marker>(), &m);
+  EXPECT_EQ(o.getComponent<platform::Behaviour>(), &m) << "a base class finds it too";
+  o.addComponent<Marker>();
+  EXPECT_EQ(o.getComponent<Marker>(), &m) << "still the first";
+}
+
 struct Counter {
   int value = 0;
 };
