@@ -344,6 +344,10 @@ class Builder {
               type + "." + key + ": expected " + expectedText(*f) + ", found " + shown(*it));
       }
     }
+    for (const FieldInfo& f : info->fields)
+      if (f.check)
+        if (const std::string why = f.check(*c); !why.empty())
+          error(file, path, type + "." + f.name + ": " + why);
     o.addComponent(std::move(c));
     fileOf_[&o] = file;
   }

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -19,9 +20,11 @@
 #include "platform/input/input_state.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_stats.h"
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
@@ -29,6 +32,8 @@
 #include "platform/window/png_writer.h"
 #include "platform/window/pose_history.h"
 #include "platform/window/primitives.h"
+#include "platform/window/sdl_input.h"
+#include "platform/window/window_icon.h"
 
 namespace platform {
 
@@ -45,17 +50,10 @@ struct TextTexture {
   std::uint64_t lastUsed = 0;
 };
 
-template <class F>
-void eachActive(SceneObject& o, F&& f) {
-  if (!o.activeInHierarchy()) return;
-  f(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) eachActive(*o.child(i), f);
-}
-
 }  // namespace
 
 struct Window::Impl {
-  Handle<Button> held;  // the button the pointer went down on, until it comes up
+  std::unique_ptr<SdlInput> input;
   AdOverlay ads;
   PoseHistory poses;
   std::uint64_t lastTicks = 0;
@@ -67,8 +65,10 @@ struct Window::Impl {
   std::uint64_t frame = 0;
   Primitives primitives;
   int width = 1280, height = 720;
+  std::uint32_t drawCalls = 0;  // this frame's, for the frame-time overlay
 
   ~Impl() {
+    input.reset();
     for (auto& [k, t] : texts) glDeleteTextures(1, &t.id);
     for (auto& [s, f] : fonts) TTF_CloseFont(f);
     if (TTF_WasInit()) TTF_Quit();
@@ -188,6 +188,7 @@ struct Window::Impl {
       const glm::vec4 tint = mesh->drawnColor();
       glColor4f(tint.r, tint.g, tint.b, tint.a);
       primitives.draw(static_cast<int>(mesh->shape));
+      ++drawCalls;
     });
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
@@ -198,12 +199,14 @@ struct Window::Impl {
   void drawCanvas(Canvas& canvas) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, canvas.referenceSize.x, 0, canvas.referenceSize.y, -1, 1);
+    // The canvas scales to fit the window (see Canvas): its layout spans the whole window.
+    const glm::vec2 layout = canvas.layoutSize();
+    glOrtho(0, layout.x, 0, layout.y, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // Text textures are made at the reference size; scale the glyphs with the window.
-    const float pixelScale = static_cast<float>(height) / canvas.referenceSize.y;
-    eachActive(canvas.object(), [&](SceneObject& o) {
+    // Text textures are made at the window's pixel size; scale the glyphs with the canvas.
+    const float pixelScale = canvas.scale();
+    forEachInLayer(canvas.object(), [&](SceneObject& o) {
       for (const auto& comp : o.components()) {
         if (!comp->isActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<Image*>(comp.get())) drawImage(*img);
@@ -212,7 +215,8 @@ struct Window::Impl {
     });
   }
 
-  static void quad(float x0, float y0, float x1, float y1) {
+  void quad(float x0, float y0, float x1, float y1) {
+    ++drawCalls;
     glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
     glVertex2f(x0, y0);
@@ -263,14 +267,15 @@ struct Window::Impl {
     const double dt = lastTicks ? static_cast<double>(now - lastTicks) / 1000.0 : 0.0;
     lastTicks = now;
     if (!service) return;
+    const float pixelScale = adScale();
+    ads.screen = windowPixels() / pixelScale;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 1280, 0, 720, -1, 1);
+    glOrtho(0, ads.screen.x, 0, ads.screen.y, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const float pixelScale = static_cast<float>(height) / 720.0f;
     Painter paint;
-    paint.fill = [](const Widget::Rect& r, glm::vec4 c) {
+    paint.fill = [this](const Widget::Rect& r, glm::vec4 c) {
       glColor4f(c.r, c.g, c.b, c.a);
       quad(r.min.x, r.min.y, r.max.x, r.max.y);
     };
@@ -281,40 +286,19 @@ struct Window::Impl {
     ads.draw(*service, dt, paint);
   }
 
-  // Canvases are laid out on a 1280 x 720 reference screen (y up); the pointer comes in window
-  // pixels (y down).
-  glm::vec2 toReference(glm::vec2 p) const {
-    return {p.x * 1280.0f / static_cast<float>(std::max(1, width)),
-            (static_cast<float>(height) - p.y) * 720.0f / static_cast<float>(std::max(1, height))};
-  }
-
-  void pointerToButtons(World& world, const InputState& in) {
-    const glm::vec2 at = toReference(in.pointer);
-    AdService* service = world.services().ads;
-    if (in.pointerPressed && service && ads.press(*service, at)) return;
-    if (in.pointerPressed) {
-      held = buttonAt(world, at);
-      if (held) held->pointerDown();
-    }
-    if (in.pointerReleased && held) {
-      Button* b = held.get();
-      held = nullptr;
-      b->pointerUp(buttonAt(world, at) == b);
-    }
+  glm::vec2 windowPixels() const { return {static_cast<float>(width), static_cast<float>(height)}; }
+  // The ad cards are laid out like a canvas of the 1280 x 720 reference (see AdOverlay::screen).
+  float adScale() const { return Canvas::fitScale(windowPixels(), {1280.0f, 720.0f}); }
+  // The ad cards' screen (y up) from a window pixel (y down).
+  glm::vec2 toAdScreen(glm::vec2 p) const {
+    return glm::vec2(p.x, windowPixels().y - p.y) / adScale();
   }
 
   void drawUi(World& world) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    std::vector<Canvas*> canvases;
-    world.forEachComponent([&](Component& c) {
-      if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->isActiveAndEnabled())
-        canvases.push_back(cv);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : canvases) drawCanvas(*c);
+    for (Canvas* c : canvasesInDrawOrder(world)) drawCanvas(*c);
     drawAds(world);
     glDisable(GL_BLEND);
   }
@@ -344,7 +328,9 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     error = std::string("cannot get OpenGL: ") + SDL_GetError();
     return false;
   }
-  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  // Adaptive sync first (a late frame tears instead of waiting a whole refresh), then plain.
+  if (!o.vsync || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  setWindowIcon(impl->window);
   if (TTF_Init() == 0)
     for (const char* f : kFonts)
       if (SDL_RWops* rw = SDL_RWFromFile(f, "rb")) {
@@ -356,94 +342,32 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     std::fprintf(stderr, "stuntdrive: no font found; texts are not drawn\n");
   impl->primitives.build();
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i)
-    if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
+  impl->input = std::make_unique<SdlInput>(impl->window);
   impl_ = std::move(impl);
   return true;
 }
 
-void Window::deliverPointer(GameHost& host) { impl_->pointerToButtons(host.world(), host.input()); }
+InputBackend& Window::input() { return *impl_->input; }
+
+void Window::setReadDevices(bool on) { impl_->input->readDevices = on; }
+
+bool Window::pressOverlay(World& world, glm::vec2 pixel) {
+  AdService* service = world.services().ads;
+  return service && impl_->ads.press(*service, impl_->toAdScreen(pixel));
+}
+
+bool Window::vsyncInEffect() const { return SDL_GL_GetSwapInterval() != 0; }
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
 
 bool Window::pollEvents(GameHost& host) {
-  InputState& in = host.input();
-  in.beginFrame();
-  bool open = true;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) in.pointerDown = in.pointerPressed = true;
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          in.pointerDown = false;
-          in.pointerReleased = true;
-        }
-        break;
-      case SDL_FINGERDOWN:
-        in.pointerDown = in.pointerPressed = true;
-        break;
-      case SDL_FINGERUP:
-        in.pointerDown = false;
-        in.pointerReleased = true;
-        break;
-      default:
-        break;
-    }
-  }
-  int mx, my;
-  SDL_GetMouseState(&mx, &my);
-  int ww, wh;
-  SDL_GetWindowSize(impl_->window, &ww, &wh);
-  SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
-  in.pointer = {static_cast<float>(mx) * static_cast<float>(impl_->width) /
-                    static_cast<float>(std::max(1, ww)),
-                static_cast<float>(my) * static_cast<float>(impl_->height) /
-                    static_cast<float>(std::max(1, wh))};
-
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  auto any = [&](std::initializer_list<SDL_Scancode> codes) {
-    for (SDL_Scancode c : codes)
-      if (k[c]) return true;
-    return false;
-  };
-  in.setHeld(Key::Up, any({SDL_SCANCODE_UP, SDL_SCANCODE_W}));
-  in.setHeld(Key::Down, any({SDL_SCANCODE_DOWN, SDL_SCANCODE_S}));
-  in.setHeld(Key::Left, any({SDL_SCANCODE_LEFT, SDL_SCANCODE_A}));
-  in.setHeld(Key::Right, any({SDL_SCANCODE_RIGHT, SDL_SCANCODE_D}));
-  in.setHeld(Key::Handbrake, any({SDL_SCANCODE_SPACE}));
-  in.setHeld(Key::Nitro, any({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}));
-  in.setHeld(Key::Camera, any({SDL_SCANCODE_C}));
-  bool back = any({SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK});
-
-  float throttle = in.held(Key::Up) ? 1.0f : 0.0f;
-  float brake = in.held(Key::Down) ? 1.0f : 0.0f;
-  float steer = (in.held(Key::Right) ? 1.0f : 0.0f) - (in.held(Key::Left) ? 1.0f : 0.0f);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
-    if (!pad) continue;
-    auto axis = [&](SDL_GameControllerAxis a) {
-      return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
-    };
-    throttle = std::max(throttle, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-    brake = std::max(brake, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    const float stick = axis(SDL_CONTROLLER_AXIS_LEFTX);
-    if (std::abs(stick) > 0.15f) steer = std::clamp(stick, -1.0f, 1.0f);
-    back = back || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_BACK);
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.setHeld(Key::Nitro, true);
-  }
-  in.throttle = throttle;
-  in.brake = brake;
-  in.steer = steer;
-  in.setHeld(Key::Throttle, throttle > 0.5f);
-  in.setHeld(Key::Brake, brake > 0.5f);
-  in.setHeld(Key::Back, back);
-  host.app().setBackKeyHeld(back);
-
-  deliverPointer(host);
+  const bool open = impl_->input->poll();
   const AppServices& app = host.app();
   SDL_ShowCursor(app.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
   SDL_SetRelativeMouseMode(app.cursorLocked ? SDL_TRUE : SDL_FALSE);
@@ -457,10 +381,13 @@ bool Window::pollEvents(GameHost& host) {
 void Window::render(World& world) {
   world.setDrawn(true);  // from now on the world does its visual-only work (wheels) for us
   ++impl_->frame;
+  impl_->drawCalls = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
   glViewport(0, 0, impl_->width, impl_->height);
   impl_->drawScene(world);
   impl_->drawUi(world);
   impl_->evictTexts();
+  if (RenderStats* stats = world.services().renderStats) stats->drawCalls = impl_->drawCalls;
 }
 
 void Window::present() { SDL_GL_SwapWindow(impl_->window); }

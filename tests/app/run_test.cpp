@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"unclosedQuote", "expect log \"half\n", 2,
                    "s.scenario:1: a quote is not closed"},
         ScriptCase{"unknownStatic", "set static MainMenu nope 1\n", 2,
-                   "s.scenario:1: no static field MainMenu.nope"}),
+                   "s.scenario:1: no static field MainMenu.nope"},
+        // Nothing runs: the frame to save exists only in a window.
+        ScriptCase{"screenshotNeedsAWindow", "set key coins 5\nwait 1\nscreenshot /tmp/x.png\n", 2,
+                   "s.scenario:3: screenshot needs a window: run with --window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Executable, AnUnreadableScriptExitsTwo) {
@@ -141,6 +144,18 @@ TEST(Executable, ABadBootSceneStopsTheStartWithExitTwo) {
                         "STUNTDRIVE_ASSETS=" + (d.path() / "assets").string());
   EXPECT_EQ(r.exit, 2);
   EXPECT_NE(r.output.find("boot.json: A: unknown component \"Nope\""), std::string::npos)
+      << r.output;
+}
+
+TEST(Executable, ASceneNamingAClipTheGameCannotMakeStopsTheStartWithExitTwo) {
+  TempDir d;
+  write(d.path() / "assets/scenes/boot.json", R"({"objects": [{"name": "Radio", "children": [
+      {"name": "Horn", "components": [{"type": "AudioSource", "clip": "horn"}]}]}]})");
+  const Outcome r = run("--headless --data-dir " + (d.path() / "data").string() + " --seconds 1",
+                        "STUNTDRIVE_ASSETS=" + (d.path() / "assets").string());
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.output.find("boot.json: Radio/Horn: AudioSource.clip: no clip \"horn\""),
+            std::string::npos)
       << r.output;
 }
 
