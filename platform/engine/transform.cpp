@@ -73,6 +73,7 @@ const Transform::Cache& Transform::cache(std::uint64_t pass) const {
   c.parentVersion = up ? up->version : 0;
   ++c.version;
   c.valid = true;
+  c.inverseValid = false;
   return c;
 }
 
@@ -126,7 +127,12 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(cache().world) * glm::vec4(world, 1.0f));
+  const Cache& c = cache();
+  if (!c.inverseValid) {
+    cache_.inverse = glm::inverse(c.world);
+    cache_.inverseValid = true;
+  }
+  return glm::vec3(cache_.inverse * glm::vec4(world, 1.0f));
 }
 
 }  // namespace platform

@@ -60,6 +60,7 @@ class Transform {
   friend class SceneObject;
   struct Cache {
     glm::mat4 world{1.0f};
+    glm::mat4 inverse{1.0f};  // of `world`, made when first asked for after a rebuild
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The local pose and the parent it was built from.
     glm::vec3 position{0.0f};
@@ -70,6 +71,7 @@ class Transform {
     std::uint64_t version = 0;
     std::uint64_t checkedIn = 0;  // the last named pass that checked it
     bool valid = false;
+    bool inverseValid = false;
   };
   const Transform* parentTransform() const;
   const Cache& cache(std::uint64_t pass = 0) const;

@@ -350,7 +350,10 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
 
 void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
   const Transform& t = b.owner->transform();
-  if (!watches[b.index].dynamic) watches[b.index].version = t.worldVersion();
+  // The same version as when physics last wrote or read it: nobody moved it since.
+  const std::uint64_t version = t.worldVersion();
+  if (version == watches[b.index].version) return;
+  watches[b.index].version = version;
   const glm::vec3 p = t.position();
   const glm::quat q = t.rotation();
   if (p == b.lastPosition && q == b.lastRotation) return;
@@ -388,8 +391,7 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
 void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
   b.lastPosition = p;
   b.lastRotation = q;
-  Watch& w = watches[b.index];
-  if (!w.dynamic) w.version = b.owner->transform().worldVersion();  // the rest are looked at anyway
+  watches[b.index].version = b.owner->transform().worldVersion();
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
