@@ -26,7 +26,7 @@ void BM_Frame_10kBehaviours_1kSequences(benchmark::State& state) {
   platform::World world;
   std::vector<Spinner*> spinners;
   for (int o = 0; o < 1000; ++o) {
-    auto& obj = world.createObject("O" + std::to_string(o));
+    auto& obj = world.createObject(std::string("O").append(std::to_string(o)));
     for (int b = 0; b < 10; ++b) spinners.push_back(&obj.addComponent<Spinner>());
   }
   for (int s = 0; s < 1000; ++s) spinners[static_cast<std::size_t>(s) * 10]->wait(1e9);

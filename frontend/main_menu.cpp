@@ -232,14 +232,14 @@ const std::unordered_map<std::string, MainMenu::Command>& MainMenu::commands() {
           [](M& m) {
             m.panel(M::kGarage, false);
             m.panel(M::kMain, true);
-            MobileControllerSetting::mode = MobileController::SteeringWheel;
+            MobileControllerSetting::of(m.world()).mode = MobileController::SteeringWheel;
           }}},
         {"touch",
          {false,
           [](M& m) {
             m.panel(M::kGarage, false);
             m.panel(M::kMain, true);
-            MobileControllerSetting::mode = MobileController::TouchButtons;
+            MobileControllerSetting::of(m.world()).mode = MobileController::TouchButtons;
           }}},
         // The words are the button's faces, not the result: "soundon" silences.
         {"soundon",

@@ -30,11 +30,6 @@ void applyDragRule(CarController& car) {
   if (platform::Rigidbody* body = car.rigidbody()) body->drag = drag;
 }
 
-[[maybe_unused]] const bool hookRegistered = [] {
-  CarController::setInputStepHook(&applyDragRule);
-  return true;
-}();
-
 }  // namespace
 
 bool CarSelection::dragFor(const CarSelection& s, CarController::Direction direction, float speed,
@@ -47,6 +42,8 @@ bool CarSelection::dragFor(const CarSelection& s, CarController::Direction direc
   if (s.isRaceBtnPress && !s.isBrakePress && forward) return drag = 0.05f, true;
   return false;
 }
+
+void CarSelection::onWake() { CarController::setInputStepHook(world(), &applyDragRule); }
 
 void CarSelection::onStart() {
   isGameStarted = true;

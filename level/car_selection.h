@@ -1,6 +1,6 @@
 // Turns the car chosen in the menu into the driven car, and answers the driving buttons: race
 // and brake flags, nitro, the brake light and the camera button. The vehicle kit's car
-// controller reads the three flags every frame through the drag rule registered here.
+// controller reads the three flags every frame through the drag rule it registers when it wakes.
 #pragma once
 
 #include "platform/engine/behaviour.h"
@@ -40,5 +40,6 @@ class CarSelection : public platform::Behaviour {
                       float speed, float& drag);
 
  protected:
+  void onWake() override;
   void onStart() override;
 };

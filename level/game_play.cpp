@@ -20,14 +20,14 @@ void GamePlay::ChangeControl() {
   if (save().get(keys::control) != 0) {
     save().set(keys::control, 0);
     if (platform::DrivingButtons* b = obj.get()) b->gasButton = nos1;
-    MobileControllerSetting::mode = MobileController::TouchButtons;
+    MobileControllerSetting::of(world()).mode = MobileController::TouchButtons;
     show(SteerBtn, true);
     show(TouchBtn, false);
   } else {
     log().line("Switch Control");
     save().set(keys::control, 1);
     if (platform::DrivingButtons* b = obj.get()) b->gasButton = nos2;
-    MobileControllerSetting::mode = MobileController::SteeringWheel;
+    MobileControllerSetting::of(world()).mode = MobileController::SteeringWheel;
     show(SteerBtn, false);
     show(TouchBtn, true);
   }

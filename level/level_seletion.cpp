@@ -26,7 +26,7 @@ void LevelSeletion::Selection_Sky() {
   const platform::Handle<platform::Material>* skies[] = {&sky1, &sky2, &sky3};
   const platform::Handle<platform::Material>* cubes[] = {&Cube1, &Cube2, &Cube3};
   const std::int32_t drawn = random().range(0, 3);
-  if (platform::Sky* sky = platform::Sky::current()) sky->material = *skies[drawn];
+  if (platform::Sky* sky = platform::Sky::current(world())) sky->material = *skies[drawn];
   platform::SceneObject* cube = CommonCube.get();
   platform::MeshRenderer* mesh = cube ? cube->getComponent<platform::MeshRenderer>() : nullptr;
   if (!mesh) return;

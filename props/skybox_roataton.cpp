@@ -5,7 +5,7 @@
 #include "platform/render/sky.h"
 
 void SkyboxRoataton::onUpdate() {
-  if (platform::Material* m = platform::Sky::currentMaterial())
+  if (platform::Material* m = platform::Sky::currentMaterial(world()))
     m->setFloat("_Rotation", time().clock());
 }
 

@@ -26,7 +26,10 @@ void Component::refreshLive() {
       enabled_ && woken_ && !dying_ && object_->attached() && object_->activeInHierarchy();
   if (should == live_) return;
   live_ = should;
-  if (should && !started_) object_->world().startsPending_ = true;
+  World& w = object_->world();
+  if (should && !started_) w.startsPending_ = true;
+  if (should && started_) w.joinHookLists(*this);
+  if (!should && hookLists_) w.hooksStale_ = true;
   if (should)
     onEnable();
   else

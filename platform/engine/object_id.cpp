@@ -1,54 +1,29 @@
-// Slot table behind ObjectId: slots are reused, generations are not.
+// Slot table behind ObjectId.
 #include "platform/engine/object_id.h"
 
-#include <vector>
+namespace platform {
 
-namespace platform::object_ids {
-namespace {
-struct Slot {
-  void* object = nullptr;
-  std::uint32_t generation = 0;
-};
-std::vector<Slot>& slots() {
-  static std::vector<Slot> table(1);  // slot 0 stays empty
-  return table;
-}
-std::vector<std::uint32_t>& freeList() {
-  static std::vector<std::uint32_t> list;
-  return list;
-}
-}  // namespace
-
-ObjectId issue(void* object) {
-  auto& table = slots();
+ObjectId ObjectTable::issue(void* object) {
   std::uint32_t index;
-  if (!freeList().empty()) {
-    index = freeList().back();
-    freeList().pop_back();
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(table.size());
-    table.emplace_back();
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
   }
-  Slot& slot = table[index];
+  Slot& slot = slots_[index];
   slot.object = object;
   ++slot.generation;
   if (slot.generation == 0) ++slot.generation;
   return {index, slot.generation};
 }
 
-void retire(ObjectId id) {
-  auto& table = slots();
-  if (id.index == 0 || id.index >= table.size() || table[id.index].generation != id.generation)
+void ObjectTable::retire(ObjectId id) {
+  if (id.index == 0 || id.index >= slots_.size() || slots_[id.index].generation != id.generation)
     return;
-  table[id.index].object = nullptr;
-  freeList().push_back(id.index);
+  slots_[id.index].object = nullptr;
+  free_.push_back(id.index);
 }
 
-void* resolve(ObjectId id) {
-  const auto& table = slots();
-  if (id.index >= table.size()) return nullptr;
-  const Slot& slot = table[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
-}
-
-}  // namespace platform::object_ids
+}  // namespace platform

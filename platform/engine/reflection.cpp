@@ -131,9 +131,16 @@ bool parseNumbers(std::string_view t, float* out, int n) {
 
 bool near(double a, double b) { return std::abs(a - b) <= 1e-4 * std::max(1.0, std::abs(b)); }
 
+// Appends a word of a space-separated list. (Appending in place, rather than building
+// `" " + word` first, also keeps GCC 12's overlap check from misfiring inside std::string.)
+void addWord(std::string& s, std::string_view word, bool first) {
+  if (!first) s += ' ';
+  s += word;
+}
+
 std::string vecText(const float* v, int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? " " : "") + numberText(v[i]);
+  for (int i = 0; i < n; ++i) addWord(s, numberText(v[i]), i == 0);
   return s;
 }
 
@@ -176,25 +183,25 @@ std::string fieldText(Component& c, const FieldInfo& f) {
     case FieldKind::ComponentRefList: {
       std::string s;
       for (std::size_t i = 0, n = f.refCount(c); i < n; ++i)
-        s += (i ? " " : "") + objectText(f.refObject(c, i));
+        addWord(s, objectText(f.refObject(c, i)), i == 0);
       return s;
     }
     case FieldKind::FloatList: {
       std::string s;
       for (float v : *static_cast<std::vector<float>*>(f.address(c)))
-        s += (s.empty() ? "" : " ") + numberText(v);
+        addWord(s, numberText(v), s.empty());
       return s;
     }
     case FieldKind::IntList: {
       std::string s;
       for (int v : *static_cast<std::vector<std::int32_t>*>(f.address(c)))
-        s += (s.empty() ? "" : " ") + std::to_string(v);
+        addWord(s, std::to_string(v), s.empty());
       return s;
     }
     case FieldKind::StringList: {
       std::string s;
       for (const auto& v : *static_cast<std::vector<std::string>*>(f.address(c)))
-        s += (s.empty() ? "" : " ") + v;
+        addWord(s, v, s.empty());
       return s;
     }
   }

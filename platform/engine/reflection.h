@@ -91,6 +91,7 @@ struct ClassInfo {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component&)> isA;  // this class or one derived from it
+  std::uint8_t frameHooks = kAllHooks;        // the frame hooks the class overrides
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
 
@@ -213,12 +214,12 @@ class ClassBuilder {
       f.refObject = [self](Component& c, std::size_t i) {
         return i == 0 ? detail::handleObject(self(c)) : nullptr;
       };
-      f.refComponent = [self](Component& c, std::size_t i) -> Component* {
-        if constexpr (std::is_same_v<Target, SceneObject>)
-          return (void)self, (void)c, (void)i, nullptr;  // an object field names no component
-        else
+      if constexpr (std::is_same_v<Target, SceneObject>)
+        f.refComponent = [](Component&, std::size_t) -> Component* { return nullptr; };
+      else
+        f.refComponent = [self](Component& c, std::size_t i) -> Component* {
           return i == 0 ? self(c).get() : nullptr;
-      };
+        };
     } else if constexpr (detail::IsHandleVector<T>::value) {
       using Target = typename detail::IsHandle<typename detail::IsVector<T>::Elem>::Target;
       f.kind = std::is_same_v<Target, SceneObject> ? FieldKind::ObjectRefList
@@ -235,12 +236,12 @@ class ClassBuilder {
       f.refObject = [self](Component& c, std::size_t i) -> SceneObject* {
         return i < self(c).size() ? detail::handleObject(self(c)[i]) : nullptr;
       };
-      f.refComponent = [self](Component& c, std::size_t i) -> Component* {
-        if constexpr (std::is_same_v<Target, SceneObject>)
-          return (void)self, (void)c, (void)i, nullptr;  // an object field names no component
-        else
+      if constexpr (std::is_same_v<Target, SceneObject>)
+        f.refComponent = [](Component&, std::size_t) -> Component* { return nullptr; };
+      else
+        f.refComponent = [self](Component& c, std::size_t i) -> Component* {
           return i < self(c).size() ? self(c)[i].get() : nullptr;
-      };
+        };
     } else if constexpr (detail::IsVector<T>::value) {
       using E = typename detail::IsVector<T>::Elem;
       if constexpr (std::is_same_v<E, float>)
@@ -332,6 +333,7 @@ ClassBuilder<C> Registry::define(std::string name) {
   if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
     info.create = [] { return std::make_unique<C>(); };
   info.isA = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+  info.frameHooks = frameHooksOf<C>();
   return ClassBuilder<C>(info);
 }
 

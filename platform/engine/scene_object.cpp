@@ -9,13 +9,13 @@
 namespace platform {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), id_(object_ids::issue(this)), name_(std::move(name)) {}
+    : world_(world), ids_(world.objects()), id_(ids_.issue(this)), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
   // Children first, so no child outlives the id of its parent.
   children_.clear();
   components_.clear();
-  object_ids::retire(id_);
+  ids_.retire(id_);
 }
 
 SceneObject* SceneObject::child(std::size_t index) const {
@@ -34,7 +34,12 @@ void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   if (!attached_) return;
-  recomputeActive(parent_ ? parent_->activeInHierarchy_ : true);
+  setActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::setActiveInHierarchy(bool parentActive) {
+  World::WalkScope walk(world_);
+  recomputeActive(parentActive);
 }
 
 void SceneObject::recomputeActive(bool parentActive) {
@@ -62,7 +67,9 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   if (!c.info_) c.info_ = Registry::instance().find(typeid(c));
+  if (c.info_ && c.info_->type == typeid(c)) c.hooks_ = c.info_->frameHooks;
   components_.push_back(std::move(component));
+  lookups_.clear();
   if (attached_) {
     world_.listComponent(c);
     if (activeInHierarchy_) {
@@ -80,12 +87,13 @@ void SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   children_.push_back(std::move(child));
   if (attached_ && !c.attached_) {
     c.attachTree();
-    c.recomputeActive(activeInHierarchy_);
+    c.setActiveInHierarchy(activeInHierarchy_);
   }
 }
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   if (newParent == parent_) return;
+  world_.checkNotWalking("SceneObject::setParent");
   for (SceneObject* p = newParent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   const glm::vec3 pos = transform_.position();
@@ -97,12 +105,13 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
   parent_ = newParent;
+  transform_.forgetCache();
   (newParent ? newParent->children_ : world_.roots_).push_back(std::move(self));
   if (keepWorldPose) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
   }
-  if (attached_) recomputeActive(newParent ? newParent->activeInHierarchy_ : true);
+  if (attached_) setActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
 }
 
 }  // namespace platform

@@ -52,14 +52,25 @@ class SceneObject {
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
-    return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hooks_ = frameHooksOf<T>();
+    return static_cast<T&>(addComponent(std::move(c)));
   }
+  // A component of any class; its frame hooks are its registered class's when that is its exact
+  // class, else all of them.
   Component& addComponent(std::unique_ptr<Component> component);
+  // The first component that is a T, or nullptr. The answer is kept (components go only with
+  // their object, and an added one clears what was kept), so asking every frame is cheap.
   template <class T>
   T* getComponent() const {
+    const void* key = &componentKey<T>;
+    for (const Lookup& l : lookups_)
+      if (l.key == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookups_.push_back({key, found});
+    return found;
   }
   // Depth first through this object and its descendants, active or not.
   template <class T>
@@ -73,16 +84,20 @@ class SceneObject {
 
   World& world() const { return world_; }
   ObjectId id() const { return id_; }
+  ObjectTable& objectTable() const { return ids_; }
   bool destroyPending() const { return destroyPending_; }
   // Part of the running scene (not an object still being built by a loader).
   bool attached() const { return attached_; }
 
  private:
   friend class World;
+  // Brings the subtree's activity in line with its parent's, as one walk of the world.
+  void setActiveInHierarchy(bool parentActive);
   void recomputeActive(bool parentActive);
   void attachTree();
 
   World& world_;
+  ObjectTable& ids_;  // the world's
   ObjectId id_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -95,16 +110,27 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  template <class T>
+  static inline char componentKey = 0;  // its address names T in lookups_
+  struct Lookup {
+    const void* key;
+    void* found;  // a T*, or nullptr
+  };
+  mutable std::vector<Lookup> lookups_;
   Transform transform_{*this};
 };
 
 template <class T>
 Handle<T>::Handle(T* target) : ptr_(target) {
   if (!target) return;
+  const SceneObject* owner;
   if constexpr (std::is_same_v<T, SceneObject>)
-    id_ = target->id();
+    owner = target;
   else
-    id_ = target->object().id();
+    owner = &target->object();
+  id_ = owner->id();
+  table_ = &owner->objectTable();
+  table_->retain();
 }
 
 }  // namespace platform

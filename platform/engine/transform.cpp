@@ -1,7 +1,8 @@
-// World pose by walking up the parents; no caching, the hierarchies are shallow.
+// World pose from the parents' cached poses.
 #include "platform/engine/transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/scene_object.h"
@@ -39,19 +40,51 @@ const Transform* Transform::parentTransform() const {
 }
 
 glm::mat4 Transform::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-  m *= glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  // Translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+  glm::mat4 m = glm::mat4_cast(localRotation);
+  m[0] *= localScale.x;
+  m[1] *= localScale.y;
+  m[2] *= localScale.z;
+  m[3] = glm::vec4(localPosition, 1.0f);
+  return m;
 }
 
-glm::mat4 Transform::worldMatrix() const {
-  const Transform* p = parentTransform();
-  return p ? p->worldMatrix() * localMatrix() : localMatrix();
+namespace {
+// Bit for bit: cheaper than comparing floats, and a NaN equals itself, so it is not rebuilt on
+// every read (a -0 written over 0 merely rebuilds once).
+template <class T>
+bool same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+}  // namespace
+
+const Transform::Cache& Transform::cache(std::uint64_t pass) const {
+  Cache& c = cache_;
+  if (pass != 0 && c.checkedIn == pass) return c;
+  c.checkedIn = pass;
+  const Transform* p = parentTransform();
+  const Cache* up = p ? &p->cache(pass) : nullptr;
+  if (c.valid && c.parent == p && (!up || c.parentVersion == up->version) &&
+      same(c.position, localPosition) && same(c.localRotation, localRotation) &&
+      same(c.scale, localScale))
+    return c;
+  c.world = up ? up->world * localMatrix() : localMatrix();
+  c.rotation = up ? up->rotation * localRotation : localRotation;
+  c.position = localPosition;
+  c.localRotation = localRotation;
+  c.scale = localScale;
+  c.parent = p;
+  c.parentVersion = up ? up->version : 0;
+  ++c.version;
+  c.valid = true;
+  c.inverseValid = false;
+  return c;
+}
+
+glm::mat4 Transform::worldMatrix() const { return cache().world; }
 
 glm::vec3 Transform::position() const {
-  const Transform* p = parentTransform();
-  return p ? p->transformPoint(localPosition) : localPosition;
+  return parentTransform() ? glm::vec3(cache().world[3]) : localPosition;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
@@ -60,8 +93,7 @@ void Transform::setPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-  const Transform* p = parentTransform();
-  return p ? p->rotation() * localRotation : localRotation;
+  return parentTransform() ? cache().rotation : localRotation;
 }
 
 void Transform::setRotation(const glm::quat& world) {
@@ -95,11 +127,16 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& upHint) {
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-  return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));
+  return glm::vec3(cache().world * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.0f));
+  const Cache& c = cache();
+  if (!c.inverseValid) {
+    cache_.inverse = glm::inverse(c.world);
+    cache_.inverseValid = true;
+  }
+  return glm::vec3(cache_.inverse * glm::vec4(world, 1.0f));
 }
 
 }  // namespace platform

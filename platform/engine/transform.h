@@ -1,9 +1,16 @@
 // Position, rotation and scale of a scene object, local to its parent; world pose derived.
 //
+// The world matrix and rotation are cached. The local fields stay plain members that anyone may
+// write, so a cache checks itself when read: it is rebuilt when the local pose it was built from
+// differs from the fields, or when the parent's cache was rebuilt since (each rebuild counts up
+// a version the children compare). A static hierarchy thus costs a few comparisons per read
+// instead of a matrix product per level.
+//
 // Rotations are unit quaternions; euler angles (degrees, applied Y then X then Z like a camera
 // rig: yaw, pitch, roll) are offered where scene files and gameplay think in angles.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -41,12 +48,36 @@ class Transform {
 
   glm::mat4 localMatrix() const;
   glm::mat4 worldMatrix() const;
+  // Changes whenever the world pose may have changed (a local pose here or above was written);
+  // the same number means the same world pose, so a watcher can skip comparing poses. A caller
+  // that reads many poses while none is written (the physics step's watch) may name its pass
+  // (non-zero, new each time): a parent already checked in that pass is not checked again.
+  std::uint64_t worldVersion(std::uint64_t pass = 0) const { return cache(pass).version; }
 
   SceneObject& object() const { return owner_; }
 
  private:
+  friend class SceneObject;
+  struct Cache {
+    glm::mat4 world{1.0f};
+    glm::mat4 inverse{1.0f};  // of `world`, made when first asked for after a rebuild
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The local pose and the parent it was built from.
+    glm::vec3 position{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    const Transform* parent = nullptr;
+    std::uint64_t parentVersion = 0;
+    std::uint64_t version = 0;
+    std::uint64_t checkedIn = 0;  // the last named pass that checked it
+    bool valid = false;
+    bool inverseValid = false;
+  };
   const Transform* parentTransform() const;
+  const Cache& cache(std::uint64_t pass = 0) const;
+  void forgetCache() { cache_.valid = false; }  // the object moved to another parent
   SceneObject& owner_;
+  mutable Cache cache_;
 };
 
 glm::quat eulerToQuat(const glm::vec3& degrees);

@@ -2,13 +2,45 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
 // Clock comparisons forgive rounding: 180 frames of 1/60 s must count as 3 s.
 constexpr double kClockSlack = 1e-9;
+
+constexpr std::size_t slot(FrameHook h) { return static_cast<std::size_t>(h); }
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+[[noreturn]] void refuse(const char* what, const char* when, const char* instead) {
+  std::fprintf(stderr, "stuntdrive: %s %s; %s\n", what, when, instead);
+  std::abort();
+}
+}  // namespace
+#endif
+
+void World::checkNotWalking(const char* what) const {
+#ifdef NDEBUG
+  (void)what;
+#else
+  if (walking_ > 0)
+    refuse(what, "while the world walks its objects (a hook, an activation or a teardown)",
+           "do it from outside the walk, or later (callLater)");
+#endif
+}
+
+void World::checkOutsideFrame(const char* what) const {
+#ifdef NDEBUG
+  (void)what;
+#else
+  if (walking_ > 0 || inFrame_)
+    refuse(what, "inside a frame", "ask for a scene with requestLoad; it loads at the frame's end");
+#endif
+}
 
 void Wait::await_suspend(Sequence::Handle h) const noexcept {
   SequenceEntry* e = h.promise().entry;
@@ -20,6 +52,7 @@ void Wait::await_suspend(Sequence::Handle h) const noexcept {
 World::World(Services services) : services_(services) {}
 
 World::~World() {
+  WalkScope walk(*this);
   while (!roots_.empty()) {
     std::unique_ptr<SceneObject> root = std::move(roots_.back());
     roots_.pop_back();
@@ -38,7 +71,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
   } else {
     roots_.push_back(std::move(object));
     o.attachTree();
-    o.recomputeActive(true);
+    o.setActiveInHierarchy(true);
   }
   return o;
 }
@@ -84,8 +117,54 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 void World::listComponent(Component& c) {
   if (c.listed_) return;
   c.listed_ = true;
+  c.order_ = nextOrder_++;
   c.listIndex_ = components_.size();
   components_.push_back(&c);
+}
+
+void World::joinHookLists(Component& c) {
+  const std::uint8_t missing = c.hooks_ & static_cast<std::uint8_t>(~c.hookLists_);
+  if (!missing) return;
+  for (std::size_t h = 0; h < hooks_.size(); ++h) {
+    if (!(missing & hookBit(static_cast<FrameHook>(h)))) continue;
+    std::vector<Component*>& list = hooks_[h];
+    // Nearly always the newest component: it goes at the end.
+    auto at =
+        list.empty() || list.back()->order_ < c.order_
+            ? list.end()
+            : std::upper_bound(list.begin(), list.end(), c.order_,
+                               [](std::uint64_t o, const Component* x) { return o < x->order_; });
+    const auto pos = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    // Behind the walk: it waits for the next frame, and the walk stays on its component.
+    if (walkedHook_ == static_cast<int>(h) && pos <= walkIndex_) ++walkIndex_;
+  }
+  c.hookLists_ |= missing;
+}
+
+void World::leaveHookLists(Component& c) {
+  for (std::size_t h = 0; h < hooks_.size(); ++h) {
+    if (!(c.hookLists_ & hookBit(static_cast<FrameHook>(h)))) continue;
+    std::vector<Component*>& list = hooks_[h];
+    auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                               [](const Component* x, std::uint64_t o) { return x->order_ < o; });
+    if (at == list.end() || *at != &c) continue;
+    list.erase(at);  // never under a hook walk: teardowns run between them
+  }
+  c.hookLists_ = 0;
+}
+
+void World::dropStaleHooks() {
+  if (!hooksStale_) return;
+  hooksStale_ = false;
+  for (std::size_t h = 0; h < hooks_.size(); ++h) {
+    const std::uint8_t bit = hookBit(static_cast<FrameHook>(h));
+    std::erase_if(hooks_[h], [bit](Component* c) {
+      if (c->live_ && c->started_) return false;
+      c->hookLists_ &= static_cast<std::uint8_t>(~bit);
+      return true;
+    });
+  }
 }
 
 void World::onActivated(SceneObject& o) {
@@ -126,6 +205,7 @@ void World::tearDownMarked(SceneObject& o) {
     if (o.components_[i]->woken_) o.components_[i]->onDestroy();
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
+    if (c.hookLists_) leaveHookLists(c);
     if (c.listed_) {
       components_[c.listIndex_] = nullptr;
       c.listed_ = false;
@@ -138,8 +218,9 @@ void World::tearDownMarked(SceneObject& o) {
 }
 
 void World::runDestroys() {
+  WalkScope walk(*this);
   for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
-    auto* o = static_cast<SceneObject*>(object_ids::resolve(pendingDestroy_[i]));
+    SceneObject* o = resolve(pendingDestroy_[i]);
     if (!o) continue;  // went with an ancestor destroyed earlier in this list
     auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
     auto it =
@@ -153,6 +234,7 @@ void World::runDestroys() {
 }
 
 void World::compactLists() {
+  dropStaleHooks();
   if (componentsDirty_) {
     std::size_t n = 0;
     for (Component* c : components_) {
@@ -172,15 +254,19 @@ void World::compactLists() {
 void World::requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
 
 void World::replaceScene(SceneBuild build) {
+  checkOutsideFrame("World::replaceScene");
   std::vector<std::unique_ptr<SceneObject>> kept;
   std::vector<std::unique_ptr<SceneObject>> old = std::move(roots_);
   roots_.clear();
-  for (auto& r : old) {
-    if (r->keepForRun_) {
-      kept.push_back(std::move(r));
-    } else {
-      tearDown(*r);
-      r.reset();
+  {
+    WalkScope walk(*this);
+    for (auto& r : old) {
+      if (r->keepForRun_) {
+        kept.push_back(std::move(r));
+      } else {
+        tearDown(*r);
+        r.reset();
+      }
     }
   }
   runDestroys();  // objects marked earlier this frame that the teardown did not cover
@@ -195,7 +281,7 @@ void World::replaceScene(SceneBuild build) {
   sceneName_ = std::move(build.name);
   ++loadCount_;
   // Every wake and enable of the new scene before any start: starts run in the next frame.
-  for (std::size_t i = first; i < roots_.size(); ++i) roots_[i]->recomputeActive(true);
+  for (std::size_t i = first; i < roots_.size(); ++i) roots_[i]->setActiveInHierarchy(true);
   compactLists();
 }
 
@@ -215,17 +301,43 @@ bool World::loadNow(int buildIndex, std::string* error) {
 
 void World::runStarts() {
   if (!startsPending_) return;
+  WalkScope walk(*this);
   startsPending_ = false;  // set again by anything that goes live during the pass
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c && c->live_ && !c->started_) {
       c->started_ = true;
       c->onStart();
+      if (c->live_) joinHookLists(*c);
     }
   }
 }
 
+template <FrameHook H>
+void World::walk() {
+  std::vector<Component*>& list = hooks_[slot(H)];
+  if (list.empty()) return;
+  WalkScope scope(*this);
+  walkedHook_ = static_cast<int>(H);
+  // By index, re-read each time: a hook may switch components on (the list grows around us).
+  for (walkIndex_ = 0; walkIndex_ < list.size(); ++walkIndex_) {
+    Component* c = list[walkIndex_];
+    if (!c->live_ || !c->started_) continue;  // switched off since it joined
+    if constexpr (H == FrameHook::Input)
+      c->onInput();
+    else if constexpr (H == FrameHook::FixedStep)
+      c->onFixedStep();
+    else if constexpr (H == FrameHook::Update)
+      c->onUpdate();
+    else
+      c->onLateUpdate();
+  }
+  walkedHook_ = -1;
+}
+
 void World::frame(double dt) {
+  checkOutsideFrame("World::frame");
+  inFrame_ = true;
   time_.frameCount++;
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
@@ -234,6 +346,7 @@ void World::frame(double dt) {
 
   for (WorldSystem* s : systems_) s->frameStart(*this);
   runStarts();
+  walk<FrameHook::Input>();
 
   fixedAccumulator_ += time_.deltaTime;
   const double frameDelta = time_.deltaTime;
@@ -245,32 +358,25 @@ void World::frame(double dt) {
     }
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_) c->onFixedStep();
-    }
+    walk<FrameHook::FixedStep>();
     for (WorldSystem* s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
     ++steps;
     ++time_.fixedSteps;
   }
   time_.deltaTime = frameDelta;
-  time_.fixedAlpha =
-      time_.fixedDeltaTime > 0.0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.0, 1.0) : 0.0;
+  time_.fixedAlpha = time_.fixedDeltaTime > 0.0
+                         ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.0, 1.0)
+                         : 0.0;
 
   runStarts();
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->onUpdate();
-  }
+  walk<FrameHook::Update>();
   runSequences();
   runCalls();
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->onLateUpdate();
-  }
+  walk<FrameHook::LateUpdate>();
   runDestroys();
   for (WorldSystem* s : systems_) s->frameEnd(*this);
   compactLists();
+  inFrame_ = false;
 
   if (pendingLoad_ >= 0) {
     const int index = pendingLoad_;
@@ -322,7 +428,7 @@ void World::killEntry(SequenceEntry& e) {
   e.handle.destroy();
   e.handle = {};
   e.dead = true;
-  if (auto* o = static_cast<SceneObject*>(object_ids::resolve(e.ownerObject))) --o->sequenceCount_;
+  if (SceneObject* o = e.world->resolve(e.ownerObject)) --o->sequenceCount_;
 }
 
 void World::stopSequencesOf(const SceneObject& o) {
@@ -352,7 +458,7 @@ void World::runSequences() {
     SequenceEntry& e = *sequences_[i];
     if (!e.handle || e.dead || e.running) continue;
     if (e.waitFrame >= time_.frameCount || time_.time + kClockSlack < e.due) continue;
-    if (!object_ids::resolve(e.ownerObject)) {
+    if (!resolve(e.ownerObject)) {
       killEntry(e);
       continue;
     }
@@ -396,7 +502,7 @@ void World::runCalls() {
         time_.time + kClockSlack < calls_[i].due)
       continue;
     calls_[i].dead = true;
-    if (!object_ids::resolve(calls_[i].ownerObject)) continue;
+    if (!resolve(calls_[i].ownerObject)) continue;
     // Moved out first: the call may schedule more calls and grow the list under us.
     std::function<void()> call = std::move(calls_[i].call);
     call();

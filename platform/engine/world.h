@@ -1,11 +1,19 @@
 // The running scene: its objects, the frame loop, time, timed sequences, delayed calls and
 // scene loads by build index.
 //
-// Frame order: systems' frame start (input) -> starts -> fixed steps (behaviours, then systems:
-// physics and its contact events) -> starts -> frame updates -> due sequences and delayed calls
-// -> late updates -> deferred destroys -> systems' frame end (render) -> a pending scene load.
+// Frame order: systems' frame start (input) -> starts -> components' input hooks -> fixed steps
+// (behaviours, then systems: physics and its contact events) -> starts -> frame updates -> due
+// sequences and delayed calls -> late updates -> deferred destroys -> systems' frame end
+// (render) -> a pending scene load.
+//
+// While the world walks (a hook list, an activation change through a subtree, a teardown) the
+// hierarchy must hold still: reparenting, replacing the scene or running a frame from inside a
+// walk is a programming error that debug and sanitize builds stop on with a message. Destroys
+// are deferred to the end of the frame, and components added or switched on or off during a
+// walk are safe (a walk sees what is live when it gets there, in start order).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +62,18 @@ struct SequenceEntry {
 
 class World {
  public:
+  // Marks a walk: while one is open, unsafe changes to the hierarchy are refused.
+  class WalkScope {
+   public:
+    explicit WalkScope(World& w) : world_(w) { ++world_.walking_; }
+    ~WalkScope() { --world_.walking_; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+   private:
+    World& world_;
+  };
+
   explicit World(Services services = {});
   ~World();
   World(const World&) = delete;
@@ -62,6 +82,29 @@ class World {
   Services& services() { return services_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
+
+  // The world's object ids; ids and handles of one world mean nothing to another.
+  ObjectTable& objects() const { return *objects_.table; }
+  // The object behind a live id of this world, or nullptr once it is destroyed.
+  SceneObject* resolve(ObjectId id) const {
+    return static_cast<SceneObject*>(objects_.table->resolve(id));
+  }
+
+  // Per-world state of platform parts the engine does not know (the current sky, the shown
+  // driving buttons, the car's input hook): one T per world, made on first use, kept until
+  // the world goes (after its objects). T is default constructible.
+  template <class T>
+  T& context();
+
+  // Something draws this world's frames (a window). While nothing does, components skip work
+  // that only matters on screen (placing wheels for drawing), so a headless run never pays it.
+  bool drawn() const { return drawn_; }
+  void setDrawn(bool on) { drawn_ = on; }
+
+  // Aborts with a message (debug and sanitize builds) when called while the world walks.
+  void checkNotWalking(const char* what) const;
+  // The same inside a frame at all (a scene swap, a nested frame).
+  void checkOutsideFrame(const char* what) const;
 
   // ---- objects
   // A new object in the running scene (under parent, or a root), active, with no components.
@@ -91,8 +134,8 @@ class World {
   bool loadPending() const { return pendingLoad_ >= 0; }
   int activeSceneIndex() const { return sceneIndex_; }
   const std::string& activeSceneName() const { return sceneName_; }
-  // Replaces the current scene now (not for use during a frame): tears down every object not
-  // kept for the run, attaches the build, runs every wake and enable before any start.
+  // Replaces the current scene now (never during a frame: use requestLoad): tears down every object
+  // not kept for the run, attaches the build, runs every wake and enable before any start.
   void replaceScene(SceneBuild build);
   // Loads by build index at once through the provider; false (scene unchanged) on error.
   bool loadNow(int buildIndex, std::string* error = nullptr);
@@ -107,6 +150,11 @@ class World {
   void frame(double dt);
   // At most this many fixed steps per frame, so a long frame cannot spiral.
   int maxFixedStepsPerFrame = 5;
+  // How many components the next walk of that hook visits (those switched off since they
+  // joined are still counted until the frame ends), for tests and benchmarks.
+  std::size_t hookListSize(FrameHook hook) const {
+    return hooks_[static_cast<std::size_t>(hook)].size();
+  }
 
   // ---- sequences and delayed calls (behaviours use the wrappers in Behaviour)
   void startSequence(Component& owner, Sequence sequence, std::string name);
@@ -122,6 +170,11 @@ class World {
   friend struct Wait;
 
   void listComponent(Component& c);
+  void joinHookLists(Component& c);   // c is live and started
+  void leaveHookLists(Component& c);  // c is being torn down
+  template <FrameHook H>
+  void walk();
+  void dropStaleHooks();
   void onActivated(SceneObject& o);  // object became active in hierarchy
   void onDeactivated(SceneObject& o);
   void tearDown(SceneObject& o);
@@ -136,11 +189,35 @@ class World {
   void killEntry(SequenceEntry& e);
   void stopSequencesOf(const SceneObject& o);
 
+  // First, so it goes last: everything below may hold handles.
+  struct OwnedTable {
+    ObjectTable* table = ObjectTable::create();
+    OwnedTable() = default;
+    OwnedTable(const OwnedTable&) = delete;
+    OwnedTable& operator=(const OwnedTable&) = delete;
+    ~OwnedTable() { table->release(); }
+  } objects_;
+  struct Context {
+    const void* key = nullptr;
+    std::unique_ptr<void, void (*)(void*)> value{nullptr, nullptr};
+  };
+  std::vector<Context> contexts_;  // before the objects, so it outlives their teardown
   Services services_;
   Time time_;
   double fixedAccumulator_ = 0.0;
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> components_;
+  std::vector<Component*> components_;  // start order
+  // Per frame hook, the live and started components whose class overrides it, in start order.
+  // Switched off ones stay until the frame's end (the walk skips them), so a list never shrinks
+  // under a walk; one switched on during a walk goes where its start order puts it.
+  std::array<std::vector<Component*>, static_cast<std::size_t>(FrameHook::Count)> hooks_;
+  int walkedHook_ = -1;        // the hook list being walked, if any
+  std::size_t walkIndex_ = 0;  // and where that walk is
+  bool hooksStale_ = false;    // some list holds a component that is no longer live
+  std::uint64_t nextOrder_ = 1;
+  int walking_ = 0;
+  bool inFrame_ = false;
+  bool drawn_ = false;
   bool componentsDirty_ = false;
   bool startsPending_ = false;  // some live component has not started yet
   std::vector<ObjectId> pendingDestroy_;
@@ -162,5 +239,21 @@ class World {
   std::string sceneName_;
   std::uint64_t loadCount_ = 0;
 };
+
+namespace detail {
+template <class T>
+inline char worldContextKey = 0;  // its address tells the contexts apart
+}  // namespace detail
+
+template <class T>
+T& World::context() {
+  const void* key = &detail::worldContextKey<T>;
+  for (Context& c : contexts_)
+    if (c.key == key) return *static_cast<T*>(c.value.get());
+  Context& c = contexts_.emplace_back();
+  c.key = key;
+  c.value = {new T(), [](void* p) { delete static_cast<T*>(p); }};
+  return *static_cast<T*>(c.value.get());
+}
 
 }  // namespace platform

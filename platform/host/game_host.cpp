@@ -1,14 +1,13 @@
 // Wiring of one run; the only place that knows every service.
 #include "platform/host/game_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/engine/reflection.h"
-
-#ifndef STUNTDRIVE_SOURCE_ASSETS
-#define STUNTDRIVE_SOURCE_ASSETS "assets"
-#endif
 
 namespace platform {
 
@@ -19,10 +18,29 @@ fs::path defaultAssetsDir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  for (const fs::path& p :
-       {exe.parent_path() / "assets", exe.parent_path() / "../share/stuntdrive/assets"})
+  std::vector<fs::path> places;
+  if (!exe.empty()) {
+    const fs::path bin = exe.parent_path();
+    places.push_back((bin / ".." / "share" / "stuntdrive").lexically_normal());
+    places.push_back(bin / "assets");
+  }
+#ifdef STUNTDRIVE_SOURCE_ASSETS
+  places.emplace_back(STUNTDRIVE_SOURCE_ASSETS);
+#endif
+  const char* xdg = std::getenv("XDG_DATA_DIRS");
+  const std::string dirs = xdg && *xdg ? xdg : "/usr/local/share:/usr/share";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    if (end > at) places.push_back(fs::path(dirs.substr(at, end - at)) / "stuntdrive");
+    at = end + 1;
+  }
+  for (const fs::path& p : places)
     if (fs::is_directory(p / "scenes", ec)) return p;
+#ifdef STUNTDRIVE_SOURCE_ASSETS
   return STUNTDRIVE_SOURCE_ASSETS;
+#else
+  return "assets";
+#endif
 }
 
 GameHost::GameHost(HostOptions options)

@@ -35,7 +35,11 @@ struct HostOptions {
   std::uint64_t seed = 0x5eed;
 };
 
-// Where the scene files are: $STUNTDRIVE_ASSETS, else beside the executable, else the source tree.
+// Where the scene files are (a folder holding scenes/): $STUNTDRIVE_ASSETS; else where an
+// install puts them relative to the executable (../share/stuntdrive, or assets/ beside it); else
+// the source tree the build came from (a build-tree run); else stuntdrive/ under each of
+// $XDG_DATA_DIRS (default /usr/local/share:/usr/share). The first that exists wins; with none,
+// the source tree's path or "assets", so the error names a place.
 std::filesystem::path defaultAssetsDir(const char* argv0);
 
 class GameHost {

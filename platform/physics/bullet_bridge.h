@@ -19,6 +19,7 @@ namespace platform {
 
 class SceneObject;
 class Rigidbody;
+class World;
 
 // Collision groups: statics meet only dynamic bodies, zones meet what can move.
 namespace collision_group {
@@ -90,17 +91,16 @@ struct PhysicsServiceImpl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
-  // Beside `bodies`, index for index: what each transform held when physics last saw it, kept
-  // together so the per-step check for written poses walks one compact list.
+  // Beside `bodies`, index for index: the world version of each transform when physics last
+  // saw it, kept together so the per-step check for written poses walks one compact list.
   struct Watch {
     const Transform* transform = nullptr;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t version = 0;
     bool dynamic = false;  // looked at every step anyway (settings, write-back)
   };
   std::vector<Watch> watches;
   std::unordered_map<std::uint32_t, PhysicsBody*> byObject;  // ObjectId index -> body
-  std::vector<ObjectId> dirty;
+  std::vector<Handle<SceneObject>> dirty;
   std::uint64_t nextSerial = 1;
   std::uint64_t steps = 0;
   double dt = 0.02;  // the fixed step, for turning drag into Bullet's damping
@@ -129,7 +129,7 @@ struct PhysicsServiceImpl {
   // Between kinematic and dynamic, keeping the body (and its serial) as it is.
   void switchKind(PhysicsBody& body, bool kinematic);
   void collectEvents();
-  void deliverEvents();
+  void deliverEvents(World& world);
 };
 
 // For the vehicle kit: the body of a rigid body, built now if it is pending; nullptr when it

@@ -226,13 +226,14 @@ PhysicsBody* PhysicsServiceImpl::find(ObjectId id) const {
 
 void PhysicsServiceImpl::flush() {
   if (dirty.empty()) return;
-  std::vector<ObjectId> todo;
+  std::vector<Handle<SceneObject>> todo;
   todo.swap(dirty);
   std::unordered_set<std::uint64_t> seen;
-  for (ObjectId id : todo) {
+  for (const Handle<SceneObject>& h : todo) {
+    const ObjectId id = h.id();
     if (!seen.insert((std::uint64_t{id.index} << 32) | id.generation).second) continue;
     if (PhysicsBody* b = find(id)) remove(*b);
-    auto* o = static_cast<SceneObject*>(object_ids::resolve(id));
+    SceneObject* o = h.get();
     if (o && o->attached() && o->activeInHierarchy() && !o->destroyPending()) build(*o);
   }
 }
@@ -319,7 +320,7 @@ void PhysicsServiceImpl::build(SceneObject& o) {
   b.index = bodies.size();
   byObject[b.object.index] = &b;
   watches.push_back(
-      {&o.transform(), b.lastPosition, b.lastRotation, b.kind != PhysicsBody::Kind::Static});
+      {&o.transform(), o.transform().worldVersion(), b.kind != PhysicsBody::Kind::Static});
   bodies.push_back(std::move(owned));
 }
 
@@ -441,11 +442,12 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
 
 void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
   const Transform& t = b.owner->transform();
-  // Most bodies are roots that did not move: compare the local pose without building a world one.
-  const bool root = b.owner->parent() == nullptr;
-  if (root && t.localPosition == b.lastPosition && t.localRotation == b.lastRotation) return;
-  const glm::vec3 p = root ? t.localPosition : t.position();
-  const glm::quat q = root ? t.localRotation : t.rotation();
+  // The same version as when physics last wrote or read it: nobody moved it since.
+  const std::uint64_t version = t.worldVersion();
+  if (version == watches[b.index].version) return;
+  watches[b.index].version = version;
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
   if (p == b.lastPosition && q == b.lastRotation) return;
   const btTransform pose = b.bodyPose(p, q);
   if (b.body) {
@@ -481,8 +483,7 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
 void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
   b.lastPosition = p;
   b.lastRotation = q;
-  watches[b.index].position = p;
-  watches[b.index].rotation = q;
+  watches[b.index].version = b.owner->transform().worldVersion();
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
@@ -557,15 +558,15 @@ void PhysicsServiceImpl::collectEvents() {
 
 namespace {
 
-SceneObject* usable(ObjectId id) {
-  auto* o = static_cast<SceneObject*>(object_ids::resolve(id));
+SceneObject* usable(World& world, ObjectId id) {
+  SceneObject* o = world.resolve(id);
   return o && !o->destroyPending() && o->activeInHierarchy() ? o : nullptr;
 }
 
 // Tells one side; stops as soon as either object is gone or switched off by a handler.
-bool tell(ObjectId targetId, ObjectId otherId, bool zone) {
-  SceneObject* target = usable(targetId);
-  SceneObject* other = usable(otherId);
+bool tell(World& world, ObjectId targetId, ObjectId otherId, bool zone) {
+  SceneObject* target = usable(world, targetId);
+  SceneObject* other = usable(world, otherId);
   if (!target || !other) return false;
   const std::size_t n = target->components().size();  // handlers may add components
   for (std::size_t i = 0; i < n; ++i) {
@@ -575,17 +576,17 @@ bool tell(ObjectId targetId, ObjectId otherId, bool zone) {
       c->onZoneEntered(*other);
     else
       c->onContactBegan(*other);
-    if (!usable(targetId) || !usable(otherId)) return false;
+    if (!usable(world, targetId) || !usable(world, otherId)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-void PhysicsServiceImpl::deliverEvents() {
+void PhysicsServiceImpl::deliverEvents(World& world) {
   // Handlers cannot step physics, so the list stays as it is while they run.
   for (const Pair& e : fresh)
-    if (tell(e.first, e.second, e.kind == 1)) tell(e.second, e.first, e.kind == 1);
+    if (tell(world, e.first, e.second, e.kind == 1)) tell(world, e.second, e.first, e.kind == 1);
   fresh.clear();
 }
 
@@ -594,7 +595,7 @@ void PhysicsServiceImpl::deliverEvents() {
 PhysicsService::PhysicsService() : impl_(std::make_unique<PhysicsServiceImpl>()) {}
 PhysicsService::~PhysicsService() = default;
 
-void PhysicsService::markDirty(SceneObject& object) { impl_->dirty.push_back(object.id()); }
+void PhysicsService::markDirty(SceneObject& object) { impl_->dirty.emplace_back(&object); }
 void PhysicsService::flush() { impl_->flush(); }
 int PhysicsService::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsService::zoneCount() const { return impl_->zones; }
@@ -604,7 +605,7 @@ void PhysicsService::objectDestroyed(World&, SceneObject& object) {
   if (PhysicsBody* b = impl_->find(object.id())) impl_->remove(*b);
 }
 
-void PhysicsService::fixedStep(World&, double dt) {
+void PhysicsService::fixedStep(World& world, double dt) {
   PhysicsServiceImpl& s = *impl_;
   if (dt != s.dt) {
     s.dt = dt;
@@ -613,9 +614,9 @@ void PhysicsService::fixedStep(World&, double dt) {
   s.flush();
   for (std::size_t i = 0; i < s.bodies.size(); ++i) {
     const PhysicsServiceImpl::Watch& w = s.watches[i];
-    if (!w.dynamic && w.transform->localPosition == w.position &&
-        w.transform->localRotation == w.rotation && !w.transform->object().parent())
-      continue;  // a static root nobody moved: the common case, kept cheap
+    // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
+    // loop, so the step's number names a pass that checks each shared parent once.
+    if (!w.dynamic && w.transform->worldVersion(s.steps + 1) == w.version) continue;
     PhysicsBody& b = *s.bodies[i];
     if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic))
       s.switchKind(b, b.rigidbody->isKinematic);
@@ -627,7 +628,7 @@ void PhysicsService::fixedStep(World&, double dt) {
   ++s.steps;
   for (const auto& b : s.bodies) s.syncOut(*b);
   s.collectEvents();
-  s.deliverEvents();
+  s.deliverEvents(world);
 }
 
 // ---------------------------------------------------------------- for the vehicle kit

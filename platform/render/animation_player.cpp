@@ -28,9 +28,15 @@ void AnimationPlayer::sample(float t) {
   Transform& tr = transform();
   if (positions.size() >= 3 * n)
     tr.localPosition = glm::mix(key(positions, a), key(positions, b), f);
-  if (rotations.size() >= 3 * n)
-    tr.localRotation = glm::normalize(
-        glm::slerp(eulerToQuat(key(rotations, a)), eulerToQuat(key(rotations, b)), f));
+  if (rotations.size() >= 3 * n) {
+    if (turnedFrom_ != rotations) {
+      turnedFrom_ = rotations;
+      turns_.clear();
+      for (std::size_t i = 0; 3 * i + 2 < rotations.size(); ++i)
+        turns_.push_back(eulerToQuat(key(rotations, i)));
+    }
+    tr.localRotation = glm::normalize(glm::slerp(turns_[a], turns_[b], f));
+  }
 }
 
 void AnimationPlayer::onUpdate() {

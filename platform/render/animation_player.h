@@ -6,6 +6,8 @@
 // key it holds the last pose, or starts over when `loop` is set. Disabling pauses it where it is.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -30,6 +32,9 @@ class AnimationPlayer : public Component {
 
  private:
   float playhead_ = 0.0f;
+  // The rotation keys as quaternions, made again only when `rotations` is changed.
+  std::vector<float> turnedFrom_;
+  std::vector<glm::quat> turns_;
 };
 
 }  // namespace platform

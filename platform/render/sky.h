@@ -4,6 +4,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "platform/render/material.h"
 
 namespace platform {
@@ -12,21 +13,25 @@ class Sky : public Component {
  public:
   Handle<Material> material;
 
-  static Sky* current() { return current_.get(); }
+  // The world's current sky, or nullptr.
+  static Sky* current(World& world) { return world.context<Current>().sky.get(); }
   // The current sky's material, or nullptr.
-  static Material* currentMaterial() {
-    Sky* s = current();
+  static Material* currentMaterial(World& world) {
+    Sky* s = current(world);
     return s ? s->material.get() : nullptr;
   }
 
  protected:
-  void onEnable() override { current_ = this; }
+  void onEnable() override { world().context<Current>().sky = this; }
   void onDisable() override {
-    if (current_ == this) current_ = nullptr;
+    Current& c = world().context<Current>();
+    if (c.sky == this) c.sky = nullptr;
   }
 
  private:
-  static inline Handle<Sky> current_;
+  struct Current {
+    Handle<Sky> sky;
+  };
 };
 
 }  // namespace platform

@@ -73,8 +73,16 @@ bool followField(PathTarget& t, std::string_view fieldRef, std::string& why) {
   }
   SceneObject* o = field->refObject(*owner, n);
   if (!o) {
-    why = owner->className() + "." + name + (indexed ? "[" + std::to_string(n) + "]" : "") +
-          " is empty";
+    // Appended piece by piece: GCC 12 misreads `"[" + std::to_string(n)` as an overlapping copy.
+    why = owner->className();
+    why += '.';
+    why += name;
+    if (indexed) {
+      why += '[';
+      why += std::to_string(n);
+      why += ']';
+    }
+    why += " is empty";
     return false;
   }
   t = {o, field->refComponent(*owner, n)};

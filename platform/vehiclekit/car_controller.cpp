@@ -103,9 +103,10 @@ struct CarController::Vehicle : BodyAttachment {
 CarController::CarController() = default;
 CarController::~CarController() = default;
 
-CarController::InputStepHook CarController::setInputStepHook(InputStepHook hook) {
-  InputStepHook old = std::move(hook_);
-  hook_ = std::move(hook);
+CarController::InputStepHook CarController::setInputStepHook(World& world, InputStepHook hook) {
+  InputStepHook& slot = world.context<Hook>().step;
+  InputStepHook old = std::move(slot);
+  slot = std::move(hook);
   return old;
 }
 
@@ -203,7 +204,7 @@ void CarController::readInput() {
   const InputState* keys = world().services().input;
   const bool keysUsed =
       keys && (keys->throttle != 0.0f || keys->brake != 0.0f || keys->steer != 0.0f);
-  DrivingButtons* pad = DrivingButtons::active();
+  DrivingButtons* pad = DrivingButtons::active(world());
   const float along = forwardSpeed();
   float drive = 0.0f, brake = 0.0f;
   onScreen_ = false;
@@ -252,12 +253,15 @@ void CarController::readInput() {
   }
   drive_ = drive;
   brake_ = brake;
-  if (onScreen_ && hook_) hook_(*this);
+  if (onScreen_) {
+    if (const InputStepHook& hook = world().context<Hook>().step) hook(*this);
+  }
 }
 
+void CarController::onInput() { readInput(); }
+
 void CarController::onUpdate() {
-  readInput();
-  placeWheels();
+  if (world().drawn()) placeWheels();
 }
 
 void CarController::onFixedStep() {
@@ -268,22 +272,41 @@ void CarController::onFixedStep() {
   }
   btRaycastVehicle& v = *vehicle_->vehicle;
   const float dt = static_cast<float>(world().time().fixedDeltaTime);
-  speed = glm::length(vehicle_->velocity()) * kKmh;
+  const glm::vec3 velocity = vehicle_->velocity();
+  speed = glm::length(velocity) * kKmh;
+  const float mass = std::max(rb->mass, 1.0f);
+  // What gravity adds to the speed down a slope before what is set here acts: `speed` was read
+  // inside the last step, and the wheels push after gravity in the next one (km/h).
+  const float fall = speed > kStanding
+                         ? std::max(0.0f, glm::dot(toGlm(vehicle_->world->getGravity()), velocity) *
+                                              kKmh / speed) *
+                               2.0f * dt * kKmh
+                         : 0.0f;
 
   float brake = std::max(brake_, std::clamp(brakeInput / 10000.0f, 0.0f, 1.0f));
+  const float limit = direction_ == Direction::Forward ? topSpeed : reverseTopSpeed;
+  const bool driven = brake <= 0.0f && drive_ > 0.0f;
   float force = 0.0f;
-  if (brake <= 0.0f && drive_ > 0.0f) {
-    const float limit = direction_ == Direction::Forward ? topSpeed : reverseTopSpeed;
+  if (driven) {
     force =
         drive_ * engineTorque / wheelRadius * std::clamp((limit - speed) / kLimitBand, 0.0f, 1.0f);
-    // Never past the limit: trim what this step would add beyond it.
-    const float gain = force / std::max(rb->mass, 1.0f) * dt * kKmh;
-    if (gain > 0.0f && speed + gain > limit) force *= std::max(0.0f, (limit - speed) / gain);
+    // Never past the limit: trim what this step would add beyond it, gravity's share included.
+    const float gain = force / mass * dt * kKmh;
+    if (gain > 0.0f && speed + fall + gain > limit)
+      force *= std::max(0.0f, (limit - speed - fall) / gain);
     if (direction_ == Direction::Reverse) force = -force;
   }
   if (brake <= 0.0f && force == 0.0f) brake = speed < kStanding ? 1.0f : kCoast;
-  const float brakeImpulse = brake * brakeTorque / wheelRadius * dt;
   const float lockImpulse = brakeTorque / wheelRadius * dt;
+  float brakeImpulse = brake * brakeTorque / wheelRadius * dt;
+  // Down a long slope gravity alone would carry a driven car past the limit: the wheels on the
+  // ground brake off what this step would add beyond it.
+  if (driven && force == 0.0f && speed + fall > limit) {
+    const float excess = mass * (speed + fall - limit) / kKmh;
+    brakeImpulse =
+        std::max(brakeImpulse,
+                 std::min(lockImpulse, excess / static_cast<float>(std::max(1, wheelsOnGround()))));
+  }
   for (int i = 0; i < 4; ++i) {
     // The handbrake locks the rear wheels, which then take no engine force (Bullet ignores the
     // brake of a driven wheel).

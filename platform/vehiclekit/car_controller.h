@@ -1,10 +1,13 @@
 // The vehicle kit's car: a raycast vehicle on the object's rigid body.
 //
-// Input is read once per frame (the input step): keyboard-style values (the window's keys, or a
-// scenario's `drive`) when there are any, else the on-screen driving buttons when they are
-// shown. Only with on-screen input does the input step run the game's hook (its drag rule).
+// Input is read once per frame, before the frame's fixed steps (the input step), so what the
+// player pressed before a frame acts in that frame's physics: keyboard-style values (the
+// window's keys, or a scenario's `drive`) when there are any, else the on-screen driving buttons
+// when they are shown. Only with on-screen input does the input step run the game's hook (its
+// drag rule). The wheel objects are placed for drawing only while something draws the world.
 // Each fixed step the controller recomputes `speed` from the body, then drives: engine force
-// shared by the four wheels, cut off so the car never passes `topSpeed`, brakes from
+// shared by the four wheels, cut off so the car never passes `topSpeed` (down a slope too, where
+// the brakes hold it at the limit while it is driven), brakes from
 // `brakeInput` and the brake controls (the handbrake key locks the rear wheels), steering on the
 // front wheels.
 #pragma once
@@ -74,10 +77,12 @@ class CarController : public Component {
   bool hasVehicle() const;
   Rigidbody* rigidbody() const;
 
-  // The game's part of the input step (its drag rule). One for all cars; returns the old one.
-  static InputStepHook setInputStepHook(InputStepHook hook);
+  // The game's part of the input step (its drag rule). One for all cars of the world; returns
+  // the old one.
+  static InputStepHook setInputStepHook(World& world, InputStepHook hook);
 
  protected:
+  void onInput() override;
   void onUpdate() override;
   void onFixedStep() override;
   void onDisable() override;
@@ -101,7 +106,9 @@ class CarController : public Component {
   float steer_ = 0.0f;      // -1..1 wanted
   float steerNow_ = 0.0f;
   float reverseHold_ = 0.0f;  // seconds the brake control has been held at a standstill
-  static inline InputStepHook hook_;
+  struct Hook {
+    InputStepHook step;
+  };
 };
 
 }  // namespace platform

@@ -34,7 +34,8 @@ void ChaseCamera::onLateUpdate() {
   const glm::vec3 ahead = target.forward();
   const float yaw = std::atan2(ahead.x, ahead.z) + glm::radians(orbit);
   const glm::vec3 behind(-std::sin(yaw) * distance, height, -std::cos(yaw) * distance);
-  const glm::vec3 wanted = target.position() + behind;
+  const glm::vec3 at = target.position();
+  const glm::vec3 wanted = at + behind;
   const float dt = static_cast<float>(world().time().deltaTime);
   Transform& me = transform();
   if (!placed_) {
@@ -42,9 +43,10 @@ void ChaseCamera::onLateUpdate() {
     placed_ = true;
   } else {
     const float k = 1.0f - std::exp(-followRate * dt);
-    me.setPosition(me.position() + (wanted - me.position()) * k);
+    const glm::vec3 from = me.position();
+    me.setPosition(from + (wanted - from) * k);
   }
-  me.lookAt(target.position() + glm::vec3(0.0f, lookHeight, 0.0f));
+  me.lookAt(at + glm::vec3(0.0f, lookHeight, 0.0f));
   if (Camera* cam = object().getComponent<Camera>()) cam->fieldOfView = fieldOfView();
 }
 

@@ -1,13 +1,19 @@
-// The vehicle kit's global on-screen control layout for phones. It holds for the whole run
-// (across scene loads) and is never saved.
+// The vehicle kit's on-screen control layout for phones. It holds for the whole run (across
+// scene loads, so it lives with the world) and is never saved.
 #pragma once
+
+#include "platform/engine/world.h"
 
 namespace platform {
 
 enum class MobileController { TouchButtons, SteeringWheel };
 
 struct MobileControllerSetting {
-  static inline MobileController mode = MobileController::TouchButtons;
+  MobileController mode = MobileController::TouchButtons;
+
+  static MobileControllerSetting& of(World& world) {
+    return world.context<MobileControllerSetting>();
+  }
 };
 
 }  // namespace platform

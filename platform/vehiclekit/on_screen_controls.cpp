@@ -24,7 +24,11 @@ void SteeringWheel::onUpdate() {
     input = input > 0.0f ? std::max(0.0f, input - back) : std::min(0.0f, input + back);
   }
   input = std::clamp(input, -1.0f, 1.0f);
-  transform().setLocalEulerAngles({0.0f, 0.0f, -input * maxAngle});
+  const float angle = -input * maxAngle;
+  if (turned_ && angle == shownAngle_) return;  // a wheel at rest is not turned again
+  turned_ = true;
+  shownAngle_ = angle;
+  transform().setLocalEulerAngles({0.0f, 0.0f, angle});
 }
 
 void SteeringWheel::pointerPressed(glm::vec2 at) {
@@ -46,7 +50,7 @@ bool DrivingButtons::brakeHeld() const {
 }
 
 float DrivingButtons::steer() const {
-  if (MobileControllerSetting::mode == MobileController::SteeringWheel) {
+  if (MobileControllerSetting::of(world()).mode == MobileController::SteeringWheel) {
     const SteeringWheel* w = steeringWheel.get();
     return w ? w->input : 0.0f;
   }
@@ -56,12 +60,12 @@ float DrivingButtons::steer() const {
 }
 
 void DrivingButtons::onEnable() {
-  active_ = this;
+  world().context<Shown>().buttons = this;
   showLayout();
 }
 
 void DrivingButtons::showLayout() {
-  const bool wheel = MobileControllerSetting::mode == MobileController::SteeringWheel;
+  const bool wheel = MobileControllerSetting::of(world()).mode == MobileController::SteeringWheel;
   auto show = [](const std::vector<Handle<SceneObject>>& pads, auto&& on) {
     for (const auto& h : pads)
       if (SceneObject* o = h.get(); o && o->activeSelf() != on(*o)) o->setActive(on(*o));
@@ -73,7 +77,8 @@ void DrivingButtons::showLayout() {
 }
 
 void DrivingButtons::onDisable() {
-  if (active_ == this) active_ = nullptr;
+  Shown& shown = world().context<Shown>();
+  if (shown.buttons == this) shown.buttons = nullptr;
   gas_ = 0.0f;
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "platform/ui/pointer.h"
 
 namespace platform {
@@ -44,6 +45,10 @@ class SteeringWheel : public Component, public PointerTarget {
  protected:
   void onUpdate() override;
   void onDisable() override { pressed = false; }
+
+ private:
+  bool turned_ = false;
+  float shownAngle_ = 0.0f;
 };
 
 class DrivingButtons : public Component {
@@ -63,8 +68,8 @@ class DrivingButtons : public Component {
   bool brakeHeld() const;
   float steer() const;  // from the buttons or the wheel, as the mobile-controller setting says
 
-  // The shown DrivingButtons (the last one enabled), or nullptr.
-  static DrivingButtons* active() { return active_.get(); }
+  // The world's shown DrivingButtons (the last one enabled), or nullptr.
+  static DrivingButtons* active(World& world) { return world.context<Shown>().buttons.get(); }
 
  protected:
   void onEnable() override;
@@ -73,9 +78,11 @@ class DrivingButtons : public Component {
   void onLateUpdate() override { showLayout(); }
 
  private:
+  struct Shown {
+    Handle<DrivingButtons> buttons;
+  };
   void showLayout();
   float gas_ = 0.0f;
-  static inline Handle<DrivingButtons> active_;
 };
 
 }  // namespace platform

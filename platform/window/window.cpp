@@ -140,7 +140,7 @@ struct Window::Impl {
   void drawScene(World& world) {
     Camera* cam = activeCamera(world);
     glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0.08f, 0.09f, 0.12f, 1.0f);
-    if (const Material* sky = Sky::currentMaterial(); sky && cam) clear = sky->color;
+    if (const Material* sky = Sky::currentMaterial(world); sky && cam) clear = sky->color;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) return;
@@ -400,6 +400,7 @@ bool Window::pollEvents(GameHost& host) {
 }
 
 void Window::render(World& world) {
+  world.setDrawn(true);  // from now on the world does its visual-only work (wheels) for us
   ++impl_->frame;
   impl_->drawCalls = 0;
   SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);

@@ -117,8 +117,8 @@ const std::vector<CommandCase>& commandCases() {
        {1},
        {4},
        false,
-       [](M&) {
-         EXPECT_EQ(MobileControllerSetting::mode, MobileController::SteeringWheel)
+       [](M& m) {
+         EXPECT_EQ(MobileControllerSetting::of(m.w.world()).mode, MobileController::SteeringWheel)
              << "left as it was";
        }},
       {"steer",
@@ -127,7 +127,7 @@ const std::vector<CommandCase>& commandCases() {
        {6},
        false,
        [](M& m) {
-         EXPECT_EQ(MobileControllerSetting::mode, MobileController::SteeringWheel);
+         EXPECT_EQ(MobileControllerSetting::of(m.w.world()).mode, MobileController::SteeringWheel);
          EXPECT_EQ(m.key(keys::control), 7) << "\"control\" is not written";
        }},
       {"touch",
@@ -136,7 +136,7 @@ const std::vector<CommandCase>& commandCases() {
        {6},
        false,
        [](M& m) {
-         EXPECT_EQ(MobileControllerSetting::mode, MobileController::TouchButtons);
+         EXPECT_EQ(MobileControllerSetting::of(m.w.world()).mode, MobileController::TouchButtons);
          EXPECT_EQ(m.key(keys::control), 7);
        }},
       {"soundon",
@@ -217,7 +217,7 @@ TEST_P(Commands, DoWhatTheTableSays) {
   const auto& [c, soundWork] = GetParam();
   w.save().set(keys::soundWork, soundWork);
   w.save().set(keys::control, 7);
-  MobileControllerSetting::mode = MobileController::SteeringWheel;
+  MobileControllerSetting::of(w.world()).mode = MobileController::SteeringWheel;
   startMenu();
   for (const char* b : c.before) say(b);
   // The setting may have changed under the words sent first.
@@ -230,7 +230,6 @@ TEST_P(Commands, DoWhatTheTableSays) {
   for (int i : c.on) EXPECT_TRUE(panel(i).activeSelf()) << "panel " << i;
   for (int i : c.off) EXPECT_FALSE(panel(i).activeSelf()) << "panel " << i;
   if (c.check) c.check(*this);
-  MobileControllerSetting::mode = MobileController::TouchButtons;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Commands,

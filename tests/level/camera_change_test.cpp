@@ -68,7 +68,6 @@ TEST(CameraChange, AnyOtherViewNumberChangesNothingButStillLogs) {
 TEST(GamePlayControl, TwoSwitchesFromAMissingKeyGoToTheWheelAndBack) {
   using platform::MobileController;
   using platform::MobileControllerSetting;
-  const MobileController saved = MobileControllerSetting::mode;
   testing_support::TestWorld w;
   SceneObject& steer = w.object("SteerBtn");
   SceneObject& touch = w.object("TouchBtn");
@@ -94,7 +93,7 @@ TEST(GamePlayControl, TwoSwitchesFromAMissingKeyGoToTheWheelAndBack) {
     gp.ChangeControl();
     EXPECT_EQ(w.save().get("control"), s.key);
     EXPECT_EQ(pads.gasButton.get(), s.gas);
-    EXPECT_EQ(MobileControllerSetting::mode, s.mode);
+    EXPECT_EQ(MobileControllerSetting::of(w.world()).mode, s.mode);
     EXPECT_EQ(steer.activeSelf(), s.steerShown);
     EXPECT_EQ(touch.activeSelf(), s.touchShown);
     std::size_t lines = 0;
@@ -103,7 +102,6 @@ TEST(GamePlayControl, TwoSwitchesFromAMissingKeyGoToTheWheelAndBack) {
   }
   gp.CamInputDown();
   gp.CamInputUp();
-  MobileControllerSetting::mode = saved;
 }
 
 }  // namespace

@@ -27,13 +27,11 @@ class Hud : public LevelScene {
   platform::RecordingInput rec;
 
   void SetUp() override {
-    MobileControllerSetting::mode = MobileController::TouchButtons;
     w.host().inputSystem().setBackend(&rec);
     setKey("CameraChecking", 1);  // no intro: the driving controls are up at once
     startLevel(1);
     w.frames(2);
   }
-  void TearDown() override { MobileControllerSetting::mode = MobileController::TouchButtons; }
 
   // Where the renderer draws a widget, in window pixels (y down): its canvas's mapping.
   platform::Widget::Rect drawnAt(const std::string& path) {
@@ -68,7 +66,7 @@ TEST_F(Hud, OnlyTheActiveLayoutsPadsAreShown) {
   ASSERT_TRUE(w.at("VkCanvas").getComponent<platform::Canvas>()->isActiveAndEnabled());
   expectPads({true, true, false, true, false}, "touch buttons at start");
   tapDrawn("VkCanvas/SteerBtn");
-  EXPECT_EQ(MobileControllerSetting::mode, MobileController::SteeringWheel);
+  EXPECT_EQ(MobileControllerSetting::of(world()).mode, MobileController::SteeringWheel);
   expectPads({false, false, true, false, true}, "after the control button");
   tapDrawn("VkCanvas/TouchBtn");
   expectPads({true, true, false, true, false}, "after pressing it again");

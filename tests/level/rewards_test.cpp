@@ -168,7 +168,7 @@ TEST_F(LevelEnd, SkyAndCommonCubeShareTheirNumber) {
     MainMenuSelection::carNumber = 1;
     fresh.start(level_testing::kLevelScene);
     fresh.frames(1);
-    const platform::Material* sky = platform::Sky::currentMaterial();
+    const platform::Material* sky = platform::Sky::currentMaterial(fresh.world());
     const platform::Material* cube =
         fresh.at("CommonCube").getComponent<platform::MeshRenderer>()->sharedMaterial.get();
     ASSERT_NE(sky, nullptr);

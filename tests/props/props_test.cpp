@@ -173,7 +173,8 @@ TEST(Props, ArrowsLightOneAtATimeInTurn) {
   std::string seen = lit();
   for (int second = 0; second < 4; ++second) {
     w.seconds(1.0);
-    seen += "," + lit();
+    seen += ',';
+    seen += lit();
   }
   EXPECT_EQ(seen, "1,2,3,1,2");
   sign.setActive(false);  // the cycle ends with the object and does not start again

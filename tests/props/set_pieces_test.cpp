@@ -231,7 +231,7 @@ TEST(SetPieces, AStuntStartMarkerIsUsedOnceAndLocksRotationForHalfASecond) {
   s.piece->onZoneEntered(m);
   EXPECT_EQ(s.body->constraints, Rigidbody::FreezeRotation);
   s.w.frames(1);
-  EXPECT_EQ(platform::object_ids::resolve(id), nullptr);  // used up
+  EXPECT_EQ(s.w.world().resolve(id), nullptr);  // used up
   s.w.seconds(0.45);
   EXPECT_EQ(s.body->constraints, Rigidbody::FreezeRotation);
   s.w.seconds(0.1);
@@ -272,7 +272,7 @@ TEST(SetPieces, AStuntStartMarkerEnteredThroughPhysicsFiresOnce) {
   s.body->setAngularVelocity({0, 2, 0});
   const platform::ObjectId id = m.id();
   s.w.seconds(0.4);
-  EXPECT_EQ(platform::object_ids::resolve(id), nullptr);  // used up on the first contact
+  EXPECT_EQ(s.w.world().resolve(id), nullptr);  // used up on the first contact
   EXPECT_EQ(s.w.host().physics().zoneCount(), 0);
   EXPECT_EQ(s.body->constraints, Rigidbody::FreezeRotation);
   EXPECT_FLOAT_EQ(glm::length(s.body->angularVelocity()), 0.0f);

@@ -66,4 +66,32 @@ TEST(Transform, MovingUnderANewParentKeepsTheWorldPose) {
   EXPECT_EQ(a.parent(), nullptr);
 }
 
+// World poses are cached; a cached pose must follow every write below and above it.
+TEST(Transform, ACachedPoseFollowsWritesToItselfAndEveryAncestor) {
+  World w;
+  auto& top = w.createObject("Top");
+  auto& mid = w.createObject("Mid", &top);
+  auto& leaf = w.createObject("Leaf", &mid);
+  leaf.transform().localPosition = {0, 0, 1};
+  expectNear(leaf.transform().position(), {0, 0, 1});
+  const auto seen = leaf.transform().worldVersion();
+  EXPECT_EQ(leaf.transform().worldVersion(), seen) << "nothing was written";
+
+  top.transform().localPosition = {10, 0, 0};
+  expectNear(leaf.transform().position(), {10, 0, 1});
+  EXPECT_NE(leaf.transform().worldVersion(), seen);
+  mid.transform().setLocalEulerAngles({0, 90, 0});
+  expectNear(leaf.transform().position(), {11, 0, 0});
+  top.transform().localScale = glm::vec3(2.0f);
+  expectNear(leaf.transform().position(), {12, 0, 0});
+  leaf.transform().localPosition = {0, 0, 2};
+  expectNear(leaf.transform().position(), {14, 0, 0});
+  expectNear(leaf.transform().forward(), {1, 0, 0});
+
+  auto& other = w.createObject("Other");
+  other.transform().localPosition = {0, 5, 0};
+  leaf.setParent(&other, false);  // keeps its local pose under the new parent
+  expectNear(leaf.transform().position(), {0, 5, 2});
+}
+
 }  // namespace

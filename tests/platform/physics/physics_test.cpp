@@ -194,7 +194,7 @@ TEST(Physics, AnEventForAnObjectDestroyedInTheSameStepIsDropped) {
   b.addComponent<Listener>(ballHeard);
   const platform::ObjectId id = b.id();
   w.frames(2);
-  EXPECT_EQ(platform::object_ids::resolve(id), nullptr);
+  EXPECT_EQ(w.world().resolve(id), nullptr);
   EXPECT_TRUE(otherEars.heard.empty());  // queued behind the shredder's event, then dropped
   EXPECT_TRUE(ballHeard.empty());
   EXPECT_EQ(w.host().physics().bodyCount(), 2);

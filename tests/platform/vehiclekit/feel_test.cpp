@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/physics/collider.h"
 #include "tests/platform/vehiclekit/proving_ground.h"
 
 namespace {
@@ -59,6 +60,40 @@ INSTANTIATE_TEST_SUITE_P(Feel, Braking,
                          testing::Values(BrakeCase{"KeyboardBrake", false},
                                          BrakeCase{"BrakeInput10000", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Down a long slope under full throttle the car reaches its top speed and never passes it: the
+// engine stops pushing short of it, and where gravity alone would carry it on, the brakes hold.
+struct Slope {
+  float degrees;
+  friend void PrintTo(const Slope& s, std::ostream* os) { *os << s.degrees << " degrees"; }
+};
+
+class Downhill : public testing::TestWithParam<Slope> {};
+
+TEST_P(Downhill, FullThrottleNeverPassesTheTopSpeed) {
+  ProvingGround g;
+  const float pitch = GetParam().degrees;
+  // A 3 km road far from the proving ground, falling towards +Z.
+  platform::SceneObject& road = g.w.object("LongDownhill");
+  road.transform().localPosition = {500.0f, 0.0f, 0.0f};
+  road.transform().setLocalEulerAngles({pitch, 0.0f, 0.0f});
+  road.addComponent<platform::BoxCollider>().size = {400.0f, 1.0f, 3000.0f};
+  const glm::vec3 top = road.transform().transformPoint({0.0f, 1.3f, -1450.0f});
+  g.car->transform().setPosition(top);
+  g.car->transform().setRotation(road.transform().rotation());
+  g.w.frames(1);
+  g.car->getComponent<platform::Rigidbody>()->setVelocity({0, 0, 0});
+  g.controller->setKeyboardInput(1, 0, 0);
+  float highest = 0.0f;
+  for (int i = 0; i < 60 * 60 && g.car->transform().position().y > -100.0f; ++i) {
+    g.w.frames(1);
+    highest = std::max(highest, g.controller->speed);
+  }
+  EXPECT_GT(highest, g.controller->topSpeed - 2.0f) << "it reached its top speed";
+  EXPECT_LE(highest, g.controller->topSpeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feel, Downhill, testing::Values(Slope{4.0f}, Slope{10.0f}));
 
 TEST(Feel, ClimbsTheFifteenDegreeRamp) {
   ProvingGround g;

@@ -2,6 +2,7 @@
 // buttons or wheel, the brake control that backs up at a standstill, and the speed value.
 #include <gtest/gtest.h>
 
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/vehiclekit/mobile_controller.h"
 #include "platform/vehiclekit/on_screen_controls.h"
@@ -19,20 +20,27 @@ ButtonControl& pad(ProvingGround& g, const char* name) {
   return *g.w.at(std::string("VkCanvas/") + name).getComponent<ButtonControl>();
 }
 
-// Counts the hook's calls while a test runs, then puts the game's hook back.
+// Counts the hook's calls in place of the game's drag rule.
 struct CountingHook {
   int calls = 0;
-  CarController::InputStepHook saved;
-  CountingHook() {
-    saved = CarController::setInputStepHook([this](CarController&) { ++calls; });
+  explicit CountingHook(ProvingGround& g) {
+    CarController::setInputStepHook(g.w.world(), [this](CarController&) { ++calls; });
   }
-  ~CountingHook() { CarController::setInputStepHook(std::move(saved)); }
 };
 
-struct ModeGuard {
-  MobileController saved = MobileControllerSetting::mode;
-  ~ModeGuard() { MobileControllerSetting::mode = saved; }
-};
+// The window fills the input state before a frame; that frame's fixed step already drives.
+TEST(CarInput, AKeyPressedBeforeAFrameActsInThatFramesPhysics) {
+  ProvingGround g;
+  g.placeAt({0, 0.72f, 0});
+  platform::World& w = g.w.world();
+  const std::uint64_t steps = w.time().fixedSteps;
+  g.w.host().input().throttle = 1.0f;
+  g.w.host().step(w.time().fixedDeltaTime);  // one frame, long enough for a fixed step
+  ASSERT_GT(w.time().fixedSteps, steps);
+  const auto* body = g.car->getComponent<platform::Rigidbody>();
+  const float along = glm::dot(body->velocity(), g.car->transform().forward()) * 3.6f;
+  EXPECT_GT(along, 0.2f) << "the engine pushed in the frame the key was down";
+}
 
 TEST(CarInput, AWrittenSpeedHoldsUntilTheNextFixedStep) {
   ProvingGround g;
@@ -48,7 +56,7 @@ TEST(CarInput, AWrittenSpeedHoldsUntilTheNextFixedStep) {
 
 TEST(CarInput, TheHookRunsOnlyWhileTheOnScreenControlsDrive) {
   ProvingGround g;
-  CountingHook hook;
+  CountingHook hook(g);
   g.w.frames(10);
   EXPECT_EQ(hook.calls, 10);
   EXPECT_TRUE(g.controller->usingOnScreenInput());
@@ -62,6 +70,19 @@ TEST(CarInput, TheHookRunsOnlyWhileTheOnScreenControlsDrive) {
   g.w.at("VkCanvas").setActive(false);  // controls hidden: no input at all, no hook
   g.w.frames(5);
   EXPECT_EQ(hook.calls, 11);
+}
+
+TEST(CarInput, TwoRunsInOneProcessKeepTheirOwnButtonsHookAndLayout) {
+  ProvingGround a, b;
+  CountingHook hook(a);
+  MobileControllerSetting::of(a.w.world()).mode = MobileController::SteeringWheel;
+  EXPECT_EQ(MobileControllerSetting::of(b.w.world()).mode, MobileController::TouchButtons);
+  a.w.frames(3);
+  b.w.frames(3);
+  EXPECT_EQ(hook.calls, 3) << "only the first run's car runs the counting hook";
+  ASSERT_NE(platform::DrivingButtons::active(a.w.world()), nullptr);
+  EXPECT_EQ(&platform::DrivingButtons::active(a.w.world())->world(), &a.w.world());
+  EXPECT_EQ(&platform::DrivingButtons::active(b.w.world())->world(), &b.w.world());
 }
 
 TEST(CarInput, TheGasButtonIsAGradualAccelerator) {
@@ -93,7 +114,6 @@ TEST(CarInput, AUiButtonHeldOnTheSameObjectCountsAsPressed) {
 }
 
 TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
-  ModeGuard guard;
   ProvingGround g;
   g.w.at("VkCanvas/Wheel").setActive(true);  // shown in the steering-wheel scheme
   auto* wheel = g.w.at("VkCanvas/Wheel").getComponent<platform::SteeringWheel>();
@@ -106,7 +126,7 @@ TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
   };
   for (const Case& c :
        {Case{MobileController::TouchButtons, 1.0f}, Case{MobileController::SteeringWheel, -0.5f}}) {
-    MobileControllerSetting::mode = c.mode;
+    MobileControllerSetting::of(g.w.world()).mode = c.mode;
     g.w.frames(1);
     EXPECT_FLOAT_EQ(g.controller->steerInput(), c.steer);
   }

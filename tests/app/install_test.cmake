@@ -1,0 +1,52 @@
+# Configures, builds and installs the game as a packager would (Release, no tests or
+# benchmarks, no fallback to this source tree), then runs the installed program headless to
+# the menu from another folder: once as installed, once copied elsewhere with only
+# $XDG_DATA_DIRS pointing at the installed scenes.
+#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> -DJOBS=<n> -P install_test.cmake
+foreach(var SOURCE WORK JOBS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "install_test.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+function(step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(prefix "${WORK}/prefix")
+
+step("configure" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -G Ninja
+     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSTUNTDRIVE_BENCH=OFF
+     -DSTUNTDRIVE_WERROR=ON -DSTUNTDRIVE_SOURCE_TREE_ASSETS=OFF)
+step("build" ${CMAKE_COMMAND} --build "${WORK}/build" --target stuntdrive -j ${JOBS})
+step("install" ${CMAKE_COMMAND} --install "${WORK}/build" --prefix "${prefix}")
+
+foreach(f bin/stuntdrive share/stuntdrive/scenes/boot.json share/stuntdrive/scenes/menu.json
+          share/stuntdrive/scenes/level.json share/applications/stuntdrive.desktop
+          share/icons/hicolor/scalable/apps/stuntdrive.svg)
+  if(NOT EXISTS "${prefix}/${f}")
+    message(FATAL_ERROR "the install has no ${f}")
+  endif()
+endforeach()
+
+# Runs a program headless for a few seconds from the scratch folder; it must reach the menu.
+function(reaches_menu what program)
+  file(MAKE_DIRECTORY "${WORK}/data-${what}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=STUNTDRIVE_ASSETS ${ARGN}
+            "${program}" --headless --seconds 6 --data-dir "${WORK}/data-${what}"
+    WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "scene 1 \\(menu\\)")
+    message(FATAL_ERROR "${what}: the installed game did not reach the menu (${rc}):\n${out}")
+  endif()
+endfunction()
+
+reaches_menu(installed "${prefix}/bin/stuntdrive" XDG_DATA_DIRS=/nonexistent)
+file(COPY "${prefix}/bin/stuntdrive" DESTINATION "${WORK}/elsewhere")
+reaches_menu(xdg "${WORK}/elsewhere/stuntdrive" "XDG_DATA_DIRS=/nonexistent:${prefix}/share")
