@@ -29,6 +29,7 @@
 #include "platform/window/png_writer.h"
 #include "platform/window/pose_history.h"
 #include "platform/window/primitives.h"
+#include "platform/window/startup_clock.h"
 
 namespace platform {
 
@@ -65,6 +66,7 @@ struct Window::Impl {
   std::string fontFile;
   std::map<std::tuple<std::string, int>, TextTexture> texts;
   std::uint64_t frame = 0;
+  std::uint64_t presented = 0;
   Primitives primitives;
   int width = 1280, height = 720;
 
@@ -462,7 +464,10 @@ void Window::render(World& world) {
   impl_->evictTexts();
 }
 
-void Window::present() { SDL_GL_SwapWindow(impl_->window); }
+void Window::present() {
+  SDL_GL_SwapWindow(impl_->window);
+  if (!impl_->presented++) reportFirstPresent();
+}
 
 bool Window::saveScreenshot(const std::filesystem::path& file, std::string& error) {
   const int w = impl_->width, h = impl_->height;
