@@ -8,7 +8,8 @@ namespace platform {
 PoseHistory::Pose PoseHistory::decompose(const glm::mat4& m) {
   Pose p;
   p.position = glm::vec3(m[3]);
-  p.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+  p.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+             glm::length(glm::vec3(m[2]))};
   glm::mat3 r(m);
   for (int i = 0; i < 3; ++i)
     if (p.scale[i] > 0.0f) r[i] /= p.scale[i];
@@ -16,7 +17,8 @@ PoseHistory::Pose PoseHistory::decompose(const glm::mat4& m) {
   return p;
 }
 
-glm::mat4 PoseHistory::pose(ObjectId id, const glm::mat4& current, std::uint64_t steps, double alpha) {
+glm::mat4 PoseHistory::pose(ObjectId id, const glm::mat4& current, std::uint64_t steps,
+                            double alpha) {
   const Pose now = decompose(current);
   Entry& e = poses_[id.index];
   e.seen = true;

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <unordered_map>
 
 #include "platform/engine/object_id.h"
 

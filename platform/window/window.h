@@ -26,8 +26,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // False with the reason when no window can be made (no display, no OpenGL).
+  // False with the reason when no window can be made (no display, no OpenGL 3.3, a shader the
+  // driver refuses).
   bool open(const WindowOptions& options, std::string& error);
+  // After a failed open: true when there is a display but its OpenGL cannot run the game, so
+  // the game must stop rather than fall back to the headless demo.
+  bool openFailedForGood() const { return fatal_; }
   // Reads the devices into host.input() and the back key, and hands pointer presses to the
   // buttons under them; false once the window was closed.
   bool pollEvents(GameHost& host);
@@ -40,6 +44,7 @@ class Window {
   void deliverPointer(GameHost& host);
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool fatal_ = false;
 };
 
 }  // namespace platform
