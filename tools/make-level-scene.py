@@ -80,10 +80,16 @@ def zone(name, tag, position, size, color, children=None):
 
 def level_track():
     """One short test track: every zone kind a level needs, along a straight road."""
-    ground = obj("Ground", [mesh("box", [30, 1, 260], "#6b8e4eff"), {"type": "MeshCollider"}],
-                 position=[0, -0.5, 100])
-    road = obj("Road", [mesh("box", [8, 0.05, 250], "#555b61ff")], position=[0, 0.03, 100])
-    ramp = obj("Ramp", [mesh("ramp", [8, 1.5, 10], "#d9a441ff"), {"type": "MeshCollider"}],
+    ground = obj("Ground", [mesh("box", [30, 1, 260], "#6b8e4eff", texture="grass"),
+                            {"type": "MeshCollider"}], position=[0, -0.5, 100])
+    road = obj("Road", [mesh("box", [8, 0.05, 250], "#555b61ff", texture="asphalt")],
+               position=[0, 0.03, 100])
+    kerbs = [obj(f"Kerb{side}", [mesh("box", [0.5, 0.12, 250], "#ffffffff", texture="kerb")],
+                 position=[x, 0.06, 100]) for side, x in (("L", -4.25), ("R", 4.25))]
+    finish_line = obj("FinishLine", [mesh("plane", [8, 1, 2], "#ffffffff", texture="checker")],
+                      position=[0, 0.07, 200])
+    ramp = obj("Ramp", [mesh("ramp", [8, 1.5, 10], "#d9a441ff", texture="metal"),
+                        {"type": "MeshCollider"}],
                position=[0, 0, 100])
     start = obj("StartPoint", position=[0, 1.0, 0])
     save_point = zone("SavePoint", "SavePoint", [0, 1.5, 40], [8, 3, 1], "#3498db66",
@@ -100,12 +106,15 @@ def level_track():
          "player1": "Cars/Car1", "player2": "Cars/Car2", "player3": "Cars/Car3",
          "player4": "Cars/Car4"},
     ], [
-        ground, road, ramp, start, save_point,
+        ground, road, *kerbs, finish_line, ramp, start, save_point,
         *pickups,
         zone("Half", "half", [0, 1.5, 80], [8, 3, 1], "#f1c40f44"),
         save_point2,
         zone("CrashZone", "GameOver", [16, 1.5, 60], [6, 3, 20], "#7f8c8d88"),
-        zone("Fire", "fire", [-16, 1.5, 60], [6, 3, 20], "#e67e22aa"),
+        zone("Fire", "fire", [-16, 1.5, 60], [6, 3, 20], "#e67e2244",
+             [obj("Flames", [{"type": "ParticleEmitter", "kind": "fire", "rate": 70,
+                              "lifetime": 1.1, "size": 1.4, "velocity": [0, 2.2, 0],
+                              "spread": 0.35, "area": [6, 0.2, 20]}], position=[0, -1.4, 0])]),
         zone("Finish", "Finish", [0, 2, 200], [8, 4, 2], "#ecf0f1aa"),
     ])
 
@@ -158,7 +167,8 @@ def start_area(cls):
                     *lights("RedLight", [0], "#e74c3cff"),
                     *lights("GreenLight", [0], "#2ecc71ff"),
                     *lights("YellowLight", [0], "#f1c40fff"),
-                    obj("Water", [mesh("box", [8, 0.1, 4], "#2e86c1aa")], position=[0, 0.06, 6])]
+                    obj("Water", [mesh("box", [8, 0.1, 4], "#2e86c1cc", texture="water")],
+                        position=[0, 0.06, 6])]
     else:
         fields = {"AnimCube": "./AnimCube", "Stand": "./Stand"}
         children = [intro_camera(), beep(), spinner("AnimCube", 5),
@@ -240,16 +250,20 @@ def car(n):
         ],
         "children": [
             obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
-            obj("Particles", [mesh("sphere", [2, 2, 2], "#7f8c8d99")], active=False),
-            obj("Explosion", [mesh("sphere", [3, 3, 3], "#e67e22cc")], active=False),
+            obj("Cabin", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
+            obj("Particles", [{"type": "ParticleEmitter", "kind": "smoke", "rate": 30,
+                               "lifetime": 2.5, "size": 1.6, "velocity": [0, 1.5, 0],
+                               "spread": 0.3, "area": [1.5, 0.5, 3]}], active=False),
+            obj("Explosion", [{"type": "ParticleEmitter", "kind": "explosion", "burst": True,
+                               "rate": 80, "lifetime": 1.2, "size": 1.8, "velocity": [0, 7, 0]}],
+                active=False),
             obj("FinishSound", [{"type": "AudioSource", "clip": "engine"}]),
             obj("CoinSound", [{"type": "AudioSource", "clip": "coin"}]),
             obj("ExplosionSound", [{"type": "AudioSource", "clip": "explosion"}]),
             obj("CheckpointSound", [{"type": "AudioSource", "clip": "beep"}]),
             obj("FinishCam", [{"type": "Camera", "fieldOfView": 60, "depth": 2}], active=False,
                 position=[6, 3, 8], rotation=[15, -140, 0]),
-            obj("NitroEffect", [mesh("sphere", [0.8, 0.8, 0.8], "#f39c12cc")], active=False,
-                position=[0, 0.3, -2.4]),
+            obj("NitroEffect", active=False),
         ],
     }
 

@@ -42,43 +42,45 @@ float fbm(float u, float v, int cells, int seed) {
 
 glm::vec4 asphalt(float u, float v) {
   const float grit = hash(static_cast<int>(u * N), static_cast<int>(v * N), 7);
-  float g = 0.30f + 0.06f * fbm(u, v, 8, 3) + 0.05f * (grit - 0.5f);
-  glm::vec3 c(g, g, g * 1.03f);
-  const glm::vec3 paint(0.92f, 0.92f, 0.88f);
+  float g = 0.46f + 0.08f * fbm(u, v, 8, 3) + 0.06f * (grit - 0.5f);
+  glm::vec3 c(g, g, g * 1.01f);
+  const glm::vec3 paint(0.95f, 0.95f, 0.93f);
   // Edge lines, and a dashed centre line (dashes on half of each tile's length).
   if (std::abs(u - 0.045f) < 0.012f || std::abs(u - 0.955f) < 0.012f) c = paint;
-  if (std::abs(u - 0.5f) < 0.01f && v < 0.5f) c = glm::vec3(0.95f, 0.80f, 0.25f);
+  if (std::abs(u - 0.5f) < 0.01f && v < 0.5f) c = glm::vec3(0.97f, 0.88f, 0.5f);
   return {c, 1};
 }
 
 glm::vec4 kerb(float, float v) {
-  return v < 0.5f ? glm::vec4(0.80f, 0.12f, 0.10f, 1) : glm::vec4(0.93f, 0.93f, 0.93f, 1);
+  // Laid on a white kerb: red and white stripes.
+  return v < 0.5f ? glm::vec4(0.45f, 0.08f, 0.07f, 1) : glm::vec4(0.55f, 0.55f, 0.55f, 1);
 }
 
 glm::vec4 grass(float u, float v) {
   const float n = fbm(u, v, 4, 11);
   const float blade = hash(static_cast<int>(u * N), static_cast<int>(v * N), 5);
-  const float l = 0.82f + 0.3f * (n - 0.5f) + 0.12f * (blade - 0.5f);
-  return {glm::vec3(0.42f, 0.58f, 0.30f) * l, 1};
+  const float l = 0.5f + 0.16f * (n - 0.5f) + 0.08f * (blade - 0.5f);
+  return {glm::vec3(l * 0.97f, l, l * 0.95f), 1};
 }
 
 glm::vec4 checker(float u, float v) {
   const bool dark = (static_cast<int>(u * 4) + static_cast<int>(v * 4)) % 2 == 1;
-  return dark ? glm::vec4(0.08f, 0.08f, 0.08f, 1) : glm::vec4(0.95f, 0.95f, 0.95f, 1);
+  return dark ? glm::vec4(0.08f, 0.08f, 0.08f, 1) : glm::vec4(0.6f, 0.6f, 0.6f, 1);
 }
 
 glm::vec4 metal(float u, float v) {
   // Brushed along U, with a darker rivet band every half tile.
   const float streak = noise(u, v, 2, 21) * 0.3f + noise(u * 0.1f, v, 64, 22) * 0.7f;
-  float l = 0.78f + 0.12f * (streak - 0.5f);
+  float l = 0.5f + 0.06f * (streak - 0.5f);
   if (std::abs(std::fmod(v * 2.0f, 1.0f) - 0.5f) < 0.03f) l *= 0.7f;
-  return {glm::vec3(0.80f, 0.82f, 0.85f) * l, 1};
+  return {glm::vec3(l, l, l * 1.02f), 1};
 }
 
 glm::vec4 water(float u, float v) {
   const float n = fbm(u, v, 4, 31);
   const float ripple = 0.5f + 0.5f * std::sin((v * 6.0f + n * 2.0f) * 6.2831853f);
-  return {glm::vec3(0.75f, 0.88f, 1.0f) * (0.85f + 0.15f * ripple), 1};
+  const float l = 0.46f + 0.1f * ripple;
+  return {glm::vec3(l, l, l), 1};
 }
 
 glm::vec4 clouds(float u, float v) {

@@ -1,5 +1,6 @@
-// The game's textures, made from numbers at start-up (no image files): square RGBA8 pictures in
-// sRGB, tiling seamlessly. Each knows how it is laid on a surface: `across` fits the texture
+// The game's textures, made from numbers at start-up (no image files): square RGBA8 pictures,
+// tiling seamlessly. They are detail laid over a mesh's own colour: 0.5 keeps the colour,
+// darker values darken it, brighter ones brighten it (lane paint on a grey road). Each knows how it is laid on a surface: `across` fits the texture
 // once across the face's width (a road's lane marks), else it repeats every `tileMetres`.
 #pragma once
 

@@ -18,6 +18,7 @@
 namespace platform {
 
 class Rigidbody;
+class ParticleEmitter;
 
 class CarController : public Component {
  public:
@@ -48,6 +49,9 @@ class CarController : public Component {
   float rollInfluence = 0.1f;
   // Optional wheel objects (children of the car) that are turned and placed with the wheels.
   Handle<SceneObject> wheelFL, wheelFR, wheelRL, wheelRR;
+  // Optional tyre smoke, switched on while a wheel on the ground skids or the handbrake locks
+  // the rear wheels of a moving car.
+  Handle<ParticleEmitter> tyreSmoke;
 
   CarController();
   ~CarController() override;

@@ -190,8 +190,8 @@ bool Renderer::init(std::string& error) {
   glGenTextures(1, &s.textures);
   glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
   const auto layers = static_cast<GLsizei>(s.textureInfo.size());
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_SRGB8_ALPHA8, kTextureSize, kTextureSize, layers, 0,
-               GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize, layers, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
   for (GLint i = 0; i < layers; ++i)
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kTextureSize, kTextureSize, 1, GL_RGBA,
                     GL_UNSIGNED_BYTE, s.textureInfo[static_cast<std::size_t>(i)].rgba.data());
@@ -258,11 +258,13 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
-    const glm::vec3 sunColor = glm::vec3(1.0f, 0.94f, 0.84f) * 2.4f;
+    // A face turned to the sun comes out about the colour the scene gave it; one turned away
+    // keeps the sky's light, a third of it or so.
+    const glm::vec3 sunColor = glm::vec3(1.0f, 0.96f, 0.9f) * 1.3f;
     const glm::vec3 horizon =
         toLinear(glm::vec3(list.sky.present ? list.sky.color : list.clearColor));
-    const glm::vec3 skyAmbient = glm::mix(horizon, glm::vec3(0.5f, 0.6f, 0.8f), 0.5f) * 0.55f;
-    const glm::vec3 groundAmbient = glm::vec3(0.20f, 0.19f, 0.16f) * 0.8f;
+    const glm::vec3 skyAmbient = glm::mix(horizon, glm::vec3(0.5f, 0.6f, 0.8f), 0.5f) * 0.5f;
+    const glm::vec3 groundAmbient = glm::vec3(0.20f, 0.19f, 0.16f) * 0.7f;
 
     // Instances: opaque ones grouped by shape, then the see-through ones back to front.
     s.instances.clear();
@@ -300,9 +302,15 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       in.uv = {m.textureOffset, m.textureScale};
       s.instances.push_back(in);
     };
+    // In each group the shadow casters come first. Meshes far bigger than the shadow's reach
+    // (the ground, a sky dome) only receive: cast, they would darken the whole view.
     std::array<std::size_t, kShapeCount + 1> groupStart{};
+    std::array<std::size_t, kShapeCount> casters{};
+    auto casts = [](const DrawMesh* m) { return radiusOf(m->model) < kShadowRadius * 2.0f; };
     for (std::size_t k = 0; k < kShapeCount; ++k) {
       groupStart[k] = s.instances.size();
+      auto split = std::stable_partition(opaque[k].begin(), opaque[k].end(), casts);
+      casters[k] = static_cast<std::size_t>(split - opaque[k].begin());
       for (const DrawMesh* m : opaque[k]) instance(*m);
     }
     groupStart[kShapeCount] = s.instances.size();
@@ -314,12 +322,20 @@ void Renderer::draw(const DrawList& list, int width, int height) {
                     static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
                     s.instances.data());
 
-    auto drawGroups = [&]() {
+    auto drawGroups = [&](bool shadowPass) {
       for (std::size_t k = 0; k < kShapeCount; ++k) {
-        const auto n = static_cast<GLsizei>(groupStart[k + 1] - groupStart[k]);
+        const auto n =
+            static_cast<GLsizei>(shadowPass ? casters[k] : groupStart[k + 1] - groupStart[k]);
         if (!n) continue;
+        // Planes lie on other surfaces (a road on the ground): pull them forward in depth.
+        const bool decal = !shadowPass && k == static_cast<std::size_t>(MeshRenderer::Shape::Plane);
+        if (decal) {
+          glEnable(GL_POLYGON_OFFSET_FILL);
+          glPolygonOffset(-1.0f, -4.0f);
+        }
         s.instanceAttributes(groupStart[k]);
         glDrawArraysInstanced(GL_TRIANGLES, s.first[k], s.count[k], n);
+        if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
         ++drawCalls_;
       }
     };
@@ -348,7 +364,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUseProgram(s.shadow);
     glUniformMatrix4fv(loc(s.shadow, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
-    drawGroups();
+    drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -396,7 +412,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, s.shadowMap);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.shapeVao);
-    drawGroups();
+    drawGroups(false);
 
     // See-through meshes, back to front, both faces.
     if (!clear.empty()) {

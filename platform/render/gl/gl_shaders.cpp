@@ -63,6 +63,11 @@ uniform float uFogDensity;
 uniform vec3 uEye;
 out vec4 fragColor;
 
+// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue.
+vec3 tone(vec3 c) {
+  return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
+}
+
 float lit(vec3 p, vec3 n) {
   vec4 ls = uLightViewProj * vec4(p + n * uShadowOffset, 1.0);
   vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
@@ -78,7 +83,12 @@ float lit(vec3 p, vec3 n) {
 
 void main() {
   vec3 base = pow(vColor.rgb, vec3(2.2));
-  if (vUv.z >= 0.0) base *= texture(uTextures, vUv).rgb;
+  if (vUv.z >= 0.0) {
+    // Textures are detail on the mesh's own colour: 0.5 leaves it, less darkens, more
+    // brightens steeply (paint marks stay white on a dark road).
+    vec3 t = texture(uTextures, vUv).rgb;
+    base *= mix(2.0 * t, 1.0 + 14.0 * (t - 0.5), step(0.5, t));
+  }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uSunDir), 0.0);
@@ -88,14 +98,14 @@ void main() {
   vec3 v = normalize(uEye - vWorld);
   if (vLight.y > 0.0) {
     vec3 h = normalize(v + uSunDir);
-    color += uSunColor * (pow(max(dot(n, h), 0.0), 60.0) * 0.5 * shade * vLight.y);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    color += uSkyAmbient * (fresnel * 0.35 * vLight.y);
+    color += uSunColor * (pow(max(dot(n, h), 0.0), 80.0) * 0.6 * shade * vLight.y);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    color += uSkyAmbient * (fresnel * 0.2 * vLight.y);
   }
   color += base * (vLight.x * 2.0);
   float dist = length(vWorld - uEye) * uFogDensity;
   color = mix(color, uFogColor, 1.0 - exp(-dist * dist));
-  fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), vColor.a);
+  fragColor = vec4(pow(tone(color), vec3(1.0 / 2.2)), vColor.a);
 }
 )";
 
@@ -136,6 +146,10 @@ uniform int uClouds;
 uniform int uCloudLayer;
 uniform sampler2DArray uTextures;
 out vec4 fragColor;
+// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue.
+vec3 tone(vec3 c) {
+  return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
+}
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
@@ -154,7 +168,7 @@ void main() {
     vec3 cloud = mix(horizon, vec3(1.0), 0.75) * (0.8 + 0.3 * c);
     sky = mix(sky, cloud, cover * smoothstep(0.0, 0.25, h) * 0.85);
   }
-  fragColor = vec4(pow(clamp(sky, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+  fragColor = vec4(pow(tone(sky), vec3(1.0 / 2.2)), 1.0);
 }
 )";
 
