@@ -7,15 +7,15 @@ namespace platform {
 
 namespace {
 
-void coreAttributes(int samples) {
+void coreAttributes() {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  // No multisampled visual: it costs tens of ms at start-up on some drivers; the renderer
+  // multisamples into its own framebuffer where that pays.
 }
 
 // What the driver gives without asking for a version or profile, for the message.
@@ -42,12 +42,11 @@ std::string offered(const char* title) {
 bool openGlWindow(const char* title, int width, int height, bool vsync, GlWindow& out,
                   std::string& error, bool& noDisplay) {
   noDisplay = false;
-  for (int samples : {4, 0}) {
-    coreAttributes(samples);
+  {
+    coreAttributes();
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                      height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!w) {
-      if (samples) continue;  // no multisampled visual: try a plain one
       error = std::string("cannot open a window: ") + SDL_GetError();
       noDisplay = true;
       return false;
@@ -56,10 +55,6 @@ bool openGlWindow(const char* title, int width, int height, bool vsync, GlWindow
     if (c && epoxy_is_desktop_gl() && epoxy_gl_version() >= 33) {
       out.window = w;
       out.context = c;
-      int got = 0;
-      SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
-      out.samples = samples ? got : 0;
-      if (out.samples) glEnable(GL_MULTISAMPLE);
       SDL_GL_SetSwapInterval(vsync ? 1 : 0);
       return true;
     }

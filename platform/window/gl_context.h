@@ -1,5 +1,5 @@
-// The window's OpenGL 3.3 core context: multisampled where the driver offers it, plain where
-// not. When the driver has no 3.3 core profile, the message says what it offers instead.
+// The window's OpenGL 3.3 core context. When the driver has no 3.3 core profile, the message
+// says what it offers instead.
 #pragma once
 
 #include <string>
@@ -11,7 +11,6 @@ namespace platform {
 struct GlWindow {
   SDL_Window* window = nullptr;
   void* context = nullptr;  // SDL_GLContext
-  int samples = 0;          // multisampling in effect (0: none)
 };
 
 // False with the message; `noDisplay` tells a missing display (fall back to headless) from a

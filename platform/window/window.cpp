@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/ads/ad_service.h"
@@ -117,7 +118,9 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   impl->window = gw.window;
   impl->gl = static_cast<SDL_GLContext>(gw.context);
   impl->renderer = std::make_unique<gl::Renderer>();
-  if (!impl->renderer->init(error)) {
+  // STUNTDRIVE_MSAA=N asks for N samples whatever the driver (0 turns multisampling off).
+  const char* msaa = std::getenv("STUNTDRIVE_MSAA");
+  if (!impl->renderer->init(error, msaa ? std::atoi(msaa) : -1)) {
     fatal_ = true;
     return false;
   }

@@ -21,8 +21,8 @@ namespace platform::gl {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
-constexpr float kShadowRadius = 36.0f;  // metres of the view the shadow map covers
+constexpr int kShadowSize = 1024;
+constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map covers
 constexpr float kReference = 720.0f;    // the UI's reference height
 
 struct Instance {
@@ -36,6 +36,35 @@ struct UiVertex {
   glm::vec2 pos, uv;
   glm::vec4 color;
 };
+
+// A box-filtered half-size copy of a square RGBA picture of `size` pixels.
+std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& img, int size) {
+  const int h = std::max(1, size / 2);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(h) * h * 4);
+  auto at = [&](int x, int y, int k) {
+    const std::size_t i =
+        static_cast<std::size_t>(std::min(y, size - 1)) * size + std::min(x, size - 1);
+    return static_cast<int>(img[i * 4 + k]);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < h; ++x)
+      for (int k = 0; k < 4; ++k)
+        out[(static_cast<std::size_t>(y) * h + x) * 4 + k] =
+            static_cast<std::uint8_t>((at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) +
+                                       at(2 * x, 2 * y + 1, k) + at(2 * x + 1, 2 * y + 1, k) + 2) /
+                                      4);
+  return out;
+}
+
+// Software rasterizers pay for multisampling in every pixel and in memory (some 24 MB at
+// 1280 x 720); they draw without it unless asked.
+bool softwareDriver() {
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = r ? r : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -77,6 +106,34 @@ struct Renderer::State {
   std::vector<Instance> instances;
   std::vector<Billboard> billboards;
   std::vector<UiVertex> uiVertices;
+  bool made3d = false;
+  bool shadows = false;
+  std::uint64_t frames = 0;
+  // Multisampling into a framebuffer of our own, resolved into the window's.
+  int samples = 0;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  int msaaW = 0, msaaH = 0;
+
+  void make3d();
+  void sizeMsaa(int w, int h) {
+    if (!samples || (w == msaaW && h == msaaH)) return;
+    if (!msaaFbo) {
+      glGenFramebuffers(1, &msaaFbo);
+      glGenRenderbuffers(1, &msaaColor);
+      glGenRenderbuffers(1, &msaaDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaaW = w;
+    msaaH = h;
+  }
 
   ~State() {
     for (GLuint p : {mesh, shadow, sky, particle, ui})
@@ -88,6 +145,9 @@ struct Renderer::State {
     GLuint tex[] = {white, textures, shadowMap};
     glDeleteTextures(3, tex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    GLuint rb[] = {msaaColor, msaaDepth};
+    glDeleteRenderbuffers(2, rb);
   }
 
   void instanceAttributes(std::size_t firstInstance) {
@@ -106,8 +166,14 @@ struct Renderer::State {
 Renderer::Renderer() : s_(std::make_unique<State>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::init(std::string& error) {
+int Renderer::samples() const { return s_->samples; }
+
+bool Renderer::init(std::string& error, int samples) {
   State& s = *s_;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (samples < 0) samples = softwareDriver() ? 0 : 4;
+  s.samples = std::clamp(samples, 0, static_cast<int>(most));
   struct Source {
     GLuint* out;
     const char* name;
@@ -186,44 +252,6 @@ bool Renderer::init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  s.textureInfo = makeProceduralTextures();
-  glGenTextures(1, &s.textures);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
-  const auto layers = static_cast<GLsizei>(s.textureInfo.size());
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize, layers, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  for (GLint i = 0; i < layers; ++i)
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kTextureSize, kTextureSize, 1, GL_RGBA,
-                    GL_UNSIGNED_BYTE, s.textureInfo[static_cast<std::size_t>(i)].rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  for (auto& t : s.textureInfo) std::vector<std::uint8_t>().swap(t.rgba);  // on the GPU now
-
-  glGenTextures(1, &s.shadowMap);
-  glBindTexture(GL_TEXTURE_2D, s.shadowMap);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &s.shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowMap, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    error = "the driver cannot render the shadow map (depth framebuffer incomplete)";
-    return false;
-  }
-
   glUseProgram(s.mesh);
   glUniform1i(loc(s.mesh, "uTextures"), 0);
   glUniform1i(loc(s.mesh, "uShadow"), 1);
@@ -234,6 +262,53 @@ bool Renderer::init(std::string& error) {
   glUniform1i(loc(s.ui, "uTexture"), 0);
   glUseProgram(0);
   return true;
+}
+
+// The 3-D scene's textures and shadow map, made after the first frame is on screen (or for
+// the first frame that shows the 3-D scene), so start-up does not wait for them.
+void Renderer::State::make3d() {
+  made3d = true;
+  textureInfo = makeProceduralTextures();
+  glGenTextures(1, &textures);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+  const auto layers = static_cast<GLsizei>(textureInfo.size());
+  // Mipmaps made here: the driver's own generation takes tens of ms on software GL.
+  for (int size = kTextureSize, mip = 0; size >= 1; size /= 2, ++mip) {
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, mip, GL_RGBA8, size, size, layers, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    for (GLint i = 0; i < layers; ++i) {
+      std::vector<std::uint8_t>& img = textureInfo[static_cast<std::size_t>(i)].rgba;
+      if (mip > 0) img = halved(img, size * 2);
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, mip, 0, 0, i, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                      img.data());
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  for (auto& t : textureInfo) std::vector<std::uint8_t>().swap(t.rgba);  // on the GPU now
+
+  glGenTextures(1, &shadowMap);
+  glBindTexture(GL_TEXTURE_2D, shadowMap);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!shadows)
+    std::fprintf(stderr, "stuntdrive: the driver cannot draw shadows; none are drawn\n");
 }
 
 void Renderer::prepareTexts(const std::vector<std::pair<std::string, int>>& texts, int height) {
@@ -254,7 +329,11 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   glDepthMask(GL_TRUE);
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
 
+  if (!s.made3d && (cam.present || s.frames > 0)) s.make3d();
+  ++s.frames;
   if (cam.present) {
+    s.sizeMsaa(width, height);
+    const GLuint target = s.samples ? s.msaaFbo : 0;
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
@@ -307,8 +386,14 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     std::array<std::size_t, kShapeCount + 1> groupStart{};
     std::array<std::size_t, kShapeCount> casters{};
     auto casts = [](const DrawMesh* m) { return radiusOf(m->model) < kShadowRadius * 2.0f; };
+    auto nearer = [&](const DrawMesh* a, const DrawMesh* b) {
+      return glm::length(glm::vec3(a->model[3]) - cam.eye) <
+             glm::length(glm::vec3(b->model[3]) - cam.eye);
+    };
     for (std::size_t k = 0; k < kShapeCount; ++k) {
       groupStart[k] = s.instances.size();
+      // Near ones first, so the depth test spares the pixels behind them.
+      std::sort(opaque[k].begin(), opaque[k].end(), nearer);
       auto split = std::stable_partition(opaque[k].begin(), opaque[k].end(), casts);
       casters[k] = static_cast<std::size_t>(split - opaque[k].begin());
       for (const DrawMesh* m : opaque[k]) instance(*m);
@@ -355,7 +440,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const glm::mat4 lightViewProj = lightProj * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);  // a map never drawn into stays clear: everything lit
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -364,31 +449,12 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUseProgram(s.shadow);
     glUniformMatrix4fv(loc(s.shadow, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
-    drawGroups(true);
+    if (s.shadows) drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-
-    // Sky behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(s.sky);
-    glUniformMatrix4fv(loc(s.sky, "uInvViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(loc(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
-    glUniform3fv(loc(s.sky, "uHorizon"), 1,
-                 glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
-    glUniform3fv(loc(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
-    glUniform3fv(loc(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(loc(s.sky, "uRotation"), list.sky.rotation);
-    glUniform1i(loc(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
 
     // Lit meshes.
     glEnable(GL_DEPTH_TEST);
@@ -414,8 +480,31 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glBindVertexArray(s.shapeVao);
     drawGroups(false);
 
+    // The sky after the opaque meshes, on the far plane: only the pixels they left are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.sky);
+    glUniformMatrix4fv(loc(s.sky, "uInvViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(loc(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
+    glUniform3fv(loc(s.sky, "uHorizon"), 1,
+                 glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
+    glUniform3fv(loc(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(loc(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform1f(loc(s.sky, "uRotation"), list.sky.rotation);
+    glUniform1i(loc(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthFunc(GL_LESS);
+
     // See-through meshes, back to front, both faces.
     if (!clear.empty()) {
+      glUseProgram(s.mesh);
+      glBindVertexArray(s.shapeVao);
       glDisable(GL_CULL_FACE);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -462,6 +551,12 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (target) {  // resolve; the UI is drawn straight into the window
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }

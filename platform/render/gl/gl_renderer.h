@@ -22,9 +22,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Builds the shaders, meshes and textures. False with the message (a shader's log) when the
-  // driver refuses one.
-  bool init(std::string& error);
+  // Builds the shaders and meshes. False with the message (a shader's log) when the driver
+  // refuses one. `samples`: multisampling of the 3-D scene; -1 picks 4 where the driver is
+  // hardware and none on a software rasterizer.
+  bool init(std::string& error, int samples = -1);
+  int samples() const;
   // Draws the list into the current framebuffer of width × height pixels.
   void draw(const DrawList& list, int width, int height);
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows

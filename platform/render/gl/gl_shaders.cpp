@@ -27,7 +27,7 @@ void main() {
   vWorld = w.xyz;
   vNormal = transpose(inverse(mat3(model))) * aNormal;
   bool paint = aColor.a > 0.5 && aColor.a < 1.5;
-  vColor = vec4(paint ? iColor.rgb : aColor.rgb, iColor.a);
+  vColor = vec4(pow(paint ? iColor.rgb : aColor.rgb, vec3(2.2)), iColor.a);  // linear
   vLight = vec2(aColor.a > 1.5 ? 1.5 : iParams.y, iParams.z);
   vec3 s = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
   vec3 an = abs(aNormal);
@@ -82,7 +82,7 @@ float lit(vec3 p, vec3 n) {
 }
 
 void main() {
-  vec3 base = pow(vColor.rgb, vec3(2.2));
+  vec3 base = vColor.rgb;
   if (vUv.z >= 0.0) {
     // Textures are detail on the mesh's own colour: 0.5 leaves it, less darkens, more
     // brightens steeply (paint marks stay white on a dark road).
@@ -130,7 +130,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where no mesh is
 }
 )";
 
