@@ -82,12 +82,11 @@ def level_track():
     """One short test track: every zone kind a level needs, along a straight road."""
     ground = obj("Ground", [mesh("box", [30, 1, 260], "#6b8e4eff", texture="grass"),
                             {"type": "MeshCollider"}], position=[0, -0.5, 100])
-    road = obj("Road", [mesh("box", [8, 0.05, 250], "#555b61ff", texture="asphalt")],
-               position=[0, 0.03, 100])
-    kerbs = [obj(f"Kerb{side}", [mesh("box", [0.5, 0.12, 250], "#ffffffff", texture="kerb")],
-                 position=[x, 0.06, 100]) for side, x in (("L", -4.25), ("R", 4.25))]
-    finish_line = obj("FinishLine", [mesh("plane", [8, 1, 2], "#ffffffff", texture="checker")],
-                      position=[0, 0.07, 200])
+    road = obj("Track", [
+        {"type": "Track", "width": 8,
+         "pieces": ["start length=20", "straight length=160", "curve angle=30 radius=40 turn=left",
+                    "finish length=20"]},
+        mesh("box", [1, 1, 1], "#555b61ff"), {"type": "MeshCollider"}], position=[0, 0.01, 0])
     ramp = obj("Ramp", [mesh("ramp", [8, 1.5, 10], "#d9a441ff", texture="metal"),
                         {"type": "MeshCollider"}],
                position=[0, 0, 100])
@@ -106,7 +105,7 @@ def level_track():
          "player1": "Cars/Car1", "player2": "Cars/Car2", "player3": "Cars/Car3",
          "player4": "Cars/Car4"},
     ], [
-        ground, road, *kerbs, finish_line, ramp, start, save_point,
+        ground, road, ramp, start, save_point,
         *pickups,
         zone("Half", "half", [0, 1.5, 80], [8, 3, 1], "#f1c40f44"),
         save_point2,

@@ -33,7 +33,8 @@ class SphereCollider : public Collider {
 };
 
 // Takes its shape from the MeshRenderer on the same object (box, ramp wedge, cylinder, sphere,
-// plane), so what is drawn is what collides; a unit box when there is none.
+// plane, or its triangle mesh as a static triangle-mesh shape), so what is drawn is what
+// collides; a unit box when there is none.
 class MeshCollider : public Collider {};
 
 }  // namespace platform

@@ -54,6 +54,40 @@ std::unique_ptr<btCollisionShape> rampShape(const glm::vec3& size, const glm::ve
   return hull;
 }
 
+// A triangle-mesh shape that keeps the mesh it points into alive as long as itself.
+class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
+ public:
+  OwnedTriangleMeshShape(std::shared_ptr<const TriangleMesh> mesh,
+                         std::unique_ptr<btTriangleIndexVertexArray> array)
+      : btBvhTriangleMeshShape(array.get(), true),
+        mesh_(std::move(mesh)),
+        array_(std::move(array)) {}
+
+ private:
+  std::shared_ptr<const TriangleMesh> mesh_;
+  std::unique_ptr<btTriangleIndexVertexArray> array_;
+};
+
+std::unique_ptr<btCollisionShape> triangleShape(const std::shared_ptr<const TriangleMesh>& mesh,
+                                                const glm::vec3& scale) {
+  if (!mesh || mesh->empty()) return std::make_unique<btEmptyShape>();
+  static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(mesh->triangleCount());
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+  part.m_numVertices = static_cast<int>(mesh->positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
+  part.m_vertexStride = sizeof(glm::vec3);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  auto array = std::make_unique<btTriangleIndexVertexArray>();
+  array->addIndexedMesh(part, PHY_INTEGER);
+  auto shape = std::make_unique<OwnedTriangleMeshShape>(mesh, std::move(array));
+  shape->setLocalScaling(toBt(scale));
+  return shape;
+}
+
 std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& scale) {
   if (auto* box = dynamic_cast<const BoxCollider*>(&c))
     return std::make_unique<btBoxShape>(half(box->size, scale));
@@ -77,6 +111,8 @@ std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& s
       const btVector3 h = half(r->size, scale);
       return std::make_unique<btBoxShape>(btVector3(h.x(), 0.005f, h.z()));
     }
+    case MeshRenderer::Shape::Triangles:
+      return triangleShape(r->triangles, r->size * scale);
   }
   return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
 }

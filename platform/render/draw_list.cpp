@@ -128,6 +128,7 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
         d.emission = mesh->emission;
         d.glossy = mesh->shape == MeshRenderer::Shape::CarBody ||
                    mesh->shape == MeshRenderer::Shape::CarCabin;
+        d.triangles = mesh->triangles;
         d.object = mesh->object().id();
         d.name = mesh->object().name();
         list.meshes.push_back(std::move(d));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ struct DrawMesh {
   std::string texture;  // procedural texture name, empty for plain colour
   glm::vec2 textureOffset{0.0f}, textureScale{1.0f};
   float emission = 0.0f;
-  bool glossy = false;  // car paint: a specular highlight
+  bool glossy = false;                            // car paint: a specular highlight
+  std::shared_ptr<const TriangleMesh> triangles;  // Shape::Triangles: the code-made mesh
   ObjectId object;
   std::string name;  // the object's name, for tests and the frame overlay
 };

@@ -3,7 +3,8 @@
 //
 // Shapes are unit primitives scaled by `size`: a box; a ramp wedge (flat bottom, its slope
 // rising from the bottom edge at -Z to the top edge at +Z, an upright back face at +Z); a
-// cylinder along Y; a sphere; a plane in XZ at y = 0. The car's own shapes fill the same unit
+// cylinder along Y; a sphere; a plane in XZ at y = 0. `Triangles` draws `triangles`, a mesh made
+// by code (a level's road), scaled by `size` like the rest. The car's own shapes fill the unit
 // cube, front at +Z: a car body (bonnet, boot, head lights, grille), a cabin with windows, and
 // a wheel along Y (tyre in the renderer's colour, a spoked rim that shows it turning).
 //
@@ -18,12 +19,13 @@
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/material.h"
+#include "platform/render/triangle_mesh.h"
 
 namespace platform {
 
 class MeshRenderer : public Component {
  public:
-  enum class Shape { Box, Ramp, Cylinder, Sphere, Plane, CarBody, CarCabin, Wheel };
+  enum class Shape { Box, Ramp, Cylinder, Sphere, Plane, Triangles, CarBody, CarCabin, Wheel };
   Shape shape = Shape::Box;
   glm::vec3 size{1.0f};                     // metres, before the object's scale
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};  // used when there is no material
@@ -33,6 +35,8 @@ class MeshRenderer : public Component {
   // come out red.
   glm::vec4 tint{1.0f};
   float emission = 0.0f;  // share of the colour that glows, unlit (lamps)
+  // The mesh of Shape::Triangles, shared with whoever built it; its colours are its own.
+  std::shared_ptr<const TriangleMesh> triangles;
 
   // This renderer's own copy of its material, made on first use from the shared material (or
   // from `color`); changing it changes no other renderer.

@@ -51,6 +51,13 @@ glm::vec4 asphalt(float u, float v) {
   return {c, 1};
 }
 
+// Asphalt without marks, for roads that carry their own.
+glm::vec4 tarmac(float u, float v) {
+  const float grit = hash(static_cast<int>(u * N), static_cast<int>(v * N), 8);
+  const float g = 0.47f + 0.07f * fbm(u, v, 8, 4) + 0.06f * (grit - 0.5f);
+  return {g, g, g, 1};
+}
+
 glm::vec4 kerb(float, float v) {
   // Laid on a white kerb: red and white stripes.
   return v < 0.5f ? glm::vec4(0.45f, 0.08f, 0.07f, 1) : glm::vec4(0.55f, 0.55f, 0.55f, 1);
@@ -98,8 +105,9 @@ int proceduralTextureIndex(std::string_view name) {
 }
 
 std::vector<ProceduralTexture> makeProceduralTextures() {
-  glm::vec4 (*const make[])(float, float) = {asphalt, kerb, grass, checker, metal, water, clouds};
-  const float tiles[] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f};
+  glm::vec4 (*const make[])(float, float) = {asphalt, kerb,  grass,  checker,
+                                             metal,   water, clouds, tarmac};
+  const float tiles[] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
   std::vector<ProceduralTexture> out;
   for (std::size_t t = 0; t < kNames.size(); ++t) {
     ProceduralTexture tex;

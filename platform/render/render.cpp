@@ -17,9 +17,9 @@ STUNTDRIVE_REFLECT(MeshRenderer) {
               {"cylinder", 2},
               {"sphere", 3},
               {"plane", 4},
-              {"carBody", 5},
-              {"carCabin", 6},
-              {"wheel", 7}});
+              {"carBody", 6},
+              {"carCabin", 7},
+              {"wheel", 8}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
   r.field("material", &MeshRenderer::sharedMaterial);

@@ -177,6 +177,8 @@ std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape) {
     case S::Plane:
       plane(b);
       break;
+    case S::Triangles:
+      break;
     case S::CarBody:
       carBody(b);
       break;

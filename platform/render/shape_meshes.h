@@ -20,8 +20,9 @@ struct ShapeVertex {
   glm::vec4 color;
 };
 
+// Empty for Triangles, whose mesh each renderer brings.
 std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape);
 
-constexpr int kShapeCount = 8;
+constexpr int kShapeCount = 9;
 
 }  // namespace platform

@@ -28,7 +28,7 @@ TrackSample TrackPath::at(double distance) const {
   s.position = glm::mix(a.position, b.position, t);
   s.forward = glm::normalize(glm::mix(a.forward, b.forward, t));
   s.up = glm::normalize(glm::mix(a.up, b.up, t));
-  s.right = glm::normalize(glm::cross(s.forward, s.up));
+  s.right = glm::normalize(glm::cross(s.up, s.forward));
   s.halfWidth = a.halfWidth + (b.halfWidth - a.halfWidth) * t;
   s.targetSpeed = a.targetSpeed + (b.targetSpeed - a.targetSpeed) * t;
   return s;
@@ -54,7 +54,8 @@ double TrackPath::nearest(const glm::vec3& p, double hint, double window) const 
     const TrackSample& b = samples_[i + 1];
     const glm::vec3 ab = b.position - a.position;
     const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a.position, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        len2 > 0.0f ? std::clamp(glm::dot(p - a.position, ab) / len2, 0.0f, 1.0f) : 0.0f;
     const glm::vec3 q = a.position + ab * t;
     const double d2 = glm::dot(p - q, p - q);
     if (d2 < best) best = d2, bestDistance = a.distance + (b.distance - a.distance) * t;

@@ -11,15 +11,15 @@
 namespace platform {
 
 struct TrackSample {
-  double distance = 0.0;             // metres from the start, rising from sample to sample
-  glm::vec3 position{0.0f};          // on the road surface, world space
+  double distance = 0.0;     // metres from the start, rising from sample to sample
+  glm::vec3 position{0.0f};  // on the road surface, world space
   glm::vec3 forward{0.0f, 0.0f, 1.0f};
-  glm::vec3 up{0.0f, 1.0f, 0.0f};    // the road's normal (banked, upside-down in a loop)
-  glm::vec3 right{1.0f, 0.0f, 0.0f};  // forward x up, pointing to the driver's right
-  float halfWidth = 5.0f;            // metres from the centreline to the road's edge
-  float targetSpeed = 60.0f;         // km/h the autopilot aims for here
-  bool nitro = false;                // the track asks for nitro here
-  bool gap = false;                  // no road under this point (a jump's hole)
+  glm::vec3 up{0.0f, 1.0f, 0.0f};     // the road's normal (banked, upside-down in a loop)
+  glm::vec3 right{1.0f, 0.0f, 0.0f};  // up x forward: the driver's right (+X when facing +Z)
+  float halfWidth = 5.0f;             // metres from the centreline to the road's edge
+  float targetSpeed = 60.0f;          // km/h the autopilot aims for here
+  bool nitro = false;                 // the track asks for nitro here
+  bool gap = false;                   // no road under this point (a jump's hole)
 };
 
 class TrackPath {

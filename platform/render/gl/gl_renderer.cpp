@@ -9,6 +9,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <memory>
 
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
@@ -30,6 +31,13 @@ struct Instance {
   glm::vec4 color;
   glm::vec4 params;  // texture layer, emission, gloss, tile metres (negative: across)
   glm::vec4 uv;      // offset, scale
+};
+
+// A vertex of a code-made mesh: its own colour, and the texture of its surface.
+struct CodeVertex {
+  glm::vec3 position, normal;
+  glm::vec4 color;    // alpha 0: the vertex's own colour (see shape_meshes.h)
+  glm::vec2 surface;  // texture layer (-1: none), metres per tile
 };
 
 struct UiVertex {
@@ -115,6 +123,90 @@ struct Renderer::State {
   int msaaW = 0, msaaH = 0;
 
   void make3d();
+
+  // Code-made meshes (a level's road) uploaded once each, dropped when their owner lets go.
+  struct CodeMesh {
+    std::weak_ptr<const TriangleMesh> source;
+    const TriangleMesh* key = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  std::vector<CodeMesh> codeMeshes;
+
+  static glm::vec2 surfaceTexture(TriangleMesh::Surface surface) {
+    using S = TriangleMesh::Surface;
+    const char* name = nullptr;
+    float tile = 4.0f;
+    switch (surface) {
+      case S::Road:
+        name = "tarmac";
+        tile = 6.0f;
+        break;
+      case S::Rail:
+      case S::Ramp:
+      case S::Loop:
+        name = "metal";
+        tile = 3.0f;
+        break;
+      default:
+        break;
+    }
+    return {name ? static_cast<float>(proceduralTextureIndex(name)) : -1.0f, tile};
+  }
+
+  CodeMesh& codeMesh(const std::shared_ptr<const TriangleMesh>& m) {
+    for (CodeMesh& c : codeMeshes)
+      if (c.key == m.get() && !c.source.expired()) return c;
+    CodeMesh c;
+    c.source = m;
+    c.key = m.get();
+    std::vector<CodeVertex> v(m->positions.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].position = m->positions[i];
+      v[i].normal = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
+      v[i].color =
+          glm::vec4(i < m->colors.size() ? glm::vec3(m->colors[i]) : glm::vec3(0.8f), 0.0f);
+      v[i].surface =
+          surfaceTexture(i < m->surfaces.size() ? m->surfaces[i] : TriangleMesh::Surface::Side);
+    }
+    glGenVertexArrays(1, &c.vao);
+    glBindVertexArray(c.vao);
+    glGenBuffers(1, &c.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(CodeVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &c.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
+                 m->indices.data(), GL_STATIC_DRAW);
+    const std::size_t offsets[] = {offsetof(CodeVertex, position), offsetof(CodeVertex, normal),
+                                   offsetof(CodeVertex, color)};
+    const GLint sizes[] = {3, 3, 4};
+    for (GLuint a = 0; a < 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(CodeVertex),
+                            reinterpret_cast<const void*>(offsets[a]));
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(CodeVertex),
+                          reinterpret_cast<const void*>(offsetof(CodeVertex, surface)));
+    c.count = static_cast<GLsizei>(m->indices.size());
+    codeMeshes.push_back(c);
+    return codeMeshes.back();
+  }
+
+  void dropStaleCodeMeshes() {
+    for (auto it = codeMeshes.begin(); it != codeMeshes.end();)
+      if (it->source.expired()) {
+        glDeleteVertexArrays(1, &it->vao);
+        glDeleteBuffers(1, &it->vbo);
+        glDeleteBuffers(1, &it->ibo);
+        it = codeMeshes.erase(it);
+      } else {
+        ++it;
+      }
+  }
   void sizeMsaa(int w, int h) {
     if (!samples || (w == msaaW && h == msaaH)) return;
     if (!msaaFbo) {
@@ -146,6 +238,8 @@ struct Renderer::State {
     glDeleteTextures(3, tex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    for (CodeMesh& c : codeMeshes) c.source.reset();
+    dropStaleCodeMeshes();
     GLuint rb[] = {msaaColor, msaaDepth};
     glDeleteRenderbuffers(2, rb);
   }
@@ -243,6 +337,7 @@ bool Renderer::init(std::string& error, int samples) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<const void*>(offsetof(UiVertex, color)));
   glGenVertexArrays(1, &s.emptyVao);
+  glVertexAttrib2f(10, -1.0f, 1.0f);  // the shapes' surface: the instance's texture
   glBindVertexArray(0);
 
   const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -349,7 +444,12 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     s.instances.clear();
     std::array<std::vector<const DrawMesh*>, kShapeCount> opaque;
     std::vector<std::pair<float, const DrawMesh*>> clear;
+    std::vector<const DrawMesh*> code;  // code-made meshes: always drawn, always cast
     for (const DrawMesh& m : list.meshes) {
+      if (m.shape == MeshRenderer::Shape::Triangles) {
+        if (m.triangles && !m.triangles->empty()) code.push_back(&m);
+        continue;
+      }
       const glm::vec3 c(m.model[3]);
       const float r = radiusOf(m.model);
       const bool visible = frustum.sees(c, r);
@@ -399,6 +499,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       for (const DrawMesh* m : opaque[k]) instance(*m);
     }
     groupStart[kShapeCount] = s.instances.size();
+    for (const DrawMesh* m : code) instance(*m);
+    const std::size_t clearStart = s.instances.size();
     for (auto& [d, m] : clear) instance(*m);
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
@@ -423,6 +525,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
         ++drawCalls_;
       }
+      if (code.empty()) return;
+      GLboolean culling = glIsEnabled(GL_CULL_FACE);
+      glDisable(GL_CULL_FACE);
+      for (std::size_t i = 0; i < code.size(); ++i) {
+        const State::CodeMesh& c = s.codeMesh(code[i]->triangles);
+        glBindVertexArray(c.vao);
+        s.instanceAttributes(groupStart[kShapeCount] + i);
+        glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr, 1);
+        ++drawCalls_;
+      }
+      glBindVertexArray(s.shapeVao);
+      if (culling) glEnable(GL_CULL_FACE);
     };
 
     // The shadow map: an orthographic box around the part of the view nearest the camera,
@@ -509,9 +623,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (std::size_t i = groupStart[kShapeCount]; i < s.instances.size(); ++i) {
-        const auto shape =
-            static_cast<std::size_t>(clear[i - groupStart[kShapeCount]].second->shape);
+      for (std::size_t i = clearStart; i < s.instances.size(); ++i) {
+        const auto shape = static_cast<std::size_t>(clear[i - clearStart].second->shape);
         s.instanceAttributes(i);
         glDrawArraysInstanced(GL_TRIANGLES, s.first[shape], s.count[shape], 1);
         ++drawCalls_;
@@ -612,6 +725,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   }
   glBindVertexArray(0);
   s.text.endFrame();
+  s.dropStaleCodeMeshes();
 }
 
 void Renderer::readPixels(int w, int h, std::vector<std::uint8_t>& rgb) const {

@@ -15,6 +15,7 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in vec4 iUv;
+layout(location = 10) in vec2 aSurface;  // a code-made mesh's texture layer and tile, or -1
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -39,6 +40,10 @@ void main() {
   vec2 t = uv * metres / max(abs(iParams.w), 0.01);
   if (iParams.w < 0.0) t.x = uv.x;
   vUv = vec3(t * iUv.zw + iUv.xy, iParams.x);
+  if (aSurface.x >= 0.0) {  // laid in world space, from above or from the side
+    vec2 p = abs(aNormal.y) > 0.5 ? w.xz : vec2(w.x + w.z, w.y);
+    vUv = vec3(p / aSurface.y, aSurface.x);
+  }
   gl_Position = uViewProj * w;
 }
 )";

@@ -1,0 +1,29 @@
+// An arbitrary triangle mesh as plain data, for shapes no primitive describes (a level's road).
+// It names no graphics API: a renderer uploads it as it likes, and the physics service builds a
+// triangle-mesh collider from the very same positions and indices, so what is drawn is what
+// the car drives on.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace platform {
+
+struct TriangleMesh {
+  // What a part of the mesh is, so a renderer can give each its own material; `colors` holds
+  // today's plain colour for it.
+  enum class Surface : std::uint8_t { Road, Pad, Rail, Ramp, Loop, Wall, Bridge, Bumps, Side };
+
+  std::vector<glm::vec3> positions;    // object space, metres
+  std::vector<glm::vec3> normals;      // one per position, unit length
+  std::vector<glm::vec4> colors;       // one per position
+  std::vector<Surface> surfaces;       // one per position
+  std::vector<std::uint32_t> indices;  // three per triangle, front faces counter-clockwise
+                                       // seen from the side the normal points to
+
+  std::size_t triangleCount() const { return indices.size() / 3; }
+  bool empty() const { return indices.empty(); }
+};
+
+}  // namespace platform

@@ -1,0 +1,361 @@
+// Cross-sections piece by piece. Each piece starts from the frame (position, forward, up) the
+// previous one ended in, so only a jump's gap leaves a hole.
+#include "platform/track/track_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kG = 9.81f;
+constexpr float kStep = 1.0f;         // metres between sections
+constexpr float kTopSpeed = 95.0f;    // km/h a car holds without nitro, with a little margin
+constexpr float kBrake = 4.0f;        // m/s² the autopilot's targets allow for slowing down
+constexpr float kApproach = 60.0f;    // metres before a jump or loop that must be at its speed
+constexpr float kLandingInto = 8.0f;  // aim this far onto a landing's steady slope
+constexpr float kLandingSteady = 18.0f;
+
+float rad(float deg) { return deg * kPi / 180.0f; }
+float smooth(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+glm::vec3 rightOf(const glm::vec3& forward, const glm::vec3& up) {
+  return glm::normalize(glm::cross(up, forward));
+}
+
+// Speed a car takes a flat or banked curve with, well inside its grip.
+float curveSpeed(float radius, float bankDeg) {
+  const float mu = 0.7f, t = std::tan(rad(std::abs(bankDeg)));
+  const float v2 = kG * radius * (mu + t) / std::max(0.2f, 1.0f - mu * t);
+  return std::min(kTopSpeed, 0.8f * std::sqrt(v2) * 3.6f);
+}
+
+TriangleMesh::Surface surfaceOf(PieceKind k) {
+  using S = TriangleMesh::Surface;
+  switch (k) {
+    case PieceKind::Start:
+    case PieceKind::Finish:
+      return S::Pad;
+    case PieceKind::Jump:
+      return S::Ramp;
+    case PieceKind::Loop:
+      return S::Loop;
+    case PieceKind::Wall:
+      return S::Wall;
+    case PieceKind::Bridge:
+      return S::Bridge;
+    case PieceKind::Bumps:
+      return S::Bumps;
+    default:
+      return S::Road;
+  }
+}
+
+class Layer {
+ public:
+  Layer(const TrackSettings& s, TrackLayout& out) : settings_(s), out_(out) {
+    TrackSection first;
+    first.halfWidth = s.width * 0.5f;
+    first.rails = false;
+    out_.sections.push_back(first);
+    hw_ = first.halfWidth;
+  }
+
+  void piece(const TrackPiece& p, int index) {
+    piece_ = &p;
+    index_ = index;
+    from_ = hw_;
+    to_ = (p.width > 0.0f ? p.width : settings_.width) * 0.5f;
+    travelled_ = 0.0f;
+    speed_ = p.speed > 0.0f ? p.speed : derivedSpeed(p);
+    out_.pieceStart.push_back(out_.sections.back().distance);
+    switch (p.kind) {
+      case PieceKind::Curve:
+        arc(p.angle, p.radius, p.turn, p.bank, 0.0f);
+        break;
+      case PieceKind::Wall:
+        arc(p.angle, p.radius, p.turn, 0.0f, p.bank);
+        break;
+      case PieceKind::Slope:
+        slope(p.length, p.rise);
+        break;
+      case PieceKind::Jump:
+        jump(p);
+        break;
+      case PieceKind::Loop:
+        loop(p.radius);
+        break;
+      case PieceKind::Bumps:
+        bumps(p.length, p.count, p.height);
+        break;
+      default:
+        straight(p.length);
+        break;
+    }
+    out_.pieceEnd.push_back(out_.sections.back().distance);
+  }
+
+ private:
+  float derivedSpeed(const TrackPiece& p) const {
+    switch (p.kind) {
+      case PieceKind::Start:
+        return 60.0f;
+      case PieceKind::Finish:
+        return 50.0f;
+      case PieceKind::Curve:
+        return curveSpeed(p.radius, p.bank);
+      case PieceKind::Wall:
+        return curveSpeed(p.radius, p.bank * 0.5f);
+      case PieceKind::Slope:
+        return std::abs(p.rise) / p.length > 0.15f ? 70.0f : 85.0f;
+      case PieceKind::Jump:
+        return jumpSpeed(p.angle, p.gap, p.drop, kLandingInto);
+      case PieceKind::Loop:
+        return std::min(kTopSpeed, loopSpeed(p.radius) * 1.3f);
+      case PieceKind::Bridge:
+        return 55.0f;
+      case PieceKind::Bumps:
+        return 45.0f;
+      default:
+        return 85.0f;
+    }
+  }
+
+  bool rails() const {
+    if (piece_->kind == PieceKind::Wall || piece_->kind == PieceKind::Loop ||
+        piece_->kind == PieceKind::Jump)
+      return piece_->rails == 1;
+    return piece_->rails == -1 ? settings_.rails : piece_->rails == 1;
+  }
+
+  // One section `ds` metres of road after the previous one.
+  void emit(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up, float ds,
+            float wallBank = 0.0f, bool hole = false) {
+    travelled_ += ds;
+    const float taper = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
+    TrackSection s;
+    const TrackSection& prev = out_.sections.back();
+    s.distance = prev.distance + glm::length(position - prev.position);
+    s.position = position;
+    s.forward = glm::normalize(forward);
+    s.up = glm::normalize(up - s.forward * glm::dot(up, s.forward));
+    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper);
+    s.wallBank = wallBank;
+    s.rails = rails();
+    s.hole = hole;
+    s.targetSpeed = speed_;
+    s.nitro = piece_->nitro;
+    s.piece = index_;
+    s.surface = surfaceOf(piece_->kind);
+    out_.sections.push_back(s);
+    hw_ = s.halfWidth;
+    pos_ = position;
+  }
+
+  float totalLength() const {
+    const TrackPiece& p = *piece_;
+    switch (p.kind) {
+      case PieceKind::Curve:
+      case PieceKind::Wall:
+        return rad(p.angle) * p.radius;
+      case PieceKind::Loop:
+        return 2.0f * kPi * p.radius;
+      case PieceKind::Jump:
+        return 12.0f;
+      default:
+        return p.length;
+    }
+  }
+
+  void straight(float length) {
+    const int n = std::max(1, static_cast<int>(std::ceil(length / kStep)));
+    const glm::vec3 p0 = pos_;
+    for (int i = 1; i <= n; ++i) emit(p0 + f_ * (length * i / n), f_, u_, length / n);
+    pos_ = p0 + f_ * length;
+  }
+
+  // A curve about the road's up axis; `bank` rolls the road towards the inside, easing in and
+  // out; `wallBank` raises half-pipe sides instead.
+  void arc(float angleDeg, float radius, int turn, float bankDeg, float wallBank) {
+    const float total = rad(angleDeg);
+    const float length = total * radius;
+    const int n = std::max(2, static_cast<int>(std::ceil(length / kStep)));
+    const glm::vec3 p0 = pos_, f0 = f_, side = rightOf(f_, u_) * static_cast<float>(turn);
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / n, a = total * t;
+      const glm::vec3 p = p0 + f0 * (radius * std::sin(a)) + side * (radius * (1 - std::cos(a)));
+      const glm::vec3 f = f0 * std::cos(a) + side * std::sin(a);
+      const float ease = smooth(t / 0.25f) * smooth((1.0f - t) / 0.25f);
+      const float b = rad(bankDeg) * ease;
+      const glm::vec3 centre = glm::normalize(glm::cross(f, u_)) * -static_cast<float>(turn);
+      emit(p, f, u_ * std::cos(b) + centre * std::sin(b), length / n, wallBank);
+    }
+    f_ = f0 * std::cos(total) + side * std::sin(total);
+    pos_ = p0 + f0 * (radius * std::sin(total)) + side * (radius * (1 - std::cos(total)));
+  }
+
+  // Height follows a smooth step, so the road meets level ground at both ends.
+  void slope(float length, float rise) {
+    const int n = std::max(2, static_cast<int>(std::ceil(length / kStep)));
+    const glm::vec3 p0 = pos_, r = rightOf(f_, u_);
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / n;
+      const float h = rise * t * t * (3 - 2 * t), dh = rise * 6 * t * (1 - t) / length;
+      const glm::vec3 f = glm::normalize(f_ + u_ * dh);
+      emit(p0 + f_ * (length * t) + u_ * h, f, glm::cross(f, r), length / n);
+    }
+    pos_ = p0 + f_ * length + u_ * rise;
+  }
+
+  void bumps(float length, int count, float height) {
+    const int n = std::max(count * 8, static_cast<int>(std::ceil(length / (kStep * 0.5f))));
+    const glm::vec3 p0 = pos_, r = rightOf(f_, u_);
+    const float k = kPi * static_cast<float>(count) / length;
+    for (int i = 1; i <= n; ++i) {
+      const float x = length * static_cast<float>(i) / n;
+      const float h = height * std::pow(std::sin(k * x), 2.0f);
+      const float dh = height * 2 * std::sin(k * x) * std::cos(k * x) * k;
+      const glm::vec3 f = glm::normalize(f_ + u_ * dh);
+      emit(p0 + f_ * x + u_ * h, f, glm::cross(f, r), length / n);
+    }
+    pos_ = p0 + f_ * length;
+  }
+
+  // Pitch changing evenly with distance: a circular arc in the vertical plane.
+  void pitchArc(float length, float fromDeg, float toDeg, float step) {
+    const int n = std::max(2, static_cast<int>(std::ceil(length / step)));
+    const glm::vec3 r = rightOf(f_, u_);
+    glm::vec3 p = pos_;
+    const float ds = length / n;
+    for (int i = 1; i <= n; ++i) {
+      const float mid = rad(fromDeg + (toDeg - fromDeg) * (i - 0.5f) / n);
+      const float end = rad(fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / n);
+      p += (f_ * std::cos(mid) + u_ * std::sin(mid)) * ds;
+      const glm::vec3 f = f_ * std::cos(end) + u_ * std::sin(end);
+      emit(p, f, glm::cross(f, r), ds);
+    }
+    pos_ = p;
+  }
+
+  void jump(const TrackPiece& j) {
+    const float kicker = j.ramp > 0.0f ? j.ramp : std::max(6.0f, j.angle * 0.6f);
+    pitchArc(kicker, 0.0f, j.angle, 0.5f);
+    // The hole: sections on the straight line from the lip to the landing, marked as no road.
+    const glm::vec3 lip = pos_, land = lip + f_ * j.gap - u_ * j.drop;
+    const int n = std::max(1, static_cast<int>(std::ceil(j.gap / kStep)));
+    for (int i = 1; i <= n; ++i)
+      emit(lip + (land - lip) * (static_cast<float>(i) / n), f_, u_, j.gap / n, 0.0f, true);
+    pos_ = land;
+    // The landing falls away at the angle a car at the jump's speed comes down with.
+    const float v = jumpSpeed(j.angle, j.gap, j.drop, kLandingInto) / 3.6f;
+    const float a = rad(j.angle), x = j.gap + kLandingInto;
+    const float slope = std::tan(a) - kG * x / (v * v * std::cos(a) * std::cos(a));
+    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, 40.0f);
+    pitchArc(kLandingSteady, -landDeg, -landDeg, kStep);
+    pitchArc(std::max(8.0f, landDeg * 0.9f), -landDeg, 0.0f, 0.5f);
+  }
+
+  // A vertical loop drifting sideways by more than the road's width, so the way out runs
+  // beside the way in.
+  void loop(float radius) {
+    const float length = 2.0f * kPi * radius;
+    const int n = std::max(24, static_cast<int>(std::ceil(length / kStep)));
+    const glm::vec3 p0 = pos_, r = rightOf(f_, u_);
+    const float shift = 2.0f * std::max(hw_, to_) + 3.0f;
+    auto lateral = [&](float t) { return shift * (t - std::sin(2 * kPi * t) / (2 * kPi)); };
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / n, a = 2 * kPi * t;
+      const glm::vec3 p =
+          p0 + f_ * (radius * std::sin(a)) + u_ * (radius * (1 - std::cos(a))) + r * lateral(t);
+      const glm::vec3 f = glm::normalize(f_ * (radius * std::cos(a)) + u_ * (radius * std::sin(a)) +
+                                         r * (shift / (2 * kPi) * (1 - std::cos(a))));
+      const glm::vec3 centre = p0 + u_ * radius + r * lateral(t);
+      emit(p, f, centre - p, length / n);
+    }
+    pos_ = p0 + r * shift;
+  }
+
+  const TrackSettings& settings_;
+  TrackLayout& out_;
+  const TrackPiece* piece_ = nullptr;
+  int index_ = 0;
+  glm::vec3 pos_{0.0f}, f_{0.0f, 0.0f, 1.0f}, u_{0.0f, 1.0f, 0.0f};
+  float hw_ = 5.0f, from_ = 5.0f, to_ = 5.0f, travelled_ = 0.0f, speed_ = 60.0f;
+};
+
+// Targets a driver can actually follow: slow down in time for a slow piece, and arrive at a
+// jump or loop already at its speed.
+void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
+  auto& s = t.sections;
+  for (std::size_t i = s.size() - 1; i-- > 0;) {
+    const float next = s[i + 1].targetSpeed / 3.6f;
+    const float ds = static_cast<float>(s[i + 1].distance - s[i].distance);
+    s[i].targetSpeed = std::min(s[i].targetSpeed, std::sqrt(next * next + 2 * kBrake * ds) * 3.6f);
+  }
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const PieceKind kind = pieces[k].kind;
+    if (kind != PieceKind::Jump && kind != PieceKind::Loop) continue;
+    const double start = t.pieceStart[k];
+    float need = 0.0f;
+    for (const TrackSection& x : s)
+      if (x.piece == static_cast<int>(k)) need = std::max(need, x.targetSpeed);
+    for (TrackSection& x : s)
+      if (x.distance >= start - kApproach && x.distance < start)
+        x.targetSpeed = std::max(x.targetSpeed, need);
+  }
+  s.front().targetSpeed = s.size() > 1 ? s[1].targetSpeed : s.front().targetSpeed;
+}
+
+}  // namespace
+
+float jumpSpeed(float angleDeg, float gap, float drop, float into) {
+  const float a = rad(angleDeg), c = std::cos(a), x = gap + into;
+  float landing = a, v2 = 100.0f;
+  for (int i = 0; i < 30; ++i) {
+    const float y = -drop - into * std::tan(landing);  // the landing's surface at x
+    v2 = kG * x * x / (2 * c * c * std::max(0.05f, x * std::tan(a) - y));
+    const float slope = std::tan(a) - kG * x / (v2 * c * c);
+    landing = std::clamp(std::atan(-slope), rad(2.0f), rad(40.0f));
+  }
+  return std::sqrt(v2) * 3.6f;
+}
+
+float loopSpeed(float radius) { return std::sqrt(5.0f * kG * radius) * 3.6f; }
+
+TrackLayout layTrack(const std::vector<TrackPiece>& pieces, const TrackSettings& settings) {
+  TrackLayout out;
+  Layer layer(settings, out);
+  for (std::size_t i = 0; i < pieces.size(); ++i) layer.piece(pieces[i], static_cast<int>(i));
+  if (out.sections.size() > 1) {
+    out.sections.front().piece = out.sections[1].piece;
+    out.sections.front().surface = out.sections[1].surface;
+    out.sections.front().targetSpeed = out.sections[1].targetSpeed;
+    smoothSpeeds(pieces, out);
+  }
+  return out;
+}
+
+TrackPath pathOf(const TrackLayout& layout, const glm::mat4& toWorld) {
+  TrackPath path;
+  const glm::mat3 turn(toWorld);
+  for (const TrackSection& s : layout.sections) {
+    TrackSample x;
+    x.distance = s.distance;
+    x.position = glm::vec3(toWorld * glm::vec4(s.position, 1.0f));
+    x.forward = glm::normalize(turn * s.forward);
+    x.up = glm::normalize(turn * s.up);
+    x.right = rightOf(x.forward, x.up);
+    x.halfWidth = s.halfWidth;
+    x.targetSpeed = s.targetSpeed;
+    x.nitro = s.nitro;
+    x.gap = s.hole;
+    path.add(x);
+  }
+  return path;
+}
+
+}  // namespace platform
