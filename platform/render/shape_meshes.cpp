@@ -56,8 +56,8 @@ void ramp(Builder& b) {
   b.quad({-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h});    // slope
   b.quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});      // back wall at +Z
   b.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});  // bottom
-  b.tri({h, -h, -h}, {h, -h, h}, {h, h, h});
-  b.tri({-h, -h, -h}, {-h, h, h}, {-h, -h, h});
+  b.tri({h, -h, -h}, {h, h, h}, {h, -h, h});
+  b.tri({-h, -h, -h}, {-h, -h, h}, {-h, h, h});
 }
 
 // Around the Y axis: the side smooth, the caps flat; `cap` colours a cap's triangle i of n at
