@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
 
 namespace platform::gl {
 
-class Renderer {
+class Renderer : public platform::Renderer {
  public:
   Renderer();
-  ~Renderer();
+  ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
@@ -28,7 +29,7 @@ class Renderer {
   bool init(std::string& error, int samples = -1);
   int samples() const;
   // Draws the list into the current framebuffer of width × height pixels.
-  void draw(const DrawList& list, int width, int height);
+  void draw(const DrawList& list, int width, int height) override;
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows
   // them; font sizes in reference pixels, for a window of `height` pixels.
   void prepareTexts(const std::vector<std::pair<std::string, int>>& texts, int height);

@@ -10,6 +10,7 @@
 #include "level/car_selection.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_billboards.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sky.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -187,6 +188,24 @@ TEST(Particles, ABurstIsSpentAndACountIsBounded) {
   fx.age = 1.3;
   platform::emitBillboards(fx, out);
   EXPECT_TRUE(out.empty());
+}
+
+// As a world system, the renderer is handed one draw list at the end of every frame, after the
+// frame's updates have moved things.
+TEST(RenderSystem, HandsTheRendererEachFramesDrawList) {
+  testing_support::TestWorld w;
+  w.object("Cam").addComponent<platform::Camera>();
+  MeshRenderer& m = box(w, "Mover", {0, 0, 0}, {1, 1, 1, 1});
+  platform::RecordingRenderer recorder(2);
+  platform::RenderSystem system(recorder, 1280, 720);
+  w.world().addSystem(&system);
+  w.frames(3);
+  EXPECT_EQ(recorder.drawn(), 3u);
+  m.object().transform().localPosition = {0, 0, 4};
+  w.frames(1);
+  ASSERT_EQ(recorder.frames().size(), 2u);
+  EXPECT_EQ(glm::vec3(recorder.frames()[0].mesh("Mover")->model[3]), glm::vec3(0, 0, 0));
+  EXPECT_EQ(glm::vec3(recorder.last()->mesh("Mover")->model[3]), glm::vec3(0, 0, 4));
 }
 
 }  // namespace
