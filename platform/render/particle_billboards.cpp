@@ -28,7 +28,7 @@ Look lookOf(ParticleEmitter::Kind kind) {
   using K = ParticleEmitter::Kind;
   switch (kind) {
     case K::Nitro:
-      return {{0.55f, 0.75f, 1.0f}, {1.0f, 0.45f, 0.10f}, 0.9f, 0.4f, 0.0f};
+      return {{0.30f, 0.50f, 1.0f}, {1.0f, 0.40f, 0.06f}, 0.65f, 0.5f, 0.0f};
     case K::Fire:
       return {{1.0f, 0.85f, 0.35f}, {0.85f, 0.20f, 0.05f}, 0.85f, 0.5f, 2.0f};
     case K::Smoke:

@@ -12,6 +12,7 @@ const glm::vec4 kPaint{1, 1, 1, 1};
 const glm::vec4 kGlass{0.10f, 0.14f, 0.20f, 0};
 const glm::vec4 kGrille{0.08f, 0.08f, 0.09f, 0};
 const glm::vec4 kHeadLight{1.0f, 0.97f, 0.85f, 2};
+const glm::vec4 kTailLight{0.60f, 0.04f, 0.03f, 0};
 const glm::vec4 kRim{0.78f, 0.80f, 0.83f, 0};
 const glm::vec4 kHub{0.30f, 0.31f, 0.33f, 0};
 
@@ -120,17 +121,23 @@ void carBody(Builder& b) {
   auto R = [&](int i) { return glm::vec3(0.5f, p[i].y, p[i].x); };
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
-    if (i == 2) {  // the nose: grille between the two head lights
+    // The nose (segment 2): grille between the head lights in its upper part. The tail
+    // (segment 6, from the boot's edge down): tail lamps in its upper part.
+    if (i == 2 || i == 6) {
       auto at = [&](float s, float t) {
         return glm::mix(glm::mix(L(i), R(i), s), glm::mix(L(j), R(j), s), t);
       };
       const float cuts[] = {0.0f, 0.06f, 0.28f, 0.72f, 0.94f, 1.0f};
-      const glm::vec4 fill[] = {kPaint, kHeadLight, kGrille, kHeadLight, kPaint};
+      const bool nose = i == 2;
+      // Rows along the segment: [0, a] and [b, 1] plain, [a, b] the lamps' row.
+      const float a = nose ? 0.55f : 0.08f, b2 = nose ? 1.0f : 0.4f;
+      const glm::vec4 lamp = nose ? kHeadLight : kTailLight;
+      const glm::vec4 fill[] = {kPaint, lamp, nose ? kGrille : kPaint, lamp, kPaint};
       for (int k = 0; k < 5; ++k) {
-        b.quad(at(cuts[k], 0.0f), at(cuts[k + 1], 0.0f), at(cuts[k + 1], 0.55f), at(cuts[k], 0.55f),
-               k == 2 ? kGrille : kPaint);
-        b.quad(at(cuts[k], 0.55f), at(cuts[k + 1], 0.55f), at(cuts[k + 1], 1.0f), at(cuts[k], 1.0f),
-               fill[k]);
+        const float s0 = cuts[k], s1 = cuts[k + 1];
+        b.quad(at(s0, 0.0f), at(s1, 0.0f), at(s1, a), at(s0, a), nose && k == 2 ? kGrille : kPaint);
+        b.quad(at(s0, a), at(s1, a), at(s1, b2), at(s0, b2), fill[k]);
+        if (b2 < 1.0f) b.quad(at(s0, b2), at(s1, b2), at(s1, 1.0f), at(s0, 1.0f));
       }
       continue;
     }

@@ -108,9 +108,13 @@ void main() {
     color += uSkyAmbient * (fresnel * 0.2 * vLight.y);
   }
   color += base * (vLight.x * 2.0);
-  float dist = length(vWorld - uEye) * uFogDensity;
+  float eye = length(vWorld - uEye);
+  float dist = eye * uFogDensity;
   color = mix(color, uFogColor, 1.0 - exp(-dist * dist));
-  fragColor = vec4(pow(tone(color), vec3(1.0 / 2.2)), vColor.a);
+  // See-through surfaces (zones) fade out as the camera comes up to them, instead of
+  // covering the screen when it passes through.
+  float alpha = vColor.a < 1.0 ? vColor.a * clamp((eye - 1.5) / 6.0, 0.0, 1.0) : 1.0;
+  fragColor = vec4(pow(tone(color), vec3(1.0 / 2.2)), alpha);
 }
 )";
 

@@ -193,12 +193,12 @@ TEST(Particles, ABurstIsSpentAndACountIsBounded) {
 // As a world system, the renderer is handed one draw list at the end of every frame, after the
 // frame's updates have moved things.
 TEST(RenderSystem, HandsTheRendererEachFramesDrawList) {
+  platform::RecordingRenderer recorder(2);
+  platform::RenderSystem system(recorder, 1280, 720);  // outlives the world it is added to
   testing_support::TestWorld w;
+  w.world().addSystem(&system);
   w.object("Cam").addComponent<platform::Camera>();
   MeshRenderer& m = box(w, "Mover", {0, 0, 0}, {1, 1, 1, 1});
-  platform::RecordingRenderer recorder(2);
-  platform::RenderSystem system(recorder, 1280, 720);
-  w.world().addSystem(&system);
   w.frames(3);
   EXPECT_EQ(recorder.drawn(), 3u);
   m.object().transform().localPosition = {0, 0, 4};

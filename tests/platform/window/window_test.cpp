@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The splash is its background but for the title and the bar.
         SceneShot{"boot", "--seconds 1", "", 0.98}, SceneShot{"menu", "--seconds 4", "", 0.6},
-        SceneShot{"level", "--level 1 --seconds 4", "", 0.6},
+        SceneShot{"level", "--level 1 --car 1 --seconds 4", "", 0.6},
         SceneShot{"provingGround",
                   "--scene " STUNTDRIVE_ASSETS "/scenes/proving_ground.json --seconds 2", "", 0.6},
         // The multisampled path (hardware drivers take it by default).
@@ -273,7 +273,8 @@ TEST(Window, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExitsOne) {
   testing_support::TempDir d;
   const std::string out = (d.path() / "out.txt").string();
   const std::string cmd =
-      "MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+      "ASAN_OPTIONS=detect_leaks=0 MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy xvfb-run -a "
+      "-s "
       "'-screen 0 1280x720x24' sh -c '" STUNTDRIVE_EXE " --data-dir " +
       (d.path() / "data").string() + " --seconds 1 2>" + out + "; echo $? >>" + out + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
