@@ -11,6 +11,7 @@
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/physics_service.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/vehiclekit/on_screen_controls.h"
 
@@ -291,6 +292,9 @@ void CarController::onFixedStep() {
   v.setSteeringValue(angle, 0);
   v.setSteeringValue(angle, 1);
 
+  // The driver's brake, not the hold at a standstill.
+  const bool braking = brake_ > 0.05f || brakeInput > 500.0f || handbrake_;
+  if (MeshRenderer* lamps = brakeLights.get()) lamps->emission = braking ? brakeGlow : 0.0f;
   if (ParticleEmitter* smoke = tyreSmoke.get()) {
     bool skidding = false;
     for (int i = 0; i < v.getNumWheels(); ++i) {
@@ -353,6 +357,8 @@ STUNTDRIVE_REFLECT(CarController) {
   r.field("wheelRL", &CarController::wheelRL);
   r.field("wheelRR", &CarController::wheelRR);
   r.field("tyreSmoke", &CarController::tyreSmoke);
+  r.field("brakeLights", &CarController::brakeLights);
+  r.field("brakeGlow", &CarController::brakeGlow);
 }
 
 }  // namespace platform

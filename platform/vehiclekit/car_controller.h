@@ -19,6 +19,7 @@ namespace platform {
 
 class Rigidbody;
 class ParticleEmitter;
+class MeshRenderer;
 
 class CarController : public Component {
  public:
@@ -52,6 +53,9 @@ class CarController : public Component {
   // Optional tyre smoke, switched on while a wheel on the ground skids or the handbrake locks
   // the rear wheels of a moving car.
   Handle<ParticleEmitter> tyreSmoke;
+  // Optional brake lamps: their renderer glows (`brakeGlow`, its emission) while the car brakes.
+  Handle<MeshRenderer> brakeLights;
+  float brakeGlow = 1.5f;
 
   CarController();
   ~CarController() override;

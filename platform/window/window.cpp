@@ -235,6 +235,10 @@ void Window::render(World& world) {
   w.renderer->draw(list, w.width, w.height);
 }
 
+int Window::drawCalls() const {
+  return impl_ && impl_->renderer ? impl_->renderer->drawCalls() : 0;
+}
+
 void Window::present() {
   SDL_GL_SwapWindow(impl_->window);
   if (!impl_->presented++) reportFirstPresent();

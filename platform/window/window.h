@@ -36,6 +36,8 @@ class Window {
   // buttons under them; false once the window was closed.
   bool pollEvents(GameHost& host);
   void render(World& world);
+  // Draw calls of the last rendered frame (the frame-time overlay shows them).
+  int drawCalls() const;
   void present();
   // The last drawn frame as a PNG file.
   bool saveScreenshot(const std::filesystem::path& file, std::string& error);

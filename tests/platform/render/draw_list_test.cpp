@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <set>
+#include <tuple>
 
 #include "level/car_selection.h"
 #include "platform/render/camera.h"
@@ -206,6 +208,83 @@ TEST(RenderSystem, HandsTheRendererEachFramesDrawList) {
   ASSERT_EQ(recorder.frames().size(), 2u);
   EXPECT_EQ(glm::vec3(recorder.frames()[0].mesh("Mover")->model[3]), glm::vec3(0, 0, 0));
   EXPECT_EQ(glm::vec3(recorder.last()->mesh("Mover")->model[3]), glm::vec3(0, 0, 4));
+}
+
+class TheCar : public level_testing::LevelScene {
+ protected:
+  const platform::DrawMesh* drawn(const DrawList& list, const std::string& path) {
+    const platform::ObjectId id = w.at(path).id();
+    for (const platform::DrawMesh& m : list.meshes)
+      if (m.object == id) return &m;
+    return nullptr;
+  }
+};
+
+TEST_F(TheCar, EachSlotHasItsOwnColour) {
+  std::set<std::tuple<float, float, float>> colours;
+  for (int car = 1; car <= 6; ++car) {
+    startLevel(1, car);
+    const std::string body = "Cars/Car" + std::to_string(car) + "/Body";
+    const platform::DrawMesh* m = drawn(platform::buildDrawList(world()), body);
+    ASSERT_NE(m, nullptr) << body;
+    EXPECT_EQ(m->shape, MeshRenderer::Shape::CarBody);
+    colours.insert({m->color.r, m->color.g, m->color.b});
+  }
+  EXPECT_EQ(colours.size(), 6u);
+}
+
+// The car controller lights its brake lamps while the driver brakes (not while it coasts or
+// stands): the drawn lamps glow red.
+TEST(BrakeLights, GlowWhileTheDriverBrakes) {
+  kittest::ProvingGround g;
+  auto lamps = [&] {
+    const platform::ObjectId id = g.w.at("Car1/BrakeLights").id();
+    for (const platform::DrawMesh& m : platform::buildDrawList(g.w.world()).meshes)
+      if (m.object == id) return m;
+    ADD_FAILURE() << "no brake lights drawn";
+    return platform::DrawMesh{};
+  };
+  g.w.seconds(0.5);
+  EXPECT_EQ(lamps().emission, 0.0f) << "standing";
+  g.controller->setKeyboardInput(1, 0, 0);
+  g.w.seconds(2);
+  EXPECT_EQ(lamps().emission, 0.0f) << "driving";
+  g.controller->setKeyboardInput(0, 1, 0);
+  g.w.frames(2);
+  const platform::DrawMesh on = lamps();
+  EXPECT_GT(on.emission, 0.0f) << "braking";
+  EXPECT_GT(on.color.r, on.color.g * 4.0f);  // red, through the lamp's tint
+}
+
+// The wheels are drawn from the vehicle's own wheel transforms: they turn about their axle as
+// the car rolls, and the front ones steer while the rear ones do not.
+TEST(Wheels, SpinWhileRollingAndTheFrontOnesSteer) {
+  kittest::ProvingGround g;
+  auto model = [&](const char* wheel) {
+    const platform::ObjectId id = g.w.at(std::string("Car1/") + wheel + "/Tyre").id();
+    for (const platform::DrawMesh& m : platform::buildDrawList(g.w.world()).meshes)
+      if (m.object == id) return m.model;
+    ADD_FAILURE() << wheel << " is not drawn";
+    return glm::mat4(1.0f);
+  };
+  // The tyre's axis (its cylinder's Y) in the car's frame, and a spoke (its X).
+  auto inCar = [&](const glm::mat4& m, int column) {
+    return glm::normalize(glm::inverse(glm::mat3(g.car->transform().worldMatrix())) *
+                          glm::normalize(glm::vec3(m[column])));
+  };
+  g.controller->setKeyboardInput(1, 0, 0);
+  g.w.seconds(1);
+  const glm::vec3 spokeBefore = inCar(model("WheelRL"), 0);
+  g.w.frames(3);
+  const glm::vec3 spokeAfter = inCar(model("WheelRL"), 0);
+  EXPECT_LT(glm::dot(spokeBefore, spokeAfter), 0.999f) << "the rim turned";
+  EXPECT_GT(std::abs(inCar(model("WheelRL"), 1).x), 0.99f) << "about the car's X axis";
+
+  g.controller->setKeyboardInput(0.3f, 0, 1);
+  g.w.seconds(0.5);
+  const glm::vec3 front = inCar(model("WheelFL"), 1), rear = inCar(model("WheelRL"), 1);
+  EXPECT_GT(std::abs(rear.x), 0.99f);
+  EXPECT_GT(std::abs(front.z), 0.1f) << "the front axle turned with the steering";
 }
 
 }  // namespace
