@@ -1,11 +1,15 @@
-// The game's entry point: picks the backend and runs the frame loop or a scenario.
+// The game's entry point: picks the backend and runs the frame loop or a scenario. The loop only
+// polls the window, steps the world (whose systems read the input and route the pointer) and
+// presents what was drawn.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
@@ -17,12 +21,31 @@
 namespace {
 
 constexpr int kLevelScene = 2;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// The window as the world's input backend, with its ad cards taking presses first.
+void attachWindow(platform::GameHost& host, platform::Window& window) {
+  host.inputSystem().setBackend(&window.input());
+  host.pointerRouter().overlayPress = [&host, &window](glm::vec2 pixel) {
+    return window.pressOverlay(host.world(), pixel);
+  };
+}
+
+bool saveFrame(platform::GameHost& host, platform::Window& window,
+               const std::filesystem::path& file, std::string& why) {
+  window.render(host.world());
+  return window.saveScreenshot(file, why);
+}
 
 // Real-time frames in a window until it closes, the game quits or the time is up.
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
   platform::SoundMixer sound;
   if (std::string why; !sound.open(why)) std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
-  using Clock = std::chrono::steady_clock;
+  app::FramePacer pacer(window.refreshRate(), opt.vsync && window.vsyncInEffect(), opt.vsync);
   auto last = Clock::now();
   double elapsed = 0.0;
   while (window.pollEvents(host) && !host.app().quitRequested()) {
@@ -42,8 +65,33 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
     }
     window.present();
     if (done) break;
+    const double wait = pacer.waitAfterPresent(seconds(Clock::now()));
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   return 0;
+}
+
+// A scenario drawn in a window: the script's fixed frames, each drawn and presented, so a person
+// (or a screenshot) sees what it drives. The window's devices are not read; the script drives.
+int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner,
+                      platform::Window& window, const Options& opt,
+                      const std::function<bool(std::string&)>& startScene, std::size_t maxFrames) {
+  window.setReadDevices(false);
+  runner.afterFrame = [&] {
+    window.render(host.world());
+    window.present();
+    return window.pollEvents(host);
+  };
+  runner.screenshot = [&](const std::filesystem::path& file, std::string& why) {
+    return saveFrame(host, window, file, why);
+  };
+  const int code = runner.run(host, startScene, maxFrames);
+  if (!opt.screenshot.empty()) {
+    std::string why;
+    if (!saveFrame(host, window, opt.screenshot, why))
+      std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+  }
+  return code;
 }
 
 }  // namespace
@@ -80,6 +128,11 @@ int main(int argc, char** argv) {
     if (!ok) why = "stuntdrive: cannot start:\n" + why;
     return ok;
   };
+  platform::WindowOptions wo;
+  wo.vsync = opt.vsync;
+  wo.width = opt.width;
+  wo.height = opt.height;
+  platform::Window window;
   if (!opt.script.empty()) {
     const std::size_t maxFrames =
         opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
@@ -88,14 +141,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    return runner.run(host, startScene, maxFrames);
+    if (!opt.window) return runner.run(host, startScene, maxFrames);
+    if (!window.open(wo, error)) {
+      std::fprintf(stderr, "stuntdrive: --window: %s\n", error.c_str());
+      return 2;
+    }
+    attachWindow(host, window);
+    return runScriptInWindow(host, runner, window, opt, startScene, maxFrames);
   }
 
-  platform::Window window;
   bool windowed = false;
   if (!opt.headless) {
     std::string why;
-    windowed = window.open({}, why);
+    windowed = window.open(wo, why);
     if (!windowed && window.openFailedForGood()) {
       std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
       return 1;
@@ -105,6 +163,7 @@ int main(int argc, char** argv) {
       if (!opt.seconds) opt.seconds = 10.0;
     }
   }
+  if (windowed) attachWindow(host, window);
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

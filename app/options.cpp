@@ -24,7 +24,8 @@ bool toInt(const std::string& s, T& out) {
 const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
-         "                  [--screenshot FILE]\n"
+         "                  [--screenshot FILE] [--window] [--no-vsync]\n"
+         "                  [--size WxH]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -35,7 +36,10 @@ const char* usageText() {
          "  --car N         choose car N before the first scene\n"
          "  --level N       choose level N and start in the level scene\n"
          "  --verbose       echo the debug log\n"
-         "  --screenshot F  with a window: save the last frame to F (PNG) when the run ends\n";
+         "  --screenshot F  with a window: save the last frame to F (PNG) when the run ends\n"
+         "  --window        run a --script in a window (real frames, drawn) instead of headless\n"
+         "  --no-vsync      do not wait for the display between frames (for measuring)\n"
+         "  --size WxH      the window's size in pixels (default 1280x720)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -52,6 +56,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      const auto x = v.find('x');
+      if (x == std::string::npos || !toInt(v.substr(0, x), o.width) ||
+          !toInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
+          o.height > 16384)
+        return error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384), found " + v, false;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--help" || a == "-h") {

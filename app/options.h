@@ -18,6 +18,9 @@ struct Options {
   std::optional<int> level;
   bool verbose = false;
   std::string screenshot;  // window runs: the last frame as a PNG when the run ends
+  bool window = false;     // a --script run drawn in a real window
+  bool vsync = true;
+  int width = 1280, height = 720;  // the window's first size
   bool help = false;
 };
 

@@ -57,11 +57,22 @@ def button(event, target, cls, op, **extra):
 
 
 def ui_button(name, label, anchor, position, op, target="GamePlay", cls="GamePlay",
-              size=(220, 70), color="#2980b9ee", key=None):
+              size=(220, 70), color="#2980b9ee", key=None, hint=None, font=26):
     comps = [image(anchor, position, list(size), color), button("click", target, cls, op)]
     if key:
         comps.append(shortcut(key))
-    return obj(name, comps, [obj("Label", [text(label, list(size), 26, raycastTarget=False)])])
+    kids = [obj("Label", [text(label, list(size), font, raycastTarget=False)])]
+    if hint:
+        # The desktop key, small in the corner, so a player learns it from the button.
+        kids.append(obj("KeyHint", [text(hint, [size[0] - 8, 22], 15, anchor=[1, 0], pivot=[1, 0],
+                                         position=[-4, 2], align="right", color="#ffffffaa",
+                                         raycastTarget=False)]))
+    return obj(name, comps, kids)
+
+
+def with_component(o, component):
+    o["components"].append(component)
+    return o
 
 
 def shortcut(key):
@@ -246,6 +257,7 @@ def car(n):
              "GamePlayButtons": "GamePlayButtons"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
+            {"type": "ImpactRumble"},
         ],
         "children": [
             obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
@@ -276,88 +288,153 @@ def car_selection():
     return obj("CarSelection", [c])
 
 
-def label(value, font=24):
+def label(value, font=24, size=(120, 40), **extra):
     # Drawn over its button; it must not take the press itself.
-    return [obj("Label", [text(value, [120, 40], font, raycastTarget=False)])]
+    return [obj("Label", [text(value, list(size), font, raycastTarget=False, **extra)])]
+
+
+def pad(name, anchor, position, size, color, icon, caption, comps, icon_font=44):
+    """A semi-transparent on-screen pad: a shape icon with a caption under it."""
+    w, h = size
+    return obj(name, [image(anchor, position, list(size), color), *comps], [
+        obj("Icon", [text(icon, [w, h * 0.62], icon_font, anchor=[0.5, 1], pivot=[0.5, 1],
+                          position=[0, -4], raycastTarget=False)]),
+        obj("Label", [text(caption, [w, 26], 17, anchor=[0.5, 0], pivot=[0.5, 0],
+                           position=[0, 8], raycastTarget=False)]),
+    ])
+
+
+def held(press, release):
+    return button("press", "CarSelection", "CarSelection", press, releaseTarget="CarSelection",
+                  releaseClass="CarSelection", releaseOperation=release)
+
+
+# Pads stay in the bottom corners, clear of the road ahead of the car (the middle of the
+# screen); only the layout in use is shown (DrivingButtons' pad lists).
+PAD = "#ecf0f155"
 
 
 def vk_canvas():
-    pad = "#ecf0f1aa"
     return obj("VkCanvas", [
         {"type": "Canvas", "enabled": False, "sortOrder": 1},
         {"type": "DrivingButtons", "gasButton": "VkCanvas/Race", "brakeButton": "VkCanvas/Brake",
          "leftButton": "VkCanvas/Left", "rightButton": "VkCanvas/Right",
-         "steeringWheel": "VkCanvas/Wheel"},
+         "steeringWheel": "VkCanvas/Wheel",
+         "touchPads": ["VkCanvas/Left", "VkCanvas/Right"], "wheelPads": ["VkCanvas/Wheel"],
+         "gasPads": ["VkCanvas/Race", "VkCanvas/WheelRace"]},
     ], [
-        obj("Race", [image([1, 0], [-40, 40], [140, 140], "#2ecc71cc"),
-                     button("press", "CarSelection", "CarSelection", "RacePressFun",
-                            releaseTarget="CarSelection", releaseClass="CarSelection",
-                            releaseOperation="RaceReleaseFun"),
-                     {"type": "ButtonControl"}], label("GAS")),
-        obj("WheelRace", [image([1, 0], [-40, 200], [120, 120], "#27ae60cc"),
-                          {"type": "ButtonControl"}], label("GAS")),
-        obj("Brake", [image([1, 0], [-200, 40], [140, 140], "#e74c3ccc"),
-                      button("press", "CarSelection", "CarSelection", "brakePressFun",
-                             releaseTarget="CarSelection", releaseClass="CarSelection",
-                             releaseOperation="brakeReleaseFun"),
-                      {"type": "ButtonControl"}], label("BRAKE")),
-        obj("Nitro", [image([1, 0], [-120, 360], [110, 110], "#f39c12cc"),
-                      button("press", "CarSelection", "CarSelection", "NitroSpeed_Down",
-                             releaseTarget="CarSelection", releaseClass="CarSelection",
-                             releaseOperation="NitroSpeed_Up"), shortcut("nitro")],
-                      label("NITRO", 20)),
-        obj("CameraButton", [image([1, 1], [-30, -30], [90, 90], "#34495ecc"),
-                             button("click", "CarSelection", "CarSelection", "CamChange"),
-                             shortcut("camera")],
-                             label("CAM", 20)),
-        obj("Left", [image([0, 0], [40, 40], [130, 130], pad), {"type": "ButtonControl"}],
-            label("\u25c0", 40)),
-        obj("Right", [image([0, 0], [200, 40], [130, 130], pad), {"type": "ButtonControl"}],
-            label("\u25b6", 40)),
-        obj("Wheel", [image([0, 0], [400, 40], [200, 200], "#bdc3c7aa"), {"type": "SteeringWheel"}],
-            label("STEER")),
-        obj("SteerBtn", [image([0, 1], [30, -200], [90, 60], "#8e44adcc"),
-                         button("click", "GamePlay", "GamePlay", "ChangeControl")],
-            label("WHEEL", 16)),
-        obj("TouchBtn", [image([0, 1], [30, -200], [90, 60], "#16a085cc"),
-                         button("click", "GamePlay", "GamePlay", "ChangeControl")],
-            label("PADS", 16), active=False),
+        pad("Race", [1, 0], [-30, 30], [140, 140], "#2ecc7177", "\u25b2", "GAS",
+            [held("RacePressFun", "RaceReleaseFun"), {"type": "ButtonControl"}]),
+        pad("WheelRace", [1, 0], [-30, 30], [140, 140], "#2ecc7177", "\u25b2", "GAS",
+            [held("RacePressFun", "RaceReleaseFun"), {"type": "ButtonControl"}]),
+        pad("Brake", [1, 0], [-190, 30], [140, 140], "#e74c3c77", "\u25bc", "BRAKE",
+            [held("brakePressFun", "brakeReleaseFun"), {"type": "ButtonControl"}]),
+        pad("Nitro", [1, 0], [-30, 190], [140, 90], "#f39c1277", "\u00bb", "NITRO  Shift",
+            [held("NitroSpeed_Down", "NitroSpeed_Up"), shortcut("nitro")], icon_font=40),
+        pad("Left", [0, 0], [30, 30], [130, 130], PAD, "\u25c0", "LEFT",
+            [{"type": "Button"}, {"type": "ButtonControl"}]),
+        pad("Right", [0, 0], [180, 30], [130, 130], PAD, "\u25b6", "RIGHT",
+            [{"type": "Button"}, {"type": "ButtonControl"}]),
+        pad("Wheel", [0, 0], [30, 30], [220, 220], PAD, "\u2638", "DRAG TO STEER",
+            [{"type": "SteeringWheel"}], icon_font=110),
+        ui_button("CameraButton", "CAMERA", [1, 1], [-20, -20], "CamChange", target="CarSelection",
+                  cls="CarSelection", size=(130, 60), color="#34495ecc", key="camera", hint="C",
+                  font=20),
+        ui_button("SteerBtn", "USE WHEEL", [0, 1], [20, -160], "ChangeControl", size=(170, 50),
+                  color="#8e44adcc", font=18),
+        dict(ui_button("TouchBtn", "USE PADS", [0, 1], [20, -160], "ChangeControl",
+                       size=(170, 50), color="#16a085cc", font=18), active=False),
     ])
+
+
+def caption(value, x, y):
+    return obj("Caption", [text(value, [120, 36], 18, anchor=[0, 1], pivot=[0, 1],
+                                position=[x, y], align="left", color="#ffffffaa",
+                                raycastTarget=False)])
 
 
 def hud():
     levels = ["GamePlayButtons/LevelTimer"] * TIMED_LEVELS
+    value = dict(anchor=[0, 1], pivot=[0, 1], align="left", raycastTarget=False)
+    hearts = obj("Hearts", children=[
+        obj(f"LifeHeart{i + 1}", [text("\u2665", [36, 36], 30, anchor=[0, 1], pivot=[0, 1],
+                                       position=[34 + 34 * i, -32], color="#e74c3cff",
+                                       raycastTarget=False)])
+        for i in range(3)])
+    # Lives, pickups and coins, one row each: icon, figure, what it counts. The hearts and the
+    # pickup icon and count are the car's own references (GamePlayButtons/Hearts, /Diamond and
+    # /Coins), placed over the card's first two rows.
+    card = obj("Card", [image([0, 1], [20, -20], [280, 130], "#0b0f17aa", raycastTarget=False)], [
+        dict(caption("LIVES", 150, -12), name="LivesCaption"),
+        dict(caption("PICKUPS", 150, -50), name="PickupsCaption"),
+        obj("CoinIcon", [text("\u25cf", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
+                              position=[14, -88], color="#f4d03fff", raycastTarget=False)]),
+        obj("Balance", [text("0", [90, 36], 26, position=[56, -88], **value),
+                        {"type": "KeyReadout", "key": "coins", "text": "."}]),
+        dict(caption("COINS", 150, -88), name="CoinsCaption"),
+    ])
+    speedo = obj("Speedometer", [
+        image([1, 1], [-20, -100], [200, 96], "#0b0f17aa", raycastTarget=False),
+        {"type": "Speedometer", "camera": "ChaseCamera", "readout": "./Readout",
+         "gauge": "./Gauge"},
+    ], [
+        obj("Readout", [text("0", [120, 56], 44, anchor=[0, 1], pivot=[0, 1], position=[10, -6],
+                             align="right", raycastTarget=False)]),
+        obj("Unit", [text("km/h", [60, 30], 18, anchor=[0, 1], pivot=[0, 1], position=[134, -26],
+                          align="left", color="#ffffffaa", raycastTarget=False)]),
+        obj("GaugeBack", [image([0, 0], [12, 12], [176, 14], "#ffffff33", raycastTarget=False)]),
+        obj("Gauge", [image([0, 0], [12, 12], [176, 14], "#2ecc71ff", fill="horizontal",
+                            fillAmount=0, raycastTarget=False)]),
+    ])
     return obj("GamePlayButtons", [
         {"type": "Canvas", "sortOrder": 2},
         {"type": "LevelCompAnalyticss", "Levels": levels,
          "comment": "Switches the time limit on for the timed levels only."},
     ], [
-        obj("Hearts", children=[
-            obj(f"LifeHeart{i + 1}", [image([0, 1], [30 + 60 * i, -30], [50, 50], "#e74c3cff")])
-            for i in range(3)]),
-        obj("Diamond", [image([0, 1], [30, -100], [40, 40], "#1abc9cff")]),
-        obj("Coins", [text("0", [120, 40], 30, anchor=[0, 1], pivot=[0, 1], position=[80, -100])]),
-        obj("Arrow1", [image([0.5, 1], [-60, -30], [50, 50], "#f1c40fff")]),
-        obj("Arrow2", [image([0.5, 1], [60, -30], [50, 50], "#f1c40fff")], active=False),
-        ui_button("PauseButton", "II", [1, 1], [-140, -30], "Pause", size=(70, 70), key="back"),
-        ui_button("SkipButton", "SKIP", [1, 1], [-230, -30], "callRewards", size=(80, 70)),
+        card,
+        hearts,
+        obj("Diamond", [text("\u25c6", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
+                             position=[34, -70], color="#1abc9cff", raycastTarget=False)]),
+        obj("Coins", [text("0", [90, 36], 26, position=[76, -70], **value)]),
+        obj("Arrow1", [text("\u25b6 FIRST HALF", [240, 28], 19, anchor=[0.5, 1], pivot=[0.5, 1],
+                            position=[0, -118], color="#f1c40fff", raycastTarget=False)]),
+        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [240, 28], 19, anchor=[0.5, 1],
+                            pivot=[0.5, 1], position=[0, -118], color="#f1c40fff",
+                            raycastTarget=False)], active=False),
+        with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
+                                 size=(130, 60), key="back", hint="Esc", font=20),
+                       {"type": "FocusPause"}),
+        ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
+                  size=(130, 60), color="#7d3c98ee", font=18),
+        speedo,
         obj("LevelTimer", [
-            text("150", [160, 50], 40, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -90]),
+            text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),
             {"type": "TimerTest", "levelTime": "."},
-        ], active=False),
+        ], [obj("Caption", [text("TIME LEFT", [160, 24], 18, anchor=[0.5, 1], pivot=[0.5, 0],
+                                 position=[0, 0], color="#ffffffaa", raycastTarget=False)])],
+            active=False),
     ])
 
 
-def panel(name, title, children, components=None, color="#1b2631dd"):
-    comps = [image([0.5, 0.5], [0, 0], [700, 460], color)] + (components or [])
-    kids = [obj("Title", [text(title, [600, 70], 44, anchor=[0.5, 1], pivot=[0.5, 1],
-                               position=[0, -20], raycastTarget=False)])] + children
+# Panels sit in the middle of the screen, one at a time in the normal flow; where two can be up
+# together the later child draws on top and covers the earlier one completely.
+def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 460)):
+    comps = [image([0.5, 0.5], [0, 0], list(size), color)] + (components or [])
+    kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
+                               position=[0, -18], raycastTarget=False)])] + children
     return obj(name, comps, kids, active=False)
 
 
+# Messages have a slot each, so two at once never print over each other: the ones about play
+# under the time at the top, the ones about a refused continue under the fail panel.
+MESSAGE_SLOTS = {"CheckpointMsg": ([0.5, 1], -158), "WaitMsg": ([0.5, 1], -214),
+                 "MyMsg": ([0.5, 0], 72), "Msg2": ([0.5, 0], 18)}
+
+
 def message(name, value):
-    return obj(name, [image([0.5, 0.5], [0, 200], [600, 70], "#000000bb"),
-                      ], [obj("Text", [text(value, [600, 70], 28, raycastTarget=False)])],
+    anchor, y = MESSAGE_SLOTS[name]
+    return obj(name, [image(anchor, [0, y], [560, 48], "#000000cc", raycastTarget=False),
+                      ], [obj("Text", [text(value, [560, 48], 24, raycastTarget=False)])],
                active=False)
 
 
@@ -365,34 +442,43 @@ def level_ui():
     rows = []
     for i, (label, field) in enumerate([("TIME", "TIME"), ("SAVE POINTS", "SAVEPOINTS"),
                                         ("NO CRASH", "NOCRASH"), ("TOTAL", "TOTAL")]):
-        rows.append(obj(f"Text{i + 1}", [text(label, [300, 40], 28, position=[-120, 110 - 45 * i])],
+        rows.append(obj(f"Text{i + 1}", [text(label, [300, 40], 28, position=[-120, 90 - 44 * i])],
                         [obj(field, [text("0", [150, 40], 28, position=[230, 0])])], active=False))
-    captions = [obj(f"Caption{n:02d}", [text(f"LEVEL {n} COMPLETE", [600, 50], 30,
-                                             position=[0, 150])], active=False)
+    # The caption names the level under the panel's title instead of repeating it.
+    captions = [obj(f"Caption{n:02d}", [text(f"LEVEL {n}", [600, 40], 26, position=[0, 160],
+                                             color="#f4d03fff")], active=False)
                 for n in range(1, LEVELS + 1)]
     return obj("LevelUI", [{"type": "Canvas", "sortOrder": 3}], [
         panel("PausePanel", "PAUSED", [
-            ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume", key="back"),
-            ui_button("Restart", "RESTART", [0.5, 0.5], [0, -20], "Restart"),
-            ui_button("Menu", "MENU", [0.5, 0.5], [0, -100], "Menu"),
+            ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume", size=(280, 70),
+                      key="back", hint="Esc"),
+            ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70)),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70)),
         ], [{"type": "SoundController"}, {"type": "BannerHide"}]),
         panel("LevelFailPanel", "LEVEL FAILED", [
-            ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 60], "SetPositionsOfPlayer",
-                      size=(340, 70)),
-            ui_button("Restart", "RESTART", [0.5, 0.5], [0, -20], "Restart"),
-            ui_button("Menu", "MENU", [0.5, 0.5], [0, -100], "Menu"),
-            ui_button("Skip", "SKIP LEVEL", [0.5, 0.5], [0, -180], "callRewards"),
+            ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
+                      size=(360, 64)),
+            ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -4], "Restart", size=(360, 64)),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -78], "Menu", size=(360, 64)),
+            ui_button("Skip", "SKIP LEVEL (WATCH AD)", [0.5, 0.5], [0, -152], "callRewards",
+                      size=(360, 64), color="#7d3c98ee"),
         ], [{"type": "GamePlayAds"}]),
-        panel("RewardPanel", "LEVEL BONUS", [
-            obj("BonusCoins", [text("0", [300, 80], 60)]),
-            ui_button("Confirm", "OK", [0.5, 0.5], [0, -130], "ClickOnConformed"),
+        panel("RewardPanel", "FINISHED!", [
+            obj("Caption", [text("BONUS COINS", [300, 36], 24, position=[0, 110],
+                                 color="#ffffffaa")]),
+            obj("BonusCoins", [text("0", [300, 80], 60, position=[0, 40], color="#f4d03fff")]),
+            ui_button("Confirm", "COLLECT", [0.5, 0.5], [0, -130], "ClickOnConformed",
+                      size=(280, 70), color="#229954ee"),
         ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}]),
+        # Shown over the reward panel (which stays up), so it is the larger of the two.
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
             *rows,
             obj("Captions", children=captions),
-            ui_button("Next", "NEXT", [0.5, 0.5], [160, -180], "Next"),
-            ui_button("Restart", "RESTART", [0.5, 0.5], [-160, -180], "Restart"),
-            ui_button("Menu", "MENU", [0.5, 0.5], [0, -100], "Menu"),
+            ui_button("Restart", "PLAY AGAIN", [0.5, 0.5], [-230, -200], "Restart",
+                      size=(200, 64)),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -200], "Menu", size=(200, 64)),
+            ui_button("Next", "NEXT LEVEL", [0.5, 0.5], [230, -200], "Next", size=(200, 64),
+                      color="#229954ee"),
         ], [
             {"type": "LevelLock"},
             {"type": "TextShowing", "TIME": "./Text1/TIME", "SAVEPOINTS": "./Text2/SAVEPOINTS",
@@ -402,10 +488,11 @@ def level_ui():
              "Levels": [f"LevelUI/LevelCompletePanel/Captions/Caption{n:02d}"
                         for n in range(1, LEVELS + 1)]},
             {"type": "GamePlayAds"},
-        ]),
+        ], size=(760, 520)),
         panel("RatePanel", "ENJOYING THE GAME?", [
-            ui_button("Rate", "RATE", [0.5, 0.5], [0, 20], "RateUs"),
-            ui_button("Later", "LATER", [0.5, 0.5], [0, -60], "closeFailPanel"),
+            ui_button("Rate", "RATE THE GAME", [0.5, 0.5], [0, 20], "RateUs", size=(280, 70)),
+            ui_button("Later", "MAYBE LATER", [0.5, 0.5], [0, -60], "closeFailPanel",
+                      size=(280, 70)),
         ]),
         message("MyMsg", "Not enough coins: a continue costs 20."),
         message("Msg2", "No save point passed yet."),
@@ -437,6 +524,7 @@ def scene():
             vk_canvas(),
             hud(),
             level_ui(),
+            {"prefab": "prefabs/frame_stats.json"},
         ],
     }
 

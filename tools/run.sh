@@ -7,6 +7,7 @@ tools/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display, so no window; for the window run this from a desktop session, or under a virtual one: xvfb-run -a tools/run.sh --seconds 10 --screenshot shot.png"
   exec build/default/app/stuntdrive --headless --seconds 10 "$@"
 fi
 exec build/default/app/stuntdrive "$@"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input_state.h"
+
 namespace platform {
 
 class AppServices {
@@ -20,9 +22,10 @@ class AppServices {
   bool cursorVisible = true;
   bool cursorLocked = false;
 
-  // Held this frame (Escape on a keyboard, the phone's back).
-  bool backKeyHeld() const { return backHeld_; }
-  void setBackKeyHeld(bool held) { backHeld_ = held; }
+  // Held this frame (Escape on a keyboard, a pad's back button, the phone's back). The key itself
+  // lives in the run's input state, with every other key; this only reads it there.
+  bool backKeyHeld() const { return input && input->held(Key::Back); }
+  const InputState* input = nullptr;
 
   // Opens an http or https address in the system browser, by argument vector (never a shell).
   // Returns false and opens nothing for any other address. Headless runs record it instead.
@@ -37,7 +40,6 @@ class AppServices {
   bool networkReachable = true;
 
  private:
-  bool backHeld_ = false;
   bool quitRequested_ = false;
   std::vector<std::string> opened_;
 };

@@ -13,10 +13,12 @@ class AudioService {
   float volume = 1.0f;
   // While set, every playing sound holds where it is; plays started meanwhile wait too.
   bool paused = false;
+  // The device's own mute (the window lost focus); the game's volume and pause stay as set.
+  bool muted = false;
 
   // What a source of that volume is heard at now.
   float heard(float sourceVolume) const {
-    if (paused) return 0.0f;
+    if (paused || muted) return 0.0f;
     const float v = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
     return v * sourceVolume;
   }

@@ -13,6 +13,7 @@ class AnalyticsService;
 class AudioService;
 class PhysicsService;
 class InputState;
+struct RenderStats;
 
 struct Services {
   SaveStore* save = nullptr;
@@ -24,6 +25,7 @@ struct Services {
   AudioService* audio = nullptr;
   PhysicsService* physics = nullptr;
   InputState* input = nullptr;  // keyboard, pointer, gamepad as the window saw them this frame
+  RenderStats* renderStats = nullptr;  // the last drawn frame's figures (window runs)
 };
 
 }  // namespace platform

@@ -37,8 +37,13 @@ GameHost::GameHost(HostOptions options)
   s.audio = &audio_;
   s.analytics = &analytics_;
   s.input = &input_;
+  s.renderStats = &renderStats_;
   s.physics = &physics_;
+  app_.input = &input_;
   world_ = std::make_unique<World>(s);
+  // Devices first, then the pointer on the UI they moved, before anything else of the frame.
+  world_->addSystem(&inputSystem_);
+  world_->addSystem(&pointerRouter_);
   world_->addSystem(&ads_);
   world_->addSystem(&physics_);
   world_->setSceneProvider(scenes_.provider(*world_));

@@ -17,9 +17,12 @@
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_state.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/physics_service.h"
+#include "platform/render/render_stats.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/pointer_router.h"
 
 namespace platform {
 
@@ -62,6 +65,9 @@ class GameHost {
   AudioService& audio() { return audio_; }
   AnalyticsService& analytics() { return analytics_; }
   InputState& input() { return input_; }
+  // Reads the devices at each frame's start; give it a backend (the window's, a recording).
+  InputSystem& inputSystem() { return inputSystem_; }
+  PointerRouter& pointerRouter() { return pointerRouter_; }
   PhysicsService& physics() { return physics_; }
   SceneLibrary& scenes() { return scenes_; }
 
@@ -78,6 +84,9 @@ class GameHost {
   AudioService audio_;
   AnalyticsService analytics_;
   InputState input_;
+  RenderStats renderStats_;
+  InputSystem inputSystem_{input_};
+  PointerRouter pointerRouter_{input_};
   PhysicsService physics_;  // before world_: the world's teardown removes its bodies
   SceneLibrary scenes_;
   std::string lastLoadError_;

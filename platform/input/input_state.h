@@ -1,14 +1,46 @@
-// What the player's devices say this frame, in device-neutral terms. The window backend fills it
-// before each frame; headless runs leave it idle (scenarios drive the game through their own
-// commands instead).
+// What the player's devices say this frame, in device-neutral terms. An input backend (the
+// window's SDL devices, or a recording in tests) fills it at the start of each frame through the
+// input system; headless runs without a backend leave it idle (scenarios drive the game through
+// their own commands instead).
 #pragma once
 
 #include <array>
 #include <glm/glm.hpp>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
-enum class Key { Up, Down, Left, Right, Throttle, Brake, Handbrake, Nitro, Camera, Back, Count };
+enum class Key {
+  Up,
+  Down,
+  Left,
+  Right,
+  Throttle,
+  Brake,
+  Handbrake,
+  Nitro,
+  Camera,
+  Back,        // Escape, a pad's back button, a phone's back: the only place the back key lives
+  FrameStats,  // F3: the frame-time overlay
+  Count
+};
+
+// One finger or the mouse. Positions are window pixels, y down, as the backend saw them.
+struct PointerState {
+  int id = 0;  // 0 the mouse; touches get their own ids
+  glm::vec2 at{0.0f};
+  bool down = false;
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+};
+
+// A request to shake the player's gamepad; the backend plays it (or drops it without a pad).
+struct Rumble {
+  float low = 0.0f;   // 0..1, the heavy motor
+  float high = 0.0f;  // 0..1, the light motor
+  double seconds = 0.0;
+};
 
 class InputState {
  public:
@@ -21,21 +53,38 @@ class InputState {
   float brake = 0.0f;
   float steer = 0.0f;
 
-  // The pointer (mouse or first touch) in window pixels, y down, and its button.
-  glm::vec2 pointer{0.0f};
-  bool pointerDown = false;
-  bool pointerPressed = false;   // went down this frame
-  bool pointerReleased = false;  // went up this frame
+  // Every pointer seen this frame: held ones, and those that went up in it.
+  std::vector<PointerState> pointers;
+  const PointerState* pointer(int id) const {
+    for (const PointerState& p : pointers)
+      if (p.id == id) return &p;
+    return nullptr;
+  }
 
-  // Called by the backend at the start of each frame, before it reads the devices.
+  // The drawable area in pixels; the UI lays its canvases out on it (1280 x 720 headless).
+  glm::vec2 screen{1280.0f, 720.0f};
+  // The window has the keyboard; false while the player is in another window.
+  bool focused = true;
+  bool focusLostThisFrame() const { return !focused && wasFocused_; }
+
+  // Game code asks; the backend takes the requests at its next read.
+  void rumble(Rumble r) { rumbles_.push_back(r); }
+  std::vector<Rumble> takeRumbles() { return std::exchange(rumbles_, {}); }
+
+  // Called by the backend at the start of each frame, before it reads the devices: keys and
+  // focus remember their last frame, pointers that went up are forgotten.
   void beginFrame() {
     was_ = held_;
-    pointerPressed = pointerReleased = false;
+    wasFocused_ = focused;
+    std::erase_if(pointers, [](const PointerState& p) { return !p.down; });
+    for (PointerState& p : pointers) p.pressed = p.released = false;
   }
 
  private:
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> was_{};
+  bool wasFocused_ = true;
+  std::vector<Rumble> rumbles_;
 };
 
 }  // namespace platform

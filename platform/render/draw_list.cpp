@@ -9,24 +9,22 @@
 #include "platform/render/camera.h"
 #include "platform/render/sky.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/image.h"
 
 namespace platform {
 
 namespace {
 
-template <class F>
-void eachActive(SceneObject& o, F&& f) {
-  if (!o.activeInHierarchy()) return;
-  f(o);
-  for (std::size_t i = 0; i < o.childCount(); ++i) eachActive(*o.child(i), f);
-}
-
 // The sun stands at this elevation; the sky material's rotation turns it about the vertical.
 const glm::vec3 kSun = glm::normalize(glm::vec3(0.4f, 0.8f, -0.45f));
 
 void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
-  eachActive(canvas.object(), [&](SceneObject& o) {
+  const float scale = canvas.scale();
+  auto pixels = [scale](const Widget::Rect& r) {
+    return Widget::Rect{r.min * scale, r.max * scale};
+  };
+  forEachInLayer(canvas.object(), [&](SceneObject& o) {
     for (const auto& comp : o.components()) {
       if (!comp->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<Image*>(comp.get())) {
@@ -35,16 +33,21 @@ void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
           r.max.x = r.min.x + (r.max.x - r.min.x) * img->drawnFill();
         if (img->fill == Image::Fill::Vertical)
           r.max.y = r.min.y + (r.max.y - r.min.y) * img->drawnFill();
-        out.push_back({r, img->color, {}, 0, Text::Align::Center});
+        out.push_back({pixels(r), img->color, {}, 0, Text::Align::Center});
       } else if (auto* txt = dynamic_cast<Text*>(comp.get())) {
         if (!txt->text.empty())
-          out.push_back({txt->screenRect(), txt->color, txt->text, txt->fontSize, txt->align});
+          out.push_back({pixels(txt->screenRect()), txt->color, txt->text,
+                         textPixels(txt->fontSize, scale), txt->align});
       }
     }
   });
 }
 
 }  // namespace
+
+int textPixels(int fontSize, float scale) {
+  return std::max(6, static_cast<int>(static_cast<float>(fontSize) * scale + 0.5f));
+}
 
 glm::mat4 DrawCamera::view() const {
   // OpenGL's frame is the mirror image of the game's: flip X (and with it the front faces).
@@ -78,14 +81,10 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
   };
 
   Camera* cam = nullptr;
-  std::vector<Canvas*> canvases;
   world.forEachComponent([&](Component& c) {
     if (!c.isActiveAndEnabled()) return;
-    if (auto* k = dynamic_cast<Camera*>(&c)) {
+    if (auto* k = dynamic_cast<Camera*>(&c))
       if (!cam || k->depth >= cam->depth) cam = k;
-    } else if (auto* cv = dynamic_cast<Canvas*>(&c)) {
-      canvases.push_back(cv);
-    }
   });
 
   if (const Material* sky = Sky::currentMaterial()) {
@@ -155,9 +154,7 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
     list.clearColor = glm::vec4(0.08f, 0.09f, 0.12f, 1.0f);
   }
 
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (Canvas* c : canvases) addCanvas(*c, list.ui);
+  for (Canvas* c : canvasesInDrawOrder(world)) addCanvas(*c, list.ui);
   return list;
 }
 

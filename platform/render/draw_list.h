@@ -4,8 +4,8 @@
 // ask it what would be on screen, where and in which colour.
 //
 // Conventions: the game's frame has +X to the right of +Z (forward) with +Y up. Colours are as
-// the scene gives them (sRGB, straight alpha). UI rectangles are in the 1280 × 720 reference
-// screen, y up.
+// the scene gives them (sRGB, straight alpha). UI rectangles and text sizes are in window
+// pixels, y up from the bottom-left corner, each canvas scaled to fit the window (see Canvas).
 #pragma once
 
 #include <cstdint>
@@ -71,12 +71,15 @@ struct DrawParticles {
 };
 
 struct DrawQuad {
-  Widget::Rect rect;
+  Widget::Rect rect;  // window pixels, y up
   glm::vec4 color{1.0f};
-  std::string text;  // empty: a filled rectangle
-  int fontSize = 0;  // reference pixels
+  std::string text;    // empty: a filled rectangle
+  int fontPixels = 0;  // the text's size in window pixels
   Text::Align align = Text::Align::Center;
 };
+
+// A font size in layout units drawn at `scale` pixels a unit, in whole pixels (6 at least).
+int textPixels(int fontSize, float scale);
 
 struct DrawList {
   DrawCamera camera;

@@ -120,6 +120,14 @@ bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error)
 int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>& startScene,
                         std::size_t maxFrames) {
   ScenarioState state;
+  state.screenshot = screenshot;
+  if (!screenshot)
+    for (const Line& l : lines_)
+      if (l.def->key == "screenshot") {
+        std::fprintf(stderr, "%s:%d: screenshot needs a window: run with --window\n", file_.c_str(),
+                     l.number);
+        return 2;
+      }
   std::size_t framesRun = 0;
   auto ensureScene = [&]() -> bool {
     if (state.sceneStarted) return true;
@@ -152,6 +160,7 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
         if (maxFrames && framesRun >= maxFrames) return 0;
         host.step();
         ++framesRun;
+        if (afterFrame && !afterFrame()) return 0;
       }
       continue;
     }

@@ -38,6 +38,8 @@ struct CommandResult {
 struct ScenarioState {
   std::size_t logCursor = 0;  // `expect log` looks at lines logged after this one
   bool sceneStarted = false;
+  // Window runs: saves the current frame as a PNG (false with the reason). Empty headless.
+  std::function<bool(const std::filesystem::path&, std::string&)> screenshot;
 };
 
 using CommandHandler = std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;
@@ -71,6 +73,12 @@ class ScenarioRunner {
   // called before the first wait or frames. `maxFrames` (0: none) ends the run early.
   int run(GameHost& host, const std::function<bool(std::string&)>& startScene,
           std::size_t maxFrames = 0);
+
+  // Window runs (--window): called after every frame the scenario runs (draw, present; false
+  // once the window is closed), and what `screenshot FILE` saves the frame with. Without the
+  // latter a scenario that takes a screenshot exits 2 before it starts: it needs a window.
+  std::function<bool()> afterFrame;
+  std::function<bool(const std::filesystem::path&, std::string&)> screenshot;
 
  private:
   struct Line {

@@ -96,7 +96,7 @@ R call(GameHost& h, ScenarioState&, const CommandArgs& a) {
 R key(GameHost& h, ScenarioState&, const CommandArgs& a) {
   if (a.words[0] != "back" || (a.words[1] != "down" && a.words[1] != "up"))
     return R::invalid("expected \"key back down\" or \"key back up\"");
-  h.app().setBackKeyHeld(a.words[1] == "down");
+  h.input().setHeld(Key::Back, a.words[1] == "down");
   return R::ok();
 }
 
@@ -244,6 +244,13 @@ R print(GameHost& h, ScenarioState&, const CommandArgs& a) {
   return R::ok();
 }
 
+// The run checks before it starts that a window saves the frame (exit 2 headless).
+R screenshot(GameHost&, ScenarioState& s, const CommandArgs& a) {
+  std::string why;
+  if (!s.screenshot || !s.screenshot(a.text(0), why)) return R::invalid(why);
+  return R::ok();
+}
+
 }  // namespace
 
 void addCoreCommands(CommandTable& t) {
@@ -272,6 +279,7 @@ void addCoreCommands(CommandTable& t) {
   t.add({"expect log", 1, free, expectLog});
   t.add({"expect pos", 5, 5, expectPos});
   t.add({"print", 1, 4, print});
+  t.add({"screenshot", 1, free, screenshot});
 }
 
 const CommandTable& scenarioCommands() {

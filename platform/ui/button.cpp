@@ -5,6 +5,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 
@@ -77,56 +78,57 @@ void Button::onDisable() {
 
 namespace {
 
-struct Hit {
-  Widget* widget = nullptr;
-  int sortOrder = 0;
-};
-
-// Depth first, in draw order, so a later hit is on top of an earlier one within a canvas.
-void walk(SceneObject& o, glm::vec2 p, Widget*& top) {
-  if (!o.activeInHierarchy()) return;
-  for (const auto& c : o.components()) {
-    auto* w = dynamic_cast<Widget*>(c.get());
-    if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p)) top = w;
-  }
-  for (const auto& ch : o.children()) walk(*ch, p, top);
-}
-
-void findCanvases(SceneObject& o, glm::vec2 p, Hit& best) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* canvas = o.getComponent<Canvas>()) {
-    // A disabled canvas draws nothing and so stops nothing (the menu hides behind its loading
-    // overlay this way).
-    if (!canvas->isActiveAndEnabled()) return;
+// The topmost layer with a pointer-stopping widget at the point wins, and within it the widget
+// drawn last.
+template <class ToLayout>
+Widget* topWidget(World& world, const ToLayout& toLayout) {
+  const std::vector<Canvas*> layers = canvasesInDrawOrder(world);
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const glm::vec2 p = toLayout(**it);
     Widget* top = nullptr;
-    walk(o, p, top);
-    if (top && (!best.widget || canvas->sortOrder >= best.sortOrder)) {
-      best.widget = top;
-      best.sortOrder = canvas->sortOrder;
-    }
-    return;
+    forEachInLayer((*it)->object(), [&](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        auto* w = dynamic_cast<Widget*>(c.get());
+        if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p))
+          top = w;
+      }
+    });
+    if (top) return top;
   }
-  for (const auto& ch : o.children()) findCanvases(*ch, p, best);
+  return nullptr;
 }
 
-}  // namespace
-
-Widget* widgetAt(World& world, glm::vec2 point) {
-  Hit best;
-  for (const auto& r : world.roots()) findCanvases(*r, point, best);
-  return best.widget;
-}
-
-Button* buttonAt(World& world, glm::vec2 point) {
-  Widget* w = widgetAt(world, point);
+Button* buttonOf(Widget* w) {
   for (SceneObject* o = w ? &w->object() : nullptr; o; o = o->parent())
     if (auto* b = o->getComponent<Button>()) return b->accepts() ? b : nullptr;
   return nullptr;
 }
 
+}  // namespace
+
+Widget* widgetAt(World& world, glm::vec2 point) {
+  return topWidget(world, [point](const Canvas&) { return point; });
+}
+
+Widget* widgetAtPixel(World& world, glm::vec2 pixel) {
+  return topWidget(world, [pixel](const Canvas& c) { return c.fromWindow(pixel); });
+}
+
+Button* buttonAt(World& world, glm::vec2 point) { return buttonOf(widgetAt(world, point)); }
+
+Button* buttonAtPixel(World& world, glm::vec2 pixel) {
+  return buttonOf(widgetAtPixel(world, pixel));
+}
+
 glm::vec2 widgetCentre(const Widget& widget) {
   const Widget::Rect r = widget.screenRect();
   return (r.min + r.max) * 0.5f;
+}
+
+Canvas* canvasOf(const Widget& widget) {
+  for (SceneObject* o = &widget.object(); o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- scene fields

@@ -1,11 +1,58 @@
 // Widget layout and the UI components' scene fields.
+#include <algorithm>
+
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
+#include "platform/input/input_state.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_layers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace platform {
+
+std::vector<Canvas*> canvasesInDrawOrder(World& world) {
+  std::vector<Canvas*> layers;
+  world.forEachComponent([&](Component& c) {
+    if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->shown()) layers.push_back(cv);
+  });
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return layers;
+}
+
+bool Canvas::shown() const {
+  if (!isActiveAndEnabled()) return false;
+  for (const SceneObject* p = object().parent(); p; p = p->parent())
+    if (const Canvas* c = p->getComponent<Canvas>(); c && !c->isActiveAndEnabled()) return false;
+  return true;
+}
+
+glm::vec2 Canvas::screenPixels() const {
+  const InputState* in = world().services().input;
+  const glm::vec2 px = in ? in->screen : glm::vec2(1280.0f, 720.0f);
+  return glm::max(px, glm::vec2(1.0f));
+}
+
+float Canvas::fitScale(glm::vec2 pixels, glm::vec2 reference) {
+  const glm::vec2 px = glm::max(pixels, glm::vec2(1.0f));
+  const glm::vec2 ref = glm::max(reference, glm::vec2(1.0f));
+  return std::min(px.x / ref.x, px.y / ref.y);
+}
+
+float Canvas::scale() const { return fitScale(screenPixels(), referenceSize); }
+
+glm::vec2 Canvas::layoutSize() const { return screenPixels() / scale(); }
+
+glm::vec2 Canvas::fromWindow(glm::vec2 pixel) const {
+  return glm::vec2(pixel.x, screenPixels().y - pixel.y) / scale();
+}
+
+glm::vec2 Canvas::toWindow(glm::vec2 point) const {
+  const glm::vec2 p = point * scale();
+  return {p.x, screenPixels().y - p.y};
+}
 
 Widget::Rect Widget::screenRect() const {
   Rect parentRect;
@@ -14,7 +61,7 @@ Widget::Rect Widget::screenRect() const {
   for (; p; p = p->parent()) {
     if ((pw = p->getComponent<Widget>())) break;
     if (const Canvas* c = p->getComponent<Canvas>()) {
-      parentRect.max = c->referenceSize;
+      parentRect.max = c->layoutSize();
       break;
     }
   }

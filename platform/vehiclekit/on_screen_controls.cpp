@@ -6,6 +6,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/widget.h"
 #include "platform/vehiclekit/mobile_controller.h"
 
 namespace platform {
@@ -26,6 +27,19 @@ void SteeringWheel::onUpdate() {
   transform().setLocalEulerAngles({0.0f, 0.0f, -input * maxAngle});
 }
 
+void SteeringWheel::pointerPressed(glm::vec2 at) {
+  pressed = true;
+  pointerDragged(at);
+}
+
+void SteeringWheel::pointerDragged(glm::vec2 at) {
+  const Widget* w = object().getComponent<Widget>();
+  if (!w) return;
+  const Widget::Rect r = w->screenRect();
+  const float half = (r.max.x - r.min.x) * 0.5f;
+  if (half > 0.0f) input = std::clamp((at.x - (r.min.x + half)) / half, -1.0f, 1.0f);
+}
+
 bool DrivingButtons::brakeHeld() const {
   const ButtonControl* b = brakeButton.get();
   return b && b->held();
@@ -41,7 +55,22 @@ float DrivingButtons::steer() const {
   return (r ? r->input() : 0.0f) - (l ? l->input() : 0.0f);
 }
 
-void DrivingButtons::onEnable() { active_ = this; }
+void DrivingButtons::onEnable() {
+  active_ = this;
+  showLayout();
+}
+
+void DrivingButtons::showLayout() {
+  const bool wheel = MobileControllerSetting::mode == MobileController::SteeringWheel;
+  auto show = [](const std::vector<Handle<SceneObject>>& pads, auto&& on) {
+    for (const auto& h : pads)
+      if (SceneObject* o = h.get(); o && o->activeSelf() != on(*o)) o->setActive(on(*o));
+  };
+  show(touchPads, [&](SceneObject&) { return !wheel; });
+  show(wheelPads, [&](SceneObject&) { return wheel; });
+  const ButtonControl* gas = gasButton.get();
+  show(gasPads, [&](SceneObject& o) { return gas && &gas->object() == &o; });
+}
 
 void DrivingButtons::onDisable() {
   if (active_ == this) active_ = nullptr;
@@ -74,6 +103,9 @@ STUNTDRIVE_REFLECT(DrivingButtons) {
   r.field("steeringWheel", &DrivingButtons::steeringWheel);
   r.field("gasRise", &DrivingButtons::gasRise);
   r.field("gasFall", &DrivingButtons::gasFall);
+  r.field("touchPads", &DrivingButtons::touchPads);
+  r.field("wheelPads", &DrivingButtons::wheelPads);
+  r.field("gasPads", &DrivingButtons::gasPads);
 }
 
 }  // namespace platform

@@ -6,10 +6,17 @@
 // is the gradual accelerator (the throttle rises while it is held and falls when it is let go), and
 // the run-long mobile-controller setting picks whether the left and right buttons or the wheel
 // steer. While a DrivingButtons is shown the cars take their input from it.
+//
+// Only the layout in use is on screen: the pads listed for the touch buttons or for the wheel
+// are shown while the mobile-controller setting picks them, and of the gas pads only the one
+// that is the gradual accelerator now.
 #pragma once
+
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/pointer.h"
 
 namespace platform {
 
@@ -21,15 +28,22 @@ class ButtonControl : public Component {
   float input() const { return held() ? 1.0f : 0.0f; }
 };
 
-class SteeringWheel : public Component {
+// A pointer on the wheel steers by how far from its centre it is, across the wheel's width:
+// the left edge is full left, the right edge full right.
+class SteeringWheel : public Component, public PointerTarget {
  public:
   float input = 0.0f;       // -1 (left) .. 1 (right)
   bool pressed = false;     // held by the pointer: the input stays where it is put
   float returnRate = 3.0f;  // back towards the middle per second once let go
   float maxAngle = 270.0f;  // degrees the wheel picture turns at full lock
 
+  void pointerPressed(glm::vec2 at) override;
+  void pointerDragged(glm::vec2 at) override;
+  void pointerLifted() override { pressed = false; }
+
  protected:
   void onUpdate() override;
+  void onDisable() override { pressed = false; }
 };
 
 class DrivingButtons : public Component {
@@ -41,6 +55,9 @@ class DrivingButtons : public Component {
   Handle<SteeringWheel> steeringWheel;
   float gasRise = 2.0f;  // throttle gained per second while the gas button is held
   float gasFall = 4.0f;  // throttle lost per second once it is let go
+  std::vector<Handle<SceneObject>> touchPads;  // shown with the touch buttons (left, right)
+  std::vector<Handle<SceneObject>> wheelPads;  // shown with the steering wheel
+  std::vector<Handle<SceneObject>> gasPads;    // each layout's gas pad; the accelerator shows
 
   float throttle() const { return gas_; }
   bool brakeHeld() const;
@@ -53,8 +70,10 @@ class DrivingButtons : public Component {
   void onEnable() override;
   void onDisable() override;
   void onUpdate() override;
+  void onLateUpdate() override { showLayout(); }
 
  private:
+  void showLayout();
   float gas_ = 0.0f;
   static inline Handle<DrivingButtons> active_;
 };

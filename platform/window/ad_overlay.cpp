@@ -8,7 +8,6 @@
 namespace platform {
 
 namespace {
-constexpr glm::vec2 kScreen{1280.0f, 720.0f};
 const glm::vec4 kCard{0.96f, 0.96f, 0.92f, 1.0f};
 const glm::vec4 kInk{0.15f, 0.15f, 0.2f, 1.0f};
 
@@ -20,8 +19,8 @@ Widget::Rect rect(float x0, float y0, float x1, float y1) {
 }
 }  // namespace
 
-Widget::Rect AdOverlay::skipButton() {
-  return rect(kScreen.x - 180, kScreen.y - 80, kScreen.x - 30, kScreen.y - 30);
+Widget::Rect AdOverlay::skipButton() const {
+  return rect(screen.x - 180, screen.y - 80, screen.x - 30, screen.y - 30);
 }
 
 bool AdOverlay::press(AdService& ads, glm::vec2 at) {
@@ -38,14 +37,13 @@ bool AdOverlay::press(AdService& ads, glm::vec2 at) {
 
 void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
   if (ads.topBannerShown()) {
-    const Widget::Rect r =
-        rect(kScreen.x / 2 - 160, kScreen.y - 50, kScreen.x / 2 + 160, kScreen.y);
+    const Widget::Rect r = rect(screen.x / 2 - 160, screen.y - 50, screen.x / 2 + 160, screen.y);
     paint.fill(r, kCard);
     paint.label("TEST BANNER", 22, r, kInk);
   }
   if (ads.largeBannerShown()) {
     const glm::vec2 size = const_cast<AdService&>(ads).settings().largeBannerSize;
-    const Widget::Rect r = rect(kScreen.x - size.x, 0, kScreen.x, size.y);
+    const Widget::Rect r = rect(screen.x - size.x, 0, screen.x, size.y);
     paint.fill(r, kCard);
     paint.label("TEST AD", 28, r, kInk);
   }
@@ -57,17 +55,19 @@ void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
   }
   if (cardLeft_ > 0.0) {
     cardLeft_ -= dt;
-    const Widget::Rect all = rect(0, 0, kScreen.x, kScreen.y);
+    const Widget::Rect all = rect(0, 0, screen.x, screen.y);
     paint.fill(all, {0.0f, 0.0f, 0.0f, 0.85f});
-    paint.fill(rect(340, 160, 940, 560), kCard);
-    paint.label("TEST INTERSTITIAL", 40, rect(340, 360, 940, 440), kInk);
-    paint.label("tap to close", 24, rect(340, 280, 940, 330), kInk);
+    const glm::vec2 c = screen * 0.5f;
+    paint.fill(rect(c.x - 300, c.y - 200, c.x + 300, c.y + 200), kCard);
+    paint.label("TEST INTERSTITIAL", 40, rect(c.x - 300, c.y, c.x + 300, c.y + 80), kInk);
+    paint.label("tap to close", 24, rect(c.x - 300, c.y - 80, c.x + 300, c.y - 30), kInk);
   }
   if (ads.rewardedPlaying()) {
-    paint.fill(rect(0, 0, kScreen.x, kScreen.y), {0.05f, 0.05f, 0.08f, 1.0f});
+    paint.fill(rect(0, 0, screen.x, screen.y), {0.05f, 0.05f, 0.08f, 1.0f});
     const int left = static_cast<int>(std::ceil(ads.rewardedTimeLeft()));
-    paint.label("TEST REWARDED VIDEO", 44, rect(0, 380, kScreen.x, 460), {1, 1, 1, 1});
-    paint.label("reward in " + std::to_string(left) + " s", 30, rect(0, 300, kScreen.x, 360),
+    const float cy = screen.y * 0.5f;
+    paint.label("TEST REWARDED VIDEO", 44, rect(0, cy + 20, screen.x, cy + 100), {1, 1, 1, 1});
+    paint.label("reward in " + std::to_string(left) + " s", 30, rect(0, cy - 60, screen.x, cy),
                 {1, 1, 1, 1});
     paint.fill(skipButton(), {0.3f, 0.3f, 0.35f, 1.0f});
     paint.label("SKIP", 26, skipButton(), {1, 1, 1, 1});

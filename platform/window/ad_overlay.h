@@ -21,14 +21,18 @@ struct Painter {
 
 class AdOverlay {
  public:
-  // Reference-screen point (1280 x 720, y up). True when an ad took the press.
+  // The screen it lays the ads out on, y up: the window in units of a 1280 x 720 reference
+  // scaled to fit (as the canvases are), so banners keep to their edges at any size.
+  glm::vec2 screen{1280.0f, 720.0f};
+
+  // A point on that screen. True when an ad took the press.
   bool press(AdService& ads, glm::vec2 at);
   void draw(const AdService& ads, double realSeconds, const Painter& paint);
 
   static constexpr double kInterstitialSeconds = 2.0;
 
  private:
-  static Widget::Rect skipButton();
+  Widget::Rect skipButton() const;
   std::int32_t seenInterstitials_ = 0;
   std::int32_t seenFullscreens_ = 0;
   double cardLeft_ = 0.0;  // the interstitial card on screen, real seconds

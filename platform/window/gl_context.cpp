@@ -55,7 +55,8 @@ bool openGlWindow(const char* title, int width, int height, bool vsync, GlWindow
     if (c && epoxy_is_desktop_gl() && epoxy_gl_version() >= 33) {
       out.window = w;
       out.context = c;
-      SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+      // Adaptive sync first (a late frame tears instead of waiting a whole refresh), then plain.
+      if (!vsync || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
       return true;
     }
     if (c) SDL_GL_DeleteContext(c);

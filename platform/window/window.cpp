@@ -1,10 +1,11 @@
-// SDL2 window with an OpenGL 3.3 core context: the devices come in here, the drawing is the
-// renderer's (platform/render/gl), fed by the draw list built from the scene.
+// SDL2 window with an OpenGL 3.3 core context: the system's events go to the input backend,
+// the drawing is the renderer's (platform/render/gl), fed by the draw list built from the scene.
 #include "platform/window/window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -14,18 +15,21 @@
 #include "platform/input/input_state.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl/gl_renderer.h"
-#include "platform/ui/button.h"
-#include "platform/ui/pointer.h"
+#include "platform/render/render_stats.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/png_writer.h"
 #include "platform/window/pose_history.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/startup_clock.h"
+#include "platform/window/window_icon.h"
 
 namespace platform {
 
 struct Window::Impl {
-  Handle<Button> held;  // the button the pointer went down on, until it comes up
+  std::unique_ptr<SdlInput> input;
   AdOverlay ads;
   PoseHistory poses;
   std::uint64_t lastTicks = 0;
@@ -37,10 +41,19 @@ struct Window::Impl {
   int width = 1280, height = 720;
 
   ~Impl() {
+    input.reset();
     renderer.reset();  // its GL objects go while the context is still there
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+
+  glm::vec2 windowPixels() const { return {static_cast<float>(width), static_cast<float>(height)}; }
+  // The ad cards are laid out like a canvas of the 1280 x 720 reference (see AdOverlay::screen).
+  float adScale() const { return Canvas::fitScale(windowPixels(), {1280.0f, 720.0f}); }
+  // The ad cards' screen (y up) from a window pixel (y down).
+  glm::vec2 toAdScreen(glm::vec2 p) const {
+    return glm::vec2(p.x, windowPixels().y - p.y) / adScale();
   }
 
   // A new scene's texts are made into textures now, so its first frames do not stall on them.
@@ -50,14 +63,15 @@ struct Window::Impl {
     std::vector<std::pair<std::string, int>> texts;
     std::vector<SceneObject*> open;
     for (const auto& r : world.roots()) open.push_back(r.get());
+    const float scale = adScale();  // a canvas of the usual reference size
     while (!open.empty()) {
       SceneObject* o = open.back();
       open.pop_back();
       if (const Text* t = o->getComponent<Text>(); t && !t->text.empty())
-        texts.emplace_back(t->text, t->fontSize);
+        texts.emplace_back(t->text, textPixels(t->fontSize, scale));
       for (std::size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
     }
-    renderer->prepareTexts(texts, height);
+    renderer->prepareTexts(texts);
   }
 
   // The test ads go over everything the scene draws.
@@ -67,36 +81,19 @@ struct Window::Impl {
     const double dt = lastTicks ? static_cast<double>(now - lastTicks) / 1000.0 : 0.0;
     lastTicks = now;
     if (!service) return;
-    Painter paint;
-    paint.fill = [&list](const Widget::Rect& r, glm::vec4 c) {
-      list.ui.push_back({r, c, {}, 0, Text::Align::Center});
+    const float scale = adScale();
+    ads.screen = windowPixels() / scale;
+    auto pixels = [scale](const Widget::Rect& r) {
+      return Widget::Rect{r.min * scale, r.max * scale};
     };
-    paint.label = [&list](const std::string& s, int size, const Widget::Rect& r, glm::vec4 c) {
-      list.ui.push_back({r, c, s, size, Text::Align::Center});
+    Painter paint;
+    paint.fill = [&](const Widget::Rect& r, glm::vec4 c) {
+      list.ui.push_back({pixels(r), c, {}, 0, Text::Align::Center});
+    };
+    paint.label = [&](const std::string& s, int size, const Widget::Rect& r, glm::vec4 c) {
+      list.ui.push_back({pixels(r), c, s, textPixels(size, scale), Text::Align::Center});
     };
     ads.draw(*service, dt, paint);
-  }
-
-  // Canvases are laid out on a 1280 x 720 reference screen (y up); the pointer comes in window
-  // pixels (y down).
-  glm::vec2 toReference(glm::vec2 p) const {
-    return {p.x * 1280.0f / static_cast<float>(std::max(1, width)),
-            (static_cast<float>(height) - p.y) * 720.0f / static_cast<float>(std::max(1, height))};
-  }
-
-  void pointerToButtons(World& world, const InputState& in) {
-    const glm::vec2 at = toReference(in.pointer);
-    AdService* service = world.services().ads;
-    if (in.pointerPressed && service && ads.press(*service, at)) return;
-    if (in.pointerPressed) {
-      held = buttonAt(world, at);
-      if (held) held->pointerDown();
-    }
-    if (in.pointerReleased && held) {
-      Button* b = held.get();
-      held = nullptr;
-      b->pointerUp(buttonAt(world, at) == b);
-    }
   }
 };
 
@@ -117,6 +114,7 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   }
   impl->window = gw.window;
   impl->gl = static_cast<SDL_GLContext>(gw.context);
+  setWindowIcon(impl->window);
   impl->renderer = std::make_unique<gl::Renderer>();
   // STUNTDRIVE_MSAA=N asks for N samples whatever the driver (0 turns multisampling off).
   const char* msaa = std::getenv("STUNTDRIVE_MSAA");
@@ -125,94 +123,32 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     return false;
   }
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i)
-    if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
+  impl->input = std::make_unique<SdlInput>(impl->window);
   impl_ = std::move(impl);
   return true;
 }
 
-void Window::deliverPointer(GameHost& host) { impl_->pointerToButtons(host.world(), host.input()); }
+InputBackend& Window::input() { return *impl_->input; }
+
+void Window::setReadDevices(bool on) { impl_->input->readDevices = on; }
+
+bool Window::pressOverlay(World& world, glm::vec2 pixel) {
+  AdService* service = world.services().ads;
+  return service && impl_->ads.press(*service, impl_->toAdScreen(pixel));
+}
+
+bool Window::vsyncInEffect() const { return SDL_GL_GetSwapInterval() != 0; }
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
 
 bool Window::pollEvents(GameHost& host) {
-  InputState& in = host.input();
-  in.beginFrame();
-  bool open = true;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) in.pointerDown = in.pointerPressed = true;
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          in.pointerDown = false;
-          in.pointerReleased = true;
-        }
-        break;
-      case SDL_FINGERDOWN:
-        in.pointerDown = in.pointerPressed = true;
-        break;
-      case SDL_FINGERUP:
-        in.pointerDown = false;
-        in.pointerReleased = true;
-        break;
-      default:
-        break;
-    }
-  }
-  int mx, my;
-  SDL_GetMouseState(&mx, &my);
-  int ww, wh;
-  SDL_GetWindowSize(impl_->window, &ww, &wh);
-  SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
-  in.pointer = {static_cast<float>(mx) * static_cast<float>(impl_->width) /
-                    static_cast<float>(std::max(1, ww)),
-                static_cast<float>(my) * static_cast<float>(impl_->height) /
-                    static_cast<float>(std::max(1, wh))};
-
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  auto any = [&](std::initializer_list<SDL_Scancode> codes) {
-    for (SDL_Scancode c : codes)
-      if (k[c]) return true;
-    return false;
-  };
-  in.setHeld(Key::Up, any({SDL_SCANCODE_UP, SDL_SCANCODE_W}));
-  in.setHeld(Key::Down, any({SDL_SCANCODE_DOWN, SDL_SCANCODE_S}));
-  in.setHeld(Key::Left, any({SDL_SCANCODE_LEFT, SDL_SCANCODE_A}));
-  in.setHeld(Key::Right, any({SDL_SCANCODE_RIGHT, SDL_SCANCODE_D}));
-  in.setHeld(Key::Handbrake, any({SDL_SCANCODE_SPACE}));
-  in.setHeld(Key::Nitro, any({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}));
-  in.setHeld(Key::Camera, any({SDL_SCANCODE_C}));
-  bool back = any({SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK});
-
-  float throttle = in.held(Key::Up) ? 1.0f : 0.0f;
-  float brake = in.held(Key::Down) ? 1.0f : 0.0f;
-  float steer = (in.held(Key::Right) ? 1.0f : 0.0f) - (in.held(Key::Left) ? 1.0f : 0.0f);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
-    if (!pad) continue;
-    auto axis = [&](SDL_GameControllerAxis a) {
-      return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
-    };
-    throttle = std::max(throttle, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-    brake = std::max(brake, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    const float stick = axis(SDL_CONTROLLER_AXIS_LEFTX);
-    if (std::abs(stick) > 0.15f) steer = std::clamp(stick, -1.0f, 1.0f);
-    back = back || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_BACK);
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.setHeld(Key::Nitro, true);
-  }
-  in.throttle = throttle;
-  in.brake = brake;
-  in.steer = steer;
-  in.setHeld(Key::Throttle, throttle > 0.5f);
-  in.setHeld(Key::Brake, brake > 0.5f);
-  in.setHeld(Key::Back, back);
-  host.app().setBackKeyHeld(back);
-
-  deliverPointer(host);
+  const bool open = impl_->input->poll();
   const AppServices& app = host.app();
   SDL_ShowCursor(app.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
   SDL_SetRelativeMouseMode(app.cursorLocked ? SDL_TRUE : SDL_FALSE);
@@ -225,6 +161,7 @@ bool Window::pollEvents(GameHost& host) {
 
 void Window::render(World& world) {
   Impl& w = *impl_;
+  SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
   w.prepareTexts(world);
   const Time& clock = world.time();
   DrawList list = buildDrawList(world, [&](const SceneObject& o, const glm::mat4& m) {
@@ -233,10 +170,8 @@ void Window::render(World& world) {
   w.poses.endFrame();
   w.addAds(world, list);
   w.renderer->draw(list, w.width, w.height);
-}
-
-int Window::drawCalls() const {
-  return impl_ && impl_->renderer ? impl_->renderer->drawCalls() : 0;
+  if (RenderStats* stats = world.services().renderStats)
+    stats->drawCalls = static_cast<std::uint32_t>(w.renderer->drawCalls());
 }
 
 void Window::present() {

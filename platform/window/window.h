@@ -1,9 +1,10 @@
-// The desktop window: reads the player's devices into the input state, draws the running scene
-// (3-D meshes through the active camera, then the canvases), and can save what it drew.
+// The desktop window: takes the system's events for its input backend, draws the running scene
+// (its draw list, through the OpenGL 3.3 renderer), and can save what it drew.
 // Everything SDL and OpenGL stays behind this header.
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace platform {
 
 class GameHost;
 class World;
+class InputBackend;
 
 struct WindowOptions {
   std::string title = "Stunt Drive";
@@ -32,18 +34,23 @@ class Window {
   // After a failed open: true when there is a display but its OpenGL cannot run the game, so
   // the game must stop rather than fall back to the headless demo.
   bool openFailedForGood() const { return fatal_; }
-  // Reads the devices into host.input() and the back key, and hands pointer presses to the
-  // buttons under them; false once the window was closed.
+  // Takes the system's events (the input backend turns them into input at the frame's start)
+  // and mirrors the game's cursor and screen-sleep wishes; false once the window was closed.
   bool pollEvents(GameHost& host);
+  // The window's devices, for the input system; `readDevices` off for scripted runs.
+  InputBackend& input();
+  void setReadDevices(bool on);
+  // A press on the ad cards drawn above the canvases (window pixels); true when they took it.
+  bool pressOverlay(World& world, glm::vec2 pixel);
+  // Whether the driver syncs swaps to the display, and the display's refresh rate (Hz).
+  bool vsyncInEffect() const;
+  int refreshRate() const;
   void render(World& world);
-  // Draw calls of the last rendered frame (the frame-time overlay shows them).
-  int drawCalls() const;
   void present();
   // The last drawn frame as a PNG file.
   bool saveScreenshot(const std::filesystem::path& file, std::string& error);
 
  private:
-  void deliverPointer(GameHost& host);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool fatal_ = false;

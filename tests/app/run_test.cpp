@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"unclosedQuote", "expect log \"half\n", 2,
                    "s.scenario:1: a quote is not closed"},
         ScriptCase{"unknownStatic", "set static MainMenu nope 1\n", 2,
-                   "s.scenario:1: no static field MainMenu.nope"}),
+                   "s.scenario:1: no static field MainMenu.nope"},
+        // Nothing runs: the frame to save exists only in a window.
+        ScriptCase{"screenshotNeedsAWindow", "set key coins 5\nwait 1\nscreenshot /tmp/x.png\n", 2,
+                   "s.scenario:3: screenshot needs a window: run with --window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Executable, AnUnreadableScriptExitsTwo) {

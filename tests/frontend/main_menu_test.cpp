@@ -283,22 +283,22 @@ TEST_F(MainMenuTest, SoundOffStillClicksTheNextCommandDoesNot) {
 }
 
 TEST_F(MainMenuTest, BackKeyOpensTheQuitPanelFromTheMainPanelOnly) {
-  w.host().app().setBackKeyHeld(true);
+  w.host().input().setHeld(platform::Key::Back, true);
   const int own = ownSounds();
   w.frames(5);  // held: the main panel is hidden after the first frame, so no repeat
   EXPECT_EQ(ownSounds() - own, 1);
   EXPECT_TRUE(panel(3).activeSelf());
   EXPECT_FALSE(panel(1).activeSelf());
-  w.host().app().setBackKeyHeld(false);
+  w.host().input().setHeld(platform::Key::Back, false);
 
   for (const char* open : {"play", "setting"}) {
     startMenu();
     say(open);
     const auto before = panelStates(*this);
     const int sounds = ownSounds();
-    w.host().app().setBackKeyHeld(true);
+    w.host().input().setHeld(platform::Key::Back, true);
     w.frames(2);
-    w.host().app().setBackKeyHeld(false);
+    w.host().input().setHeld(platform::Key::Back, false);
     EXPECT_EQ(panelStates(*this), before) << open;
     EXPECT_EQ(ownSounds(), sounds) << open;
   }

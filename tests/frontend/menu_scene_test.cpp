@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/ui/button.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
 #include "tests/frontend/menu_fixture.h"
 
 namespace {
@@ -49,6 +51,23 @@ TEST_F(MenuSceneFile, PanelsAreTheMenuObjectsTenChildren) {
   platform::SceneObject& m = w.at("Menu");
   ASSERT_EQ(m.childCount(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(m.child(i)->activeSelf(), i <= 1) << m.child(i)->name();
+}
+
+// Missions open over the main panel, then the back key opens the quit panel with the missions
+// still up (the dispatcher's rules): the quit panel is drawn, and pressed, on top.
+TEST_F(MenuSceneFile, TheQuitPanelIsOnTopOfTheMissionsPanel) {
+  say("missions");
+  w.host().input().setHeld(platform::Key::Back, true);
+  w.frames(1);
+  w.host().input().setHeld(platform::Key::Back, false);
+  ASSERT_TRUE(panel(3).activeInHierarchy());
+  ASSERT_TRUE(panel(5).activeInHierarchy());
+  const auto centre = [&](const char* path) {
+    return platform::widgetCentre(*w.at(path).getComponent<platform::Widget>());
+  };
+  EXPECT_EQ(platform::buttonAt(w.world(), centre("Menu/MissionsPanel/Agree")), nullptr);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre("Menu/QuitPanel/Yes")),
+            w.at("Menu/QuitPanel/Yes").getComponent<platform::Button>());
 }
 
 }  // namespace

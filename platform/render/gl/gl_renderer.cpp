@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map covers
-constexpr float kReference = 720.0f;    // the UI's reference height
 
 struct Instance {
   glm::mat4 model;
@@ -406,10 +405,8 @@ void Renderer::State::make3d() {
     std::fprintf(stderr, "stuntdrive: the driver cannot draw shadows; none are drawn\n");
 }
 
-void Renderer::prepareTexts(const std::vector<std::pair<std::string, int>>& texts, int height) {
-  const float scale = static_cast<float>(height) / kReference;
-  for (const auto& [t, size] : texts)
-    s_->text.get(t, std::max(6, static_cast<int>(static_cast<float>(size) * scale + 0.5f)));
+void Renderer::prepareTexts(const std::vector<std::pair<std::string, int>>& texts) {
+  for (const auto& [t, pixels] : texts) s_->text.get(t, pixels);
 }
 
 void Renderer::draw(const DrawList& list, int width, int height) {
@@ -676,7 +673,6 @@ void Renderer::draw(const DrawList& list, int width, int height) {
 
   // The UI: one vertex stream, one draw per run of quads sharing a texture.
   if (!list.ui.empty()) {
-    const float pixelScale = static_cast<float>(height) / kReference;
     s.uiVertices.clear();
     std::vector<std::pair<GLuint, std::size_t>> runs;  // texture, first vertex
     auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, glm::vec4 c) {
@@ -690,25 +686,22 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color);
         continue;
       }
-      const int px =
-          std::max(6, static_cast<int>(static_cast<float>(q.fontSize) * pixelScale + 0.5f));
-      const TextCache::Texture* t = s.text.get(q.text, px);
+      const TextCache::Texture* t = s.text.get(q.text, q.fontPixels);
       if (!t) continue;
-      const float w = static_cast<float>(t->w) / pixelScale,
-                  h = static_cast<float>(t->h) / pixelScale;
+      const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
       float x = q.rect.min.x;
       if (q.align == Text::Align::Center) x = (q.rect.min.x + q.rect.max.x - w) * 0.5f;
       if (q.align == Text::Align::Right) x = q.rect.max.x - w;
       // Whole window pixels, so glyphs stay crisp.
-      x = std::round(x * pixelScale) / pixelScale;
-      const float y =
-          std::round((q.rect.min.y + q.rect.max.y - h) * 0.5f * pixelScale) / pixelScale;
+      x = std::round(x);
+      const float y = std::round((q.rect.min.y + q.rect.max.y - h) * 0.5f);
       quad(t->id, x, y, x + w, y + h, q.color);
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.ui);
-    glUniform2f(loc(s.ui, "uScale"), 2.0f / 1280.0f, 2.0f / kReference);
+    glUniform2f(loc(s.ui, "uScale"), 2.0f / static_cast<float>(std::max(1, width)),
+                2.0f / static_cast<float>(std::max(1, height)));
     glBindVertexArray(s.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVertices.size() * sizeof(UiVertex)),

@@ -31,8 +31,8 @@ class Renderer : public platform::Renderer {
   // Draws the list into the current framebuffer of width × height pixels.
   void draw(const DrawList& list, int width, int height) override;
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows
-  // them; font sizes in reference pixels, for a window of `height` pixels.
-  void prepareTexts(const std::vector<std::pair<std::string, int>>& texts, int height);
+  // them; sizes in window pixels.
+  void prepareTexts(const std::vector<std::pair<std::string, int>>& texts);
   // The last frame, RGB, top row first.
   void readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const;
   int drawCalls() const { return drawCalls_; }

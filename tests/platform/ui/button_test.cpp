@@ -8,6 +8,7 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/reflection.h"
+#include "platform/input/recording_input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/key_shortcut.h"
@@ -221,6 +222,73 @@ TEST_F(OneButton, AKeyShortcutWorksTheButtonLikeAPointer) {
   in.setHeld(platform::Key::Camera, true);  // another key does nothing
   w.frames(1);
   EXPECT_EQ(probe->calls.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer routing system with the recording backend: window pixels in, presses out.
+struct Routed : OneButton {
+  platform::RecordingInput rec;
+  void SetUp() override {
+    OneButton::SetUp();
+    w.host().inputSystem().setBackend(&rec);
+  }
+  // Window pixels are y down; the button sits in the middle of a 1280 x 720 window.
+  static constexpr glm::vec2 kOn{640.0f, 360.0f}, kOff{100.0f, 100.0f};
+};
+
+TEST_F(Routed, APressAndLiftOverTheButtonClicksIt) {
+  rec.pointerDown(kOn);
+  w.frames(1);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down"}));
+  rec.pointerUp();
+  w.frames(1);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up", "Hit"}));
+}
+
+TEST_F(Routed, LiftedElsewhereItReleasesWithoutAClick) {
+  rec.pointerDown(kOn);
+  w.frames(1);
+  rec.pointerMove(kOff);
+  rec.pointerUp();
+  w.frames(1);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up"}));
+}
+
+// A tap within one frame (down and up before the frame reads them) still clicks.
+TEST_F(Routed, ATapInsideOneFrameClicks) {
+  rec.pointerDown(kOn);
+  rec.pointerUp();
+  w.frames(1);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up", "Hit"}));
+}
+
+// Each pointer keeps what it grabbed: a second finger that lands and lifts elsewhere does not
+// let go of the first one's button.
+TEST_F(Routed, TwoPointersKeepTheirOwnGrabs) {
+  rec.pointerDown(kOn, 1);
+  w.frames(1);
+  rec.pointerDown(kOff, 2);
+  w.frames(1);
+  rec.pointerUp(2);
+  w.frames(1);
+  EXPECT_TRUE(button->pressed());
+  rec.pointerUp(1);
+  w.frames(1);
+  EXPECT_FALSE(button->pressed());
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up", "Hit"}));
+}
+
+// Something drawn over every canvas (the window's ad cards) takes the press first.
+TEST_F(Routed, AnOverlayThatTakesThePressKeepsItFromTheButton) {
+  w.host().pointerRouter().overlayPress = [](glm::vec2) { return true; };
+  rec.pointerDown(kOn);
+  rec.pointerUp();
+  w.frames(1);
+  EXPECT_TRUE(probe->calls.empty());
+  w.host().pointerRouter().overlayPress = nullptr;
 }
 
 }  // namespace

@@ -87,4 +87,19 @@ TEST(AdOverlay, BannersShowOnlyWhileTheServiceShowsThem) {
   EXPECT_TRUE(later.has("TEST AD"));
 }
 
+// On a wide window the skip button keeps to the top-right corner, where it is drawn; the old
+// place in the middle of the screen is the video's, not a skip.
+TEST(AdOverlay, OnAWideScreenSkipStaysInTheCorner) {
+  AdService ads;
+  AdOverlay overlay;
+  overlay.screen = {2560.0f, 720.0f};
+  ads.PlayRewarded("rewardedVideo", [](AdService::RewardResult) {});
+  Recorded frame;
+  overlay.draw(ads, 0.016, frame.painter());
+  EXPECT_TRUE(overlay.press(ads, kSkip));
+  EXPECT_TRUE(ads.rewardedPlaying());
+  EXPECT_TRUE(overlay.press(ads, {2560.0f - 105.0f, 665.0f}));
+  EXPECT_FALSE(ads.rewardedPlaying());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,27 @@ TEST(Window, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExitsOne) {
   EXPECT_NE(lines[0].find("OpenGL 3.3 core"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("offers OpenGL 3.0"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "1");
+}
+
+// A scripted run drawn in the window: `screenshot FILE` saves the frame the script reached,
+// here the menu after the splash, which is neither blank nor one colour.
+TEST(Window, AScriptInTheWindowSavesTheFrameItReached) {
+  testing_support::TempDir d;
+  const std::string shot = (d.path() / "menu.png").string();
+  std::ofstream(d.path() / "s.scenario") << "wait 4\nexpect scene 1\nscreenshot " << shot << "\n";
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
+      " --window --data-dir " +
+      (d.path() / "data").string() + " --script " + (d.path() / "s.scenario").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  Picture pic;
+  ASSERT_TRUE(readPng(shot, pic));
+  ASSERT_EQ(pic.w, 1280);
+  std::set<std::array<int, 3>> colours;
+  for (int y = 0; y < pic.h; y += 16)
+    for (int x = 0; x < pic.w; x += 16) colours.insert(pic.at(x, y));
+  EXPECT_GT(colours.size(), 20u);
 }
 
 }  // namespace

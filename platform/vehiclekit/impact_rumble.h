@@ -1,0 +1,28 @@
+// Shakes the player's gamepad when the car meets something hard: a crash zone, a fire, or a
+// landing from a jump that comes down faster than `hardLanding`. It only asks the input state;
+// a backend without a pad (or without a motor) drops the request, so nothing else changes.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace platform {
+
+class ImpactRumble : public Component {
+ public:
+  std::string crashTag = "GameOver";
+  std::string fireTag = "fire";
+  float hardLanding = 6.0f;  // m/s downwards at touchdown
+
+ protected:
+  void onZoneEntered(SceneObject& other) override;
+  void onFixedStep() override;
+
+ private:
+  void shake(float low, float high, double seconds);
+  bool airborne_ = false;
+  float fallSpeed_ = 0.0f;  // fastest downward speed since the wheels left the ground
+};
+
+}  // namespace platform

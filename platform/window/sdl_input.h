@@ -1,0 +1,45 @@
+// The SDL input backend: the keyboard, mouse, touches and gamepads of the desktop window, and the
+// window's own conventions (F11 and Alt+Enter toggle fullscreen, focus, size, closing).
+//
+// `poll()` (once per frame, before the step) takes SDL's events; `read()` (the input system, at
+// the frame's start) turns them and the devices' current state into the input state, and plays
+// the rumble the game asked for on every pad that has a motor.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/input/input_system.h"
+
+namespace platform {
+
+class SdlInput : public InputBackend {
+ public:
+  explicit SdlInput(SDL_Window* window) : window_(window) {}
+  ~SdlInput() override;
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // False once the window was closed.
+  bool poll();
+  // Scripted runs show the window but take no input from its devices or its focus (the script
+  // drives).
+  bool readDevices = true;
+
+  void read(InputState& state) override;
+
+ private:
+  void openPads();
+  void toggleFullscreen();
+  void pointerEvent(InputState& s, int id, glm::vec2 at, bool down, bool up);
+
+  SDL_Window* window_;
+  std::vector<SDL_Event> events_;
+  std::vector<SDL_GameController*> pads_;
+  bool closed_ = false;
+  bool focused_ = true;
+  bool toldNoPad_ = false;
+};
+
+}  // namespace platform
