@@ -2,19 +2,24 @@
 """Writes the level scene (assets/scenes/level.json) and its level prefabs.
 
 The scene is data; this script only saves typing the twenty level roots, the six car slots
-and the panels. Edit here and run it again (`python3 tools/make-level-scene.py`), or edit the
-JSON by hand once the real tracks replace the short test tracks.
+and the panels. Edit here and run it again (`python3 tools/make-level-scene.py`); a test fails
+while the committed JSON differs from what this script writes. The tracks themselves live in
+assets/levels/levelNN.json, which the scene loader expands at load; this script reads them only
+to give the cars the set-piece behaviours each level asks for.
 
 File order is start order: the controller first, then the level roots (their start point
 places the cars), then CarSelection and the car slots (the car's checkpoint controller then
 records the placed pose).
 """
 import json
+import math
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
 PREFABS = SCENES / "prefabs"
+LEVEL_FILES = ROOT / "assets" / "levels"
 
 LEVELS = 20
 TIMED_LEVELS = 12  # levels with a time limit
@@ -80,65 +85,35 @@ def shortcut(key):
     return {"type": "KeyShortcut", "key": key}
 
 
-def zone(name, tag, position, size, color, children=None):
-    return obj(name, [
-        mesh("box", size, color),
-        {"type": "BoxCollider", "isTrigger": True, "size": size},
-    ], children, tag=tag, position=position)
-
-
 # ---------------------------------------------------------------- the level prefabs
 
-def level_track():
-    """One short test track: every zone kind a level needs, along a straight road."""
-    ground = obj("Ground", [mesh("box", [30, 1, 260], "#6b8e4eff", texture="grass"),
-                            {"type": "MeshCollider"}], position=[0, -0.5, 100])
-    road = obj("Track", [
-        {"type": "Track", "width": 8,
-         "pieces": ["start length=20", "straight length=160", "curve angle=30 radius=40 turn=left",
-                    "finish length=20"]},
-        mesh("box", [1, 1, 1], "#555b61ff"), {"type": "MeshCollider"}], position=[0, 0.01, 0])
-    ramp = obj("Ramp", [mesh("ramp", [8, 1.5, 10], "#d9a441ff", texture="metal"),
-                        {"type": "MeshCollider"}],
-               position=[0, 0, 100])
-    start = obj("StartPoint", position=[0, 1.0, 0])
-    save_point = zone("SavePoint", "SavePoint", [0, 1.5, 40], [8, 3, 1], "#3498db66",
-                      [obj("Marker", [mesh("cylinder", [0.6, 3, 0.6], "#3498dbff"),
-                                      {"type": "RotateCheckpoint"}],
-                           active=False, position=[4.5, 0, 0])])
-    save_point2 = zone("SavePoint2", "SavePoint", [0, 1.5, 120], [8, 3, 1], "#3498db66",
-                       [obj("Marker", [mesh("cylinder", [0.6, 3, 0.6], "#3498dbff")],
-                            active=False, position=[4.5, 0, 0])])
-    pickups = [zone(f"Diamond{i + 1}", "Diamonds", [0, 1.0, z], [1.2, 1.2, 1.2], "#1abc9cff")
-               for i, z in enumerate([20, 60, 140])]
-    return obj("LevelTrack", [
-        {"type": "PlayerPosition", "playerPosition": "./StartPoint",
-         "player1": "Cars/Car1", "player2": "Cars/Car2", "player3": "Cars/Car3",
-         "player4": "Cars/Car4"},
-    ], [
-        ground, road, ramp, start, save_point,
-        *pickups,
-        zone("Half", "half", [0, 1.5, 80], [8, 3, 1], "#f1c40f44"),
-        save_point2,
-        zone("CrashZone", "GameOver", [16, 1.5, 60], [6, 3, 20], "#7f8c8d88"),
-        zone("Fire", "fire", [-16, 1.5, 60], [6, 3, 20], "#e67e2244",
-             [obj("Flames", [{"type": "ParticleEmitter", "kind": "fire", "rate": 70,
-                              "lifetime": 1.1, "size": 1.4, "velocity": [0, 2.2, 0],
-                              "spread": 0.35, "area": [6, 0.2, 20]}], position=[0, -1.4, 0])]),
-        zone("Finish", "Finish", [0, 2, 200], [8, 4, 2], "#ecf0f1aa"),
-    ])
+INTRO_LOOK_AT = (0.0, 2.0, 5.0)  # between the car (at the origin) and the start lights
+
+
+def look_at(eye, target=INTRO_LOOK_AT):
+    """Euler angles (degrees, yaw about Y then pitch about X) that face `target` from `eye`."""
+    dx, dy, dz = (t - e for t, e in zip(target, eye))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
 
 
 def intro_camera():
+    """Swings behind the car from its right to its left during the countdown, always framing the
+    car and the lights ahead of it."""
+    eyes = [(6, 3.5, -7), (3, 3.2, -8), (0, 3, -8.5), (-3, 3.2, -8), (-6, 3.5, -7)]
+    times = [0, 2.5, 5, 7.5, 10]
     return obj("IntroCamera", [
         {"type": "Camera", "fieldOfView": 55, "depth": 1},
-        {"type": "AnimationPlayer", "times": [0, 10], "positions": [12, 6, -14, -12, 6, -8]},
-    ], position=[12, 6, -14], rotation=[15, -40, 0])
+        {"type": "AnimationPlayer", "times": times,
+         "positions": [c for e in eyes for c in e],
+         "rotations": [a for e in eyes for a in look_at(e)]},
+    ], position=list(eyes[0]), rotation=look_at(eyes[0]))
 
 
 def lights(prefix, xs, color):
     return [obj(f"{prefix}{i + 1}" if len(xs) > 1 else prefix,
-                [mesh("sphere", [0.6, 0.6, 0.6], color)], active=False, position=[x, 4, 8])
+                [mesh("sphere", [0.9, 0.9, 0.9], color)], active=False, position=[x, 3.5, 8])
             for i, x in enumerate(xs)]
 
 
@@ -219,12 +194,43 @@ def game_play():
 
 
 def level_roots():
+    """The level roots: each expands its level file (assets/levels/levelNN.json), the source of
+    truth for the road, its zones, props and set pieces, with the car's start point at the
+    root's origin where the start areas stand; the intro classes take turns."""
     roots = []
     for n in range(1, LEVELS + 1):
-        roots.append({"prefab": "prefabs/level_track.json", "name": f"Level{n:02d}",
+        roots.append({"level": f"../levels/level{n:02d}.json", "name": f"Level{n:02d}",
                       "active": False,
+                      "components": [{
+                          "type": "PlayerPosition", "playerPosition": "./StartPoint",
+                          "player1": "Cars/Car1", "player2": "Cars/Car2", "player3": "Cars/Car3",
+                          "player4": "Cars/Car4"}],
                       "children": [{"prefab": f"prefabs/start_area_{(n - 1) % 4 + 1}.json"}]})
     return roots
+
+
+def set_piece_hooks():
+    """The set-piece behaviours the car carries, one per level and kind, each pointing at the
+    objects its level file's set piece builds (names from platform/scene/level_file.cpp).
+    Only the running level's objects are active, so another level's hooks change nothing seen."""
+    hooks = []
+    for n in range(1, LEVELS + 1):
+        spec = json.loads((LEVEL_FILES / f"level{n:02d}.json").read_text())
+        pieces = spec.get("setPieces", {})
+        base = f"LevelSeletion/Level{n:02d}/SetPieces"
+        if "anim" in pieces:
+            hooks.append({"type": "LvlsAnimOn", "AnimCubes": f"{base}/Cubes"})
+            if "lift" in pieces["anim"]:
+                hooks.append({"type": "LvlsAnimScripts", "AnimCubes": f"{base}/Lift"})
+            hooks.append({"type": "positionParticles", "_fireParticles": f"{base}/Fire"})
+        if "nitro" in pieces:
+            hooks.append({"type": "LvlsNitroEnable", "nitro": f"{base}/NitroSign"})
+        if "waterfall" in pieces:
+            hooks.append({"type": "WaterfallEnable", "WaterFallSound": f"{base}/Waterfall",
+                          "_Camera": "ChaseCamera", "WaterFall": f"{base}/Waterfall/Water"})
+        if "engine" in pieces:
+            hooks.append({"type": "CarAnimOn", "engineSound": f"{base}/Engine"})
+    return hooks
 
 
 def level_selection():
@@ -258,6 +264,7 @@ def car(n):
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
+            *set_piece_hooks(),
         ],
         "children": [
             obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
@@ -529,16 +536,33 @@ def scene():
     }
 
 
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
+def render(data):
+    return json.dumps(data, indent=1) + "\n"
+
+
+def outputs():
+    files = {}
+    for i, cls in enumerate(INTRO):
+        files[PREFABS / f"start_area_{i + 1}.json"] = start_area(cls)
+    files[SCENES / "level.json"] = scene()
+    return files
 
 
 def main():
-    write(PREFABS / "level_track.json", level_track())
-    for i, cls in enumerate(INTRO):
-        write(PREFABS / f"start_area_{i + 1}.json", start_area(cls))
-    write(SCENES / "level.json", scene())
+    # --check: exit 1 naming the files that differ from what this script writes (a CTest).
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, data in outputs().items():
+        text = render(data)
+        if check:
+            if not path.exists() or path.read_text() != text:
+                stale.append(str(path.relative_to(ROOT)))
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+    if stale:
+        print("stale, run python3 tools/make-level-scene.py: " + ", ".join(stale))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

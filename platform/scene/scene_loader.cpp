@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/engine/reflection.h"
+#include "platform/scene/level_file.h"
 
 namespace platform {
 
@@ -175,6 +176,11 @@ class Builder {
       expanded = entry;
       if (!expandPrefab(expanded, file, parent, depth)) return nullptr;
       where = file + " (prefab " + expanded["prefabFile"].get<std::string>() + ")";
+      jp = &expanded;
+    } else if (entry.is_object() && entry.contains("level")) {
+      expanded = entry;
+      if (!expandLevel(expanded, file, parent)) return nullptr;
+      where = file + " (level " + expanded["prefabFile"].get<std::string>() + ")";
       jp = &expanded;
     }
     const json& j = *jp;
@@ -426,6 +432,29 @@ class Builder {
     }
     if (!mergeInto(base, use, file, where)) return false;
     base.erase("prefab");
+    base["prefabFile"] = name;
+    use = std::move(base);
+    return true;
+  }
+
+  // A level file's objects (see level_file.h), with the use's keys laid over them.
+  bool expandLevel(json& use, const std::string& file, const std::string& parent) {
+    const std::string where =
+        (parent.empty() ? "" : parent + "/") + use.value("name", std::string("(level)"));
+    if (!use["level"].is_string()) {
+      error(file, where, "\"level\" must be a file name");
+      return false;
+    }
+    const std::string name = use["level"].get<std::string>();
+    json base;
+    std::string why;
+    if (!expandLevelFile(dir_ / name, base, why)) {
+      error(file, where, "level file " + name + ": " + why);
+      return false;
+    }
+    json overrides = use;
+    overrides.erase("level");
+    if (!mergeInto(base, overrides, file, where)) return false;
     base["prefabFile"] = name;
     use = std::move(base);
     return true;

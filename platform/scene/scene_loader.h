@@ -9,6 +9,9 @@
 //                one OBJECT; the use's name, tag, active, keepForRun and pose replace the prefab's,
 //                its components merge into the prefab's component of the same type (or are added),
 //                its children merge into the prefab's child of the same name (or are added).
+// A level use:  { "level": "../levels/level03.json", "name": ..., overrides ... } expands a
+//                level file (platform/scene/level_file.h) into the level root's objects and then
+//                lays the use's keys over them as a prefab use does.
 // References:    "Canvas/Panel/Title" from the scene root; "." the object holding the field,
 //                "./Child", "../Sibling"; a segment "#N" is the N-th child; null for none.
 //

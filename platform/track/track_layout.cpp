@@ -11,14 +11,19 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kG = 9.81f;
-constexpr float kStep = 1.0f;         // metres between sections
-constexpr float kTopSpeed = 95.0f;    // km/h a car holds without nitro, with a little margin
-constexpr float kBrake = 4.0f;        // m/s² the autopilot's targets allow for slowing down
-constexpr float kApproach = 60.0f;    // metres before a jump or loop that must be at its speed
-constexpr float kLandingInto = 8.0f;  // aim this far onto a landing's steady slope
-constexpr float kLandingSteady = 18.0f;
+constexpr float kStep = 1.0f;            // metres between sections
+constexpr float kTopSpeed = 95.0f;       // km/h a car holds without nitro, with a little margin
+constexpr float kBrake = 4.0f;           // m/s² the autopilot's targets allow for slowing down
+constexpr float kApproach = 60.0f;       // metres before a jump or loop that must be at its speed
+constexpr float kLandingSteady = 20.0f;  // the landing's straight slope, before its run-out
+constexpr float kTakeOff = 1.0f;         // share of a kicker's angle a car really leaves at
+constexpr double kLoopEase = 8.0;        // metres over which a loop's curvature builds up
+constexpr double kLoopPace = 1.6;        // a loop's speed: v^2 = kLoopPace g radius
+constexpr double kLoopLoad = 1.6;        // the load (in g) a car at that speed feels in the loop
 
 float rad(float deg) { return deg * kPi / 180.0f; }
+// How far past the hole a jump's flight is aimed: a longer jump leaves more room either way.
+float landingAim(float gap) { return 2.0f + 0.3f * gap; }
 float smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return t * t * (3.0f - 2.0f * t);
@@ -38,8 +43,9 @@ TriangleMesh::Surface surfaceOf(PieceKind k) {
   using S = TriangleMesh::Surface;
   switch (k) {
     case PieceKind::Start:
-    case PieceKind::Finish:
       return S::Pad;
+    case PieceKind::Finish:
+      return S::Finish;
     case PieceKind::Jump:
       return S::Ramp;
     case PieceKind::Loop:
@@ -54,6 +60,54 @@ TriangleMesh::Surface surfaceOf(PieceKind k) {
       return S::Road;
   }
 }
+
+// The loop's profile in its own vertical plane: x ahead, y up, `angle` the heading turned so
+// far. A car held at the loop's speed v (v^2 = kLoopPace g radius) feels the same load,
+// kLoopLoad g, all the way round: curvature (kLoopLoad - cos angle) g / v^2, wide at the bottom
+// where gravity adds to the load and tight at the top where it takes away. A circle would load a
+// car five or six times its weight at the bottom, far past what its springs can hold. The
+// curvature eases in over kLoopEase metres; the way down mirrors the way up.
+class LoopShape {
+ public:
+  struct Point {
+    float x = 0, y = 0, angle = 0;
+  };
+  explicit LoopShape(float radius) {
+    const double v2 = kLoopPace * kG * radius, ds = 0.02;
+    double s = 0, x = 0, y = 0, a = 0;
+    half_.push_back({0, 0, 0});
+    while (a < kPi) {
+      const double k =
+          std::max(1e-4, (kLoopLoad - std::cos(a)) * kG / v2 * std::min(1.0, s / kLoopEase));
+      x += std::cos(a) * ds;
+      y += std::sin(a) * ds;
+      a += k * ds;
+      s += ds;
+      half_.push_back({static_cast<float>(x), static_cast<float>(y),
+                       static_cast<float>(std::min(a, static_cast<double>(kPi)))});
+    }
+    step_ = static_cast<float>(ds);
+    halfLength = static_cast<float>(s);
+    speed = static_cast<float>(std::sqrt(v2) * 3.6);
+  }
+  Point at(float s) const {
+    if (s <= halfLength) return pick(s);
+    const Point m = pick(2 * halfLength - s);
+    return {2 * half_.back().x - m.x, m.y, 2 * kPi - m.angle};
+  }
+  float height() const { return half_.back().y; }
+  float exitAhead() const { return 2 * half_.back().x; }
+  float halfLength = 0;
+  float speed = 0;  // km/h to hold round the loop
+
+ private:
+  Point pick(float s) const {
+    const auto i = std::min(half_.size() - 1, static_cast<std::size_t>(std::max(0.0f, s / step_)));
+    return half_[i];
+  }
+  std::vector<Point> half_;
+  float step_ = 0.02f;
+};
 
 class Layer {
  public:
@@ -71,6 +125,7 @@ class Layer {
     from_ = hw_;
     to_ = (p.width > 0.0f ? p.width : settings_.width) * 0.5f;
     travelled_ = 0.0f;
+    taper_ = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
     speed_ = p.speed > 0.0f ? p.speed : derivedSpeed(p);
     out_.pieceStart.push_back(out_.sections.back().distance);
     switch (p.kind) {
@@ -109,13 +164,13 @@ class Layer {
       case PieceKind::Curve:
         return curveSpeed(p.radius, p.bank);
       case PieceKind::Wall:
-        return curveSpeed(p.radius, p.bank * 0.5f);
+        return curveSpeed(p.radius, p.bank * 0.25f);  // most of the turn on the floor
       case PieceKind::Slope:
         return std::abs(p.rise) / p.length > 0.15f ? 70.0f : 85.0f;
       case PieceKind::Jump:
-        return jumpSpeed(p.angle, p.gap, p.drop, kLandingInto);
+        return jumpSpeed(p.angle, p.gap, p.drop) + 3.0f;  // the kicker slows a car
       case PieceKind::Loop:
-        return std::min(kTopSpeed, loopSpeed(p.radius) * 1.3f);
+        return loopSpeed(p.radius);
       case PieceKind::Bridge:
         return 55.0f;
       case PieceKind::Bumps:
@@ -136,19 +191,19 @@ class Layer {
   void emit(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up, float ds,
             float wallBank = 0.0f, bool hole = false) {
     travelled_ += ds;
-    const float taper = std::min(6.0f, std::max(1.0f, totalLength() * 0.5f));
     TrackSection s;
     const TrackSection& prev = out_.sections.back();
     s.distance = prev.distance + glm::length(position - prev.position);
     s.position = position;
     s.forward = glm::normalize(forward);
     s.up = glm::normalize(up - s.forward * glm::dot(up, s.forward));
-    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper);
+    s.halfWidth = from_ + (to_ - from_) * smooth(travelled_ / taper_);
     s.wallBank = wallBank;
     s.rails = rails();
     s.hole = hole;
     s.targetSpeed = speed_;
-    s.nitro = piece_->nitro;
+    // A loop is climbed on nitro: the engine alone cannot hold the loop's speed up its side.
+    s.nitro = piece_->nitro || piece_->kind == PieceKind::Loop;
     s.piece = index_;
     s.surface = surfaceOf(piece_->kind);
     out_.sections.push_back(s);
@@ -163,7 +218,7 @@ class Layer {
       case PieceKind::Wall:
         return rad(p.angle) * p.radius;
       case PieceKind::Loop:
-        return 2.0f * kPi * p.radius;
+        return 2.0f * LoopShape(p.radius).halfLength;
       case PieceKind::Jump:
         return 12.0f;
       default:
@@ -192,7 +247,9 @@ class Layer {
       const float ease = smooth(t / 0.25f) * smooth((1.0f - t) / 0.25f);
       const float b = rad(bankDeg) * ease;
       const glm::vec3 centre = glm::normalize(glm::cross(f, u_)) * -static_cast<float>(turn);
-      emit(p, f, u_ * std::cos(b) + centre * std::sin(b), length / n, wallBank);
+      // Half-pipe sides grow out of the road and sink back into it, so nothing stands in the
+      // way of a car entering or leaving wide.
+      emit(p, f, u_ * std::cos(b) + centre * std::sin(b), length / n, wallBank * ease);
     }
     f_ = f0 * std::cos(total) + side * std::sin(total);
     pos_ = p0 + f0 * (radius * std::sin(total)) + side * (radius * (1 - std::cos(total)));
@@ -250,33 +307,37 @@ class Layer {
     for (int i = 1; i <= n; ++i)
       emit(lip + (land - lip) * (static_cast<float>(i) / n), f_, u_, j.gap / n, 0.0f, true);
     pos_ = land;
-    // The landing falls away at the angle a car at the jump's speed comes down with.
-    const float v = jumpSpeed(j.angle, j.gap, j.drop, kLandingInto) / 3.6f;
-    const float a = rad(j.angle), x = j.gap + kLandingInto;
+    // The landing falls away at the angle a car at the jump's speed comes down with there.
+    const float v = jumpSpeed(j.angle, j.gap, j.drop) / 3.6f;
+    const float a = rad(j.angle) * kTakeOff, x = j.gap + landingAim(j.gap);
     const float slope = std::tan(a) - kG * x / (v * v * std::cos(a) * std::cos(a));
-    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, 40.0f);
+    const float landDeg = std::clamp(std::atan(-slope) * 180.0f / kPi, 2.0f, 30.0f);
     pitchArc(kLandingSteady, -landDeg, -landDeg, kStep);
-    pitchArc(std::max(8.0f, landDeg * 0.9f), -landDeg, 0.0f, 0.5f);
+    // A long run-out: the springs, already squeezed by the landing, must not bottom out here.
+    pitchArc(std::max(16.0f, landDeg * 2.2f), -landDeg, 0.0f, 0.5f);
   }
 
   // A vertical loop drifting sideways by more than the road's width, so the way out runs
-  // beside the way in.
+  // beside the way in. Its curvature eases in from straight road and tightens towards the top
+  // (a teardrop, see LoopShape), which keeps the load on the car's springs far below a circle's.
   void loop(float radius) {
-    const float length = 2.0f * kPi * radius;
-    const int n = std::max(24, static_cast<int>(std::ceil(length / kStep)));
+    const LoopShape shape(radius);
+    const float total = 2.0f * shape.halfLength;
+    const int n = std::max(48, static_cast<int>(std::ceil(total / (kStep * 0.5f))));
     const glm::vec3 p0 = pos_, r = rightOf(f_, u_);
     const float shift = 2.0f * std::max(hw_, to_) + 3.0f;
     auto lateral = [&](float t) { return shift * (t - std::sin(2 * kPi * t) / (2 * kPi)); };
     for (int i = 1; i <= n; ++i) {
-      const float t = static_cast<float>(i) / n, a = 2 * kPi * t;
-      const glm::vec3 p =
-          p0 + f_ * (radius * std::sin(a)) + u_ * (radius * (1 - std::cos(a))) + r * lateral(t);
-      const glm::vec3 f = glm::normalize(f_ * (radius * std::cos(a)) + u_ * (radius * std::sin(a)) +
-                                         r * (shift / (2 * kPi) * (1 - std::cos(a))));
-      const glm::vec3 centre = p0 + u_ * radius + r * lateral(t);
-      emit(p, f, centre - p, length / n);
+      const float t = static_cast<float>(i) / n;
+      const LoopShape::Point q = shape.at(t * total);
+      const glm::vec3 p = p0 + f_ * q.x + u_ * q.y + r * lateral(t);
+      const float drift = shift / total * (1 - std::cos(2 * kPi * t));  // d(lateral)/ds
+      const glm::vec3 f =
+          glm::normalize(f_ * std::cos(q.angle) + u_ * std::sin(q.angle) + r * drift);
+      const glm::vec3 inward = -f_ * std::sin(q.angle) + u_ * std::cos(q.angle);
+      emit(p, f, inward, total / n);
     }
-    pos_ = p0 + r * shift;
+    pos_ = p0 + f_ * shape.exitAhead() + r * shift;
   }
 
   const TrackSettings& settings_;
@@ -285,6 +346,7 @@ class Layer {
   int index_ = 0;
   glm::vec3 pos_{0.0f}, f_{0.0f, 0.0f, 1.0f}, u_{0.0f, 1.0f, 0.0f};
   float hw_ = 5.0f, from_ = 5.0f, to_ = 5.0f, travelled_ = 0.0f, speed_ = 60.0f;
+  float taper_ = 1.0f;  // metres over which the width changes to the piece's own
 };
 
 // Targets a driver can actually follow: slow down in time for a slow piece, and arrive at a
@@ -303,8 +365,11 @@ void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
     float need = 0.0f;
     for (const TrackSection& x : s)
       if (x.piece == static_cast<int>(k)) need = std::max(need, x.targetSpeed);
+    // Never inside an earlier jump or loop, which have speeds of their own to keep.
     for (TrackSection& x : s)
-      if (x.distance >= start - kApproach && x.distance < start)
+      if (x.distance >= start - kApproach && x.distance < start &&
+          pieces[static_cast<std::size_t>(x.piece)].kind != PieceKind::Jump &&
+          pieces[static_cast<std::size_t>(x.piece)].kind != PieceKind::Loop)
         x.targetSpeed = std::max(x.targetSpeed, need);
   }
   s.front().targetSpeed = s.size() > 1 ? s[1].targetSpeed : s.front().targetSpeed;
@@ -312,19 +377,15 @@ void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
 
 }  // namespace
 
-float jumpSpeed(float angleDeg, float gap, float drop, float into) {
-  const float a = rad(angleDeg), c = std::cos(a), x = gap + into;
-  float landing = a, v2 = 100.0f;
-  for (int i = 0; i < 30; ++i) {
-    const float y = -drop - into * std::tan(landing);  // the landing's surface at x
-    v2 = kG * x * x / (2 * c * c * std::max(0.05f, x * std::tan(a) - y));
-    const float slope = std::tan(a) - kG * x / (v2 * c * c);
-    landing = std::clamp(std::atan(-slope), rad(2.0f), rad(40.0f));
-  }
+float jumpSpeed(float angleDeg, float gap, float drop) {
+  // A car leaves the lip flatter than the lip: its springs and its length lag the kicker.
+  const float a = rad(angleDeg) * kTakeOff, c = std::cos(a), x = gap + landingAim(gap);
+  // The flight that comes down to the landing's top edge `landingAim` past the hole.
+  const float v2 = kG * x * x / (2 * c * c * (x * std::tan(a) + drop));
   return std::sqrt(v2) * 3.6f;
 }
 
-float loopSpeed(float radius) { return std::sqrt(5.0f * kG * radius) * 3.6f; }
+float loopSpeed(float radius) { return LoopShape(radius).speed; }
 
 TrackLayout layTrack(const std::vector<TrackPiece>& pieces, const TrackSettings& settings) {
   TrackLayout out;

@@ -49,11 +49,11 @@ TrackPath pathOf(const TrackLayout& layout, const glm::mat4& toWorld = glm::mat4
 // The road's surface, rails and sides, in the track object's space.
 TriangleMesh meshOf(const TrackLayout& layout);
 
-// The speed (km/h) at which a car leaving a kicker of `angleDeg` clears `gap` metres and lands
-// `into` metres onto a landing that starts `drop` lower and falls away at the flight's angle.
-float jumpSpeed(float angleDeg, float gap, float drop, float into);
-// The lowest speed (km/h) that carries a car round a vertical loop of `radius` metres, before
-// losses.
+// The speed (km/h) at which a car leaving a kicker of `angleDeg` clears a hole of `gap` metres
+// and comes down a little way onto a landing that starts `drop` lower.
+float jumpSpeed(float angleDeg, float gap, float drop);
+// The speed (km/h) to hold round a vertical loop of `radius` metres: it keeps the car pressed
+// to the road at the top without overloading its springs at the bottom.
 float loopSpeed(float radius);
 
 }  // namespace platform

@@ -27,7 +27,9 @@ glm::vec4 colourOf(Surface s, int stripe) {
     case Surface::Road:
       return hex(0x50565c);
     case Surface::Pad:
-      return stripe % 2 ? hex(0xe8e8e8) : hex(0x2c2c2c);
+      return hex(0x8d969e);
+    case Surface::Finish:
+      return stripe % 2 ? hex(0xf4f6f7) : hex(0x1c1c1c);
     case Surface::Rail:
       return stripe % 2 ? hex(0xf2f3f4) : hex(0xc0392b);
     case Surface::Ramp:
@@ -105,7 +107,7 @@ std::vector<glm::vec2> profile(const TrackSection& s, float wallBank) {
 void span(MeshWriter& w, const TrackSection& a, const TrackSection& b, int index) {
   const Surface surface = b.surface;
   const int stripe = index / 2;
-  const glm::vec4 top = colourOf(surface, surface == Surface::Pad ? index : stripe);
+  const glm::vec4 top = colourOf(surface, surface == Surface::Finish ? index : stripe);
   const std::vector<glm::vec2> pa = profile(a, b.wallBank), pb = profile(b, b.wallBank);
   const glm::vec3 upA = a.up, upB = b.up, up = glm::normalize(upA + upB);
   const int flatFrom = b.wallBank > 0.0f ? 6 : 0, flatTo = flatFrom + 2;

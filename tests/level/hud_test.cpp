@@ -152,6 +152,8 @@ TEST_F(Hud, LosingFocusOnTheFailPanelOpensNoPausePanel) {
 }
 
 TEST_F(Hud, ACrashZoneAndFireShakeThePad) {
+  startLevel(4);  // a level with a fire hazard
+  w.frames(2);
   ASSERT_TRUE(rec.rumbles().empty());
   enter("GameOver");
   w.frames(1);

@@ -79,7 +79,7 @@ TEST_F(PlayerZones, TheThirdLostLifeFailsTheLevelTwoSecondsLater) {
 }
 
 TEST_F(PlayerZones, FireFailsTheLevelWithoutUsingALife) {
-  startLevel(1);
+  startLevel(4);  // a level with burning barrels by the road
   auto* boom = player().explosionSound.get();
   enter("fire");
   EXPECT_EQ(boom->playCount(), 1);

@@ -1,0 +1,346 @@
+// The twenty level files as a level designer reads them: every piece kind in use, no two tracks
+// alike, enough save points and pickups, every prop and set piece on some track, catch zones
+// under everything a car can leave and none in the road, and bad files refused with a message
+// that says where, before anything of the running scene is replaced.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+
+#include "platform/engine/transform.h"
+#include "platform/scene/level_file.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/track/track.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+using platform::PieceKind;
+
+constexpr int kLevels = 20;
+
+struct Box {
+  std::string name, tag;
+  glm::vec3 centre, half;
+  glm::quat turn;
+  bool contains(const glm::vec3& p) const {
+    const glm::vec3 l = glm::inverse(turn) * (p - centre);
+    return std::abs(l.x) <= half.x && std::abs(l.y) <= half.y && std::abs(l.z) <= half.z;
+  }
+};
+
+glm::vec3 vec(const json& j, glm::vec3 fallback = glm::vec3(0.0f)) {
+  return j.is_array() ? glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())
+                      : fallback;
+}
+
+// A level as its file expands: the road, and every tagged trigger box and component type in it.
+struct Level {
+  int number = 0;
+  json root;
+  std::vector<platform::TrackPiece> pieces;
+  platform::TrackLayout layout;
+  platform::TrackPath path;  // in the level root's frame
+  std::vector<Box> zones;
+  std::multiset<std::string> components;
+
+  explicit Level(int n) : number(n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.json", n);
+    std::string why;
+    const fs::path file = testing_support::assetsDir() / "levels" / name;
+    EXPECT_TRUE(platform::expandLevelFile(file, root, why)) << why;
+    const json& track = root["children"][0]["components"][0];
+    std::size_t bad = 0;
+    EXPECT_TRUE(
+        platform::parsePieces(track["pieces"].get<std::vector<std::string>>(), pieces, bad, why));
+    layout = platform::layTrack(pieces, {track["width"].get<float>(), track["rails"].get<bool>()});
+    path = platform::pathOf(layout,
+                            glm::translate(glm::mat4(1.0f), vec(root["children"][0]["position"])));
+    walk(root, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  }
+  double length() const { return path.length(); }
+  int count(const std::string& tag) const {
+    int n = 0;
+    for (const Box& b : zones) n += b.tag == tag;
+    return n;
+  }
+  std::vector<const Box*> tagged(const std::string& tag) const {
+    std::vector<const Box*> out;
+    for (const Box& b : zones)
+      if (b.tag == tag) out.push_back(&b);
+    return out;
+  }
+
+ private:
+  void walk(const json& o, glm::vec3 at, glm::quat turn) {
+    const glm::vec3 p = at + turn * vec(o.value("position", json()));
+    const glm::quat q = turn * (o.contains("rotation") ? platform::eulerToQuat(vec(o["rotation"]))
+                                                       : glm::quat(1, 0, 0, 0));
+    for (const json& c : o.value("components", json::array())) {
+      components.insert(c["type"].get<std::string>());
+      if (c["type"] == "BoxCollider" && c.value("isTrigger", false))
+        zones.push_back({o["name"], o.value("tag", ""), p, vec(c["size"]) * 0.5f, q});
+    }
+    for (const json& ch : o.value("children", json::array())) walk(ch, p, q);
+  }
+};
+
+const std::vector<Level>& levels() {
+  static const std::vector<Level> all = [] {
+    std::vector<Level> v;
+    for (int n = 1; n <= kLevels; ++n) v.emplace_back(n);
+    return v;
+  }();
+  return all;
+}
+
+TEST(LevelFiles, EveryPieceKindIsUsedInAtLeastThreeLevelsAndNoTwoTracksAreAlike) {
+  std::map<PieceKind, std::set<int>> usedIn;
+  std::set<std::vector<PieceKind>> sequences;
+  for (const Level& l : levels()) {
+    std::vector<PieceKind> seq;
+    for (const auto& p : l.pieces) usedIn[p.kind].insert(l.number), seq.push_back(p.kind);
+    EXPECT_TRUE(sequences.insert(seq).second) << "level " << l.number << " repeats a track";
+  }
+  for (PieceKind k : {PieceKind::Start, PieceKind::Finish, PieceKind::Straight, PieceKind::Curve,
+                      PieceKind::Slope, PieceKind::Jump, PieceKind::Loop, PieceKind::Wall,
+                      PieceKind::Bridge, PieceKind::Bumps})
+    EXPECT_GE(usedIn[k].size(), 3u) << platform::pieceKindName(k);
+  // Some use of the extremes the kit offers.
+  bool narrow = false, steep = false;
+  for (const Level& l : levels())
+    for (const auto& p : l.pieces) {
+      narrow |= p.kind == PieceKind::Bridge && p.width <= 3.5f;
+      steep |= p.kind == PieceKind::Wall && p.bank >= 65.0f;
+    }
+  EXPECT_TRUE(narrow);
+  EXPECT_TRUE(steep);
+}
+
+TEST(LevelFiles, LevelsGrowFromAShortFirstCourseToALongLastOne) {
+  EXPECT_GE(levels().front().length(), 300.0);
+  EXPECT_LE(levels().front().length(), 500.0);
+  EXPECT_GE(levels().back().length(), 1500.0);
+  EXPECT_LE(levels().back().length(), 2500.0);
+  for (const Level& l : levels()) EXPECT_LE(l.length(), levels().back().length()) << l.number;
+  // The first level: one small jump and no loop, wall or plank.
+  int jumps = 0;
+  for (const auto& p : levels().front().pieces) {
+    jumps += p.kind == PieceKind::Jump;
+    EXPECT_NE(p.kind, PieceKind::Loop);
+    EXPECT_NE(p.kind, PieceKind::Wall);
+    EXPECT_NE(p.kind, PieceKind::Bridge);
+  }
+  EXPECT_EQ(jumps, 1);
+}
+
+TEST(LevelFiles, EveryLevelHasItsSavePointsPickupsHalfWayAndFinish) {
+  for (const Level& l : levels()) {
+    SCOPED_TRACE("level " + std::to_string(l.number));
+    EXPECT_GE(l.count("SavePoint"), l.number >= 3 ? 3 : 2);
+    EXPECT_GE(l.count("Diamonds"), 5);
+    ASSERT_EQ(l.count("half"), 1);
+    ASSERT_EQ(l.count("Finish"), 1);
+    EXPECT_NEAR(l.path.nearest(l.tagged("half")[0]->centre), l.length() / 2, 1.0);
+    EXPECT_GT(l.path.nearest(l.tagged("Finish")[0]->centre), l.length() - 25.0);
+    // Pickups stand on the road, on the driving line or a risky side line.
+    for (const Box* d : l.tagged("Diamonds")) {
+      const auto s = l.path.at(l.path.nearest(d->centre));
+      EXPECT_LE(std::abs(glm::dot(d->centre - s.position, s.right)), s.halfWidth) << d->name;
+    }
+    // Save points in driving order, each on the road facing along it.
+    double last = 0.0;
+    for (const Box* sp : l.tagged("SavePoint")) {
+      const double at = l.path.nearest(sp->centre);
+      EXPECT_GT(at, last);
+      last = at;
+      EXPECT_GT(glm::dot(sp->turn * glm::vec3(0, 0, 1), l.path.at(at).forward), 0.99f);
+    }
+  }
+}
+
+TEST(LevelFiles, EveryPropAndSetPieceStandsOnSomeTrack) {
+  std::multiset<std::string> all;
+  int stunts = 0;
+  for (const Level& l : levels()) {
+    all.insert(l.components.begin(), l.components.end());
+    for (const Box* m : l.tagged("StuntStart")) {
+      ++stunts;
+      // On a kicker: within the jump piece, before its gap.
+      const double at = l.path.nearest(m->centre);
+      std::size_t k = 0;
+      while (k + 1 < l.pieces.size() && l.layout.pieceEnd[k] < at) ++k;
+      EXPECT_EQ(l.pieces[k].kind, PieceKind::Jump) << "level " << l.number;
+      EXPECT_FALSE(l.path.at(at).gap);
+    }
+    // Nitro is switched on once and off once.
+    EXPECT_EQ(l.count("UseNitro"), l.count("NotUseNitro")) << l.number;
+    EXPECT_LE(l.count("UseNitro"), 1) << l.number;
+  }
+  EXPECT_GE(stunts, 1);
+  for (const char* c : {"Rotate1", "Rotate2", "FanPhysiceBased", "FanPhysiceBased1",
+                        "DumbleRotated", "DumbleRotated1", "RotateCheckpoint", "SkyboxRoataton",
+                        "MovingTextures", "MovingTextures_2", "MovingArrows", "TransformFollower",
+                        "camera_follow", "AnimationPlayer"})
+    EXPECT_GT(all.count(c), 0u) << c;
+  std::set<std::string> tags;
+  for (const Level& l : levels())
+    for (const Box& b : l.zones) tags.insert(b.tag);
+  for (const char* t : {"SavePoint", "Diamonds", "half", "Finish", "GameOver", "fire", "Anim",
+                        "WaterEffect", "UseNitro", "NotUseNitro", "StuntStart"})
+    EXPECT_TRUE(tags.count(t)) << t;
+}
+
+// Where a car that leaves the road ends: every 10 m, beside either edge and under the middle,
+// straight down into a catch zone within 15 m (the world floor is only the last resort).
+TEST(LevelFiles, CatchZonesLieUnderAndBesideEveryPartOfTheRoad) {
+  for (const Level& l : levels()) {
+    SCOPED_TRACE("level " + std::to_string(l.number));
+    const auto catches = l.tagged("GameOver");
+    ASSERT_GT(catches.size(), 3u);
+    EXPECT_TRUE(std::any_of(catches.begin(), catches.end(),
+                            [](const Box* b) { return b->name == "WorldFloor"; }));
+    int missing = 0;
+    for (double d = 0.0; d <= l.length(); d += 10.0) {
+      const auto s = l.path.at(d);
+      if (s.up.y < 0.5f) continue;  // a loop's upper part: below it lies the loop itself
+      for (float side : {-(s.halfWidth + 2.0f), 0.0f, s.halfWidth + 2.0f}) {
+        const glm::vec3 from = s.position + s.right * side;
+        bool caught = false;
+        for (float drop = 0.0f; drop < 15.0f && !caught; drop += 0.5f)
+          for (const Box* b : catches)
+            if (b->name != "WorldFloor" && b->contains(from - glm::vec3(0, drop, 0))) caught = true;
+        if (!caught) {
+          ADD_FAILURE() << "nothing catches a car falling at " << d << " m, side " << side;
+          if (++missing > 5) return;
+        }
+      }
+    }
+  }
+}
+
+// Driving the road never touches a crash zone, and burning barrels leave the driving line free.
+TEST(LevelFiles, NoCrashZoneStandsInTheRoadAndTheDrivingLineMissesTheFire) {
+  for (const Level& l : levels()) {
+    SCOPED_TRACE("level " + std::to_string(l.number));
+    const auto catches = l.tagged("GameOver");
+    const auto fires = l.tagged("fire");
+    for (double d = 0.0; d <= l.length(); d += 2.0) {
+      const auto s = l.path.at(d);
+      if (s.gap) continue;
+      for (float side : {-s.halfWidth + 0.5f, 0.0f, s.halfWidth - 0.5f})
+        for (float h : {0.2f, 1.0f, 2.0f})
+          for (const Box* b : catches)
+            ASSERT_FALSE(b->contains(s.position + s.right * side + s.up * h))
+                << b->name << " stands in the road at " << d << " m";
+      for (const Box* f : fires)
+        ASSERT_FALSE(f->contains(s.position + s.up * 1.0f)) << f->name << " at " << d << " m";
+    }
+  }
+}
+
+// Timed levels: a run at a modest average speed, after the intro, leaves a fifth of the limit.
+TEST(LevelFiles, TimedLevelsLeaveTimeToSpareAfterTheIntro) {
+  const std::array<int, 12> limits = {150, 100, 115, 100, 120, 100, 120, 120, 130, 100, 100, 100};
+  constexpr double kIntro = 10.0, kModestSpeed = 12.0;  // seconds, m/s (43 km/h)
+  for (int n = 1; n <= 12; ++n)
+    EXPECT_LE(kIntro + levels()[static_cast<std::size_t>(n - 1)].length() / kModestSpeed,
+              0.8 * limits[static_cast<std::size_t>(n - 1)])
+        << "level " << n;
+}
+
+// ---------------------------------------------------------------- bad level files
+
+struct BadLevel {
+  const char* name;
+  const char* file;   // the level file's text
+  const char* where;  // what the message must name
+  friend void PrintTo(const BadLevel& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadLevels : public testing::TestWithParam<BadLevel> {
+ protected:
+  testing_support::TempDir dir;
+  void SetUp() override {
+    std::ofstream(dir.path() / "scene.json")
+        << R"({ "objects": [ { "name": "Keep" }, { "level": "bad.json", "name": "Level03" } ] })";
+    std::ofstream(dir.path() / "bad.json") << GetParam().file;
+  }
+};
+
+TEST_P(BadLevels, StopTheLoadNamingFileLevelAndPieceOrZone) {
+  testing_support::TestWorld w;
+  w.start(1);
+  const std::size_t before = w.world().roots().size();
+  platform::SceneLibrary lib(dir.path(), {"scene.json"});
+  platform::SceneBuild out;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(lib.build(w.world(), 0, out, errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("scene.json: Level03: level file bad.json: "), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find(GetParam().where), std::string::npos) << errors[0];
+  EXPECT_EQ(w.world().roots().size(), before);  // the running menu is untouched
+  EXPECT_EQ(w.world().activeSceneIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelFiles, BadLevels,
+    testing::Values(
+        BadLevel{"UnknownPiece", R"({"level": 3, "pieces": ["start", "spiral length=9", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}]})",
+                 "level 3: piece 2 \"spiral length=9\": unknown piece \"spiral\""},
+        BadLevel{"NegativeLength",
+                 R"({"level": 3, "pieces": ["start", "straight length=-40", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}]})",
+                 "level 3: piece 2 \"straight length=-40\": field \"length\" must be positive"},
+        BadLevel{"ZonePastTheEnd", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}, {"tag": "Diamonds", "at": 900}]})",
+                 "level 3: zone 2 (Diamonds): \"at\" = 900 m is past the track's end (40 m)"},
+        BadLevel{"PieceMissingField",
+                 R"({"level": 3, "pieces": ["start", "curve angle=90 turn=left", "finish"]})",
+                 "level 3: piece 2 \"curve angle=90 turn=left\": missing field \"radius\""},
+        BadLevel{"ZoneMissingField", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint"}]})",
+                 "level 3: zone 1 (SavePoint): missing field \"at\""},
+        BadLevel{"NoPieces", R"({"level": 3})", "level 3: missing field \"pieces\""},
+        BadLevel{"UnknownZoneTag", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "Lava", "at": 12}]})",
+                 "level 3: zone 1 (Lava): unknown zone tag \"Lava\""},
+        BadLevel{"UnknownProp", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}], "props": [{"kind": "Tree", "at": 5}]})",
+                 "level 3: prop 1 (Tree): unknown prop kind \"Tree\""},
+        BadLevel{"NoStartPad", R"({"level": 3, "pieces": ["straight length=40", "finish"]})",
+                 "level 3: piece 1 \"straight length=40\": a track begins with a start pad"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelFiles, ABadLevelFileStopsTheGameAtStartUpWithExitTwo) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.path() / "scene.json")
+      << R"({ "objects": [ { "level": "bad.json", "name": "Level07" } ] })";
+  std::ofstream(dir.path() / "bad.json")
+      << R"({"level": 7, "pieces": ["start", "loop", "finish"]})";
+  const std::string cmd = std::string(STUNTDRIVE_EXE) + " --headless --seconds 1 --scene " +
+                          (dir.path() / "scene.json").string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string out;
+  std::array<char, 4096> buf;
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  const int status = pclose(p);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
+  EXPECT_NE(out.find("Level07: level file bad.json: level 7: piece 2 \"loop\": missing field "
+                     "\"radius\""),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
