@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/game_host.h"
+#include "platform/vehiclekit/car_controller.h"
 #include "platform/window/window.h"
 #include "state/selection.h"
 
@@ -37,12 +38,12 @@ Run measure(platform::GameHost& host, platform::Window& window, int warmup, int 
   for (int i = 0; i < warmup + frames; ++i) {
     const auto t0 = Clock::now();
     window.pollEvents(host);
-    if (drive) {
-      platform::InputState& in = host.input();
-      in.throttle = 1.0f;
-      in.setHeld(platform::Key::Up, true);
-      in.setHeld(platform::Key::Throttle, true);
-    }
+    if (drive)  // full throttle, as a scenario's `drive` does
+      host.world().forEachComponent([](platform::Component& c) {
+        if (auto* car = dynamic_cast<platform::CarController*>(&c);
+            car && car->isActiveAndEnabled())
+          car->setKeyboardInput(1.0f, 0.0f, 0.0f);
+      });
     host.step();
     const auto t1 = Clock::now();
     window.render(host.world());
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   report("level", measure(host, window, 240, frames, true));
+  host.world().forEachComponent([](platform::Component& c) {
+    if (auto* car = dynamic_cast<platform::CarController*>(&c); car && car->isActiveAndEnabled())
+      std::printf("the car drove at %.0f km/h at the end\n", car->speed);
+  });
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   std::printf("peak resident memory %.1f MB\n", static_cast<double>(use.ru_maxrss) / 1024.0);
