@@ -225,7 +225,8 @@ TEST_F(TheCar, EachSlotHasItsOwnColour) {
   for (int car = 1; car <= 6; ++car) {
     startLevel(1, car);
     const std::string body = "Cars/Car" + std::to_string(car) + "/Body";
-    const platform::DrawMesh* m = drawn(platform::buildDrawList(world()), body);
+    const DrawList list = platform::buildDrawList(world());
+    const platform::DrawMesh* m = drawn(list, body);
     ASSERT_NE(m, nullptr) << body;
     EXPECT_EQ(m->shape, MeshRenderer::Shape::CarBody);
     colours.insert({m->color.r, m->color.g, m->color.b});
