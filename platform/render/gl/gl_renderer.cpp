@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
+#include <optional>
 
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
@@ -28,8 +29,9 @@ constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map cov
 struct Instance {
   glm::mat4 model;
   glm::vec4 color;
-  glm::vec4 params;  // texture layer, emission, gloss, tile metres (negative: across)
-  glm::vec4 uv;      // offset, scale
+  glm::vec4 params;     // texture layer, emission, gloss, tile metres (negative: across)
+  glm::vec4 uv;         // offset, scale
+  glm::vec4 normal[3];  // the normal matrix (inverse transpose), columns; w unused
 };
 
 // A vertex of a code-made mesh: its own colour, and the texture of its surface.
@@ -129,6 +131,14 @@ struct Renderer::State {
     const TriangleMesh* key = nullptr;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    // Runs of triangles along the mesh (a road is written from its start to its finish), each
+    // with a bounding sphere, so only those in view are drawn.
+    struct Chunk {
+      GLsizei first = 0, count = 0;  // indices
+      glm::vec3 centre{0.0f};
+      float radius = 0.0f;
+    };
+    std::vector<Chunk> chunks;
   };
   std::vector<CodeMesh> codeMeshes;
 
@@ -191,6 +201,17 @@ struct Renderer::State {
     glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(CodeVertex),
                           reinterpret_cast<const void*>(offsetof(CodeVertex, surface)));
     c.count = static_cast<GLsizei>(m->indices.size());
+    constexpr std::size_t kChunk = 3 * 512;
+    for (std::size_t first = 0; first < m->indices.size(); first += kChunk) {
+      const std::size_t end = std::min(first + kChunk, m->indices.size());
+      glm::vec3 lo(1e30f), hi(-1e30f);
+      for (std::size_t k = first; k < end; ++k) {
+        lo = glm::min(lo, m->positions[m->indices[k]]);
+        hi = glm::max(hi, m->positions[m->indices[k]]);
+      }
+      c.chunks.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
+                          (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f});
+    }
     codeMeshes.push_back(c);
     return codeMeshes.back();
   }
@@ -246,12 +267,14 @@ struct Renderer::State {
   void instanceAttributes(std::size_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(Instance));
-    for (int i = 0; i < 7; ++i) {
-      glEnableVertexAttribArray(3 + i);
+    // Locations 3..9 and 11..13 (10 is a code-made mesh's surface).
+    static const GLuint locations[] = {3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+    for (GLuint i = 0; i < 10; ++i) {
+      glEnableVertexAttribArray(locations[i]);
       glVertexAttribPointer(
-          3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          locations[i], 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
           reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(i) * 16));
-      glVertexAttribDivisor(3 + i, 1);
+      glVertexAttribDivisor(locations[i], 1);
     }
   }
 };
@@ -476,6 +499,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       }
       in.params = {layer, m.emission, m.glossy ? 1.0f : 0.0f, tile};
       in.uv = {m.textureOffset, m.textureScale};
+      const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m.model)));
+      for (int k = 0; k < 3; ++k) in.normal[k] = glm::vec4(n[k], 0.0f);
       s.instances.push_back(in);
     };
     // In each group the shadow casters come first. Meshes far bigger than the shadow's reach
@@ -506,6 +531,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
                     static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
                     s.instances.data());
 
+    std::optional<Frustum> lightFrustum;  // set once the shadow map is fitted
     auto drawGroups = [&](bool shadowPass) {
       for (std::size_t k = 0; k < kShapeCount; ++k) {
         const auto n =
@@ -525,12 +551,32 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       if (code.empty()) return;
       GLboolean culling = glIsEnabled(GL_CULL_FACE);
       glDisable(GL_CULL_FACE);
+      const Frustum& sees = shadowPass ? *lightFrustum : frustum;
       for (std::size_t i = 0; i < code.size(); ++i) {
         const State::CodeMesh& c = s.codeMesh(code[i]->triangles);
         glBindVertexArray(c.vao);
         s.instanceAttributes(groupStart[kShapeCount] + i);
-        glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr, 1);
-        ++drawCalls_;
+        const glm::mat4& model = code[i]->model;
+        const float grow = radiusOf(model) / 0.87f;
+        // Neighbouring chunks in view go in one draw.
+        GLsizei first = 0, count = 0;
+        auto flush = [&] {
+          if (!count) return;
+          glDrawElementsInstanced(
+              GL_TRIANGLES, count, GL_UNSIGNED_INT,
+              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4), 1);
+          ++drawCalls_;
+          count = 0;
+        };
+        for (const State::CodeMesh::Chunk& k : c.chunks) {
+          if (!sees.sees(glm::vec3(model * glm::vec4(k.centre, 1.0f)), k.radius * grow)) {
+            flush();
+            continue;
+          }
+          if (!count) first = k.first;
+          count += k.count;
+        }
+        flush();
       }
       glBindVertexArray(s.shapeVao);
       if (culling) glEnable(GL_CULL_FACE);
@@ -549,6 +595,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         glm::ortho(lc.x - kShadowRadius, lc.x + kShadowRadius, lc.y - kShadowRadius,
                    lc.y + kShadowRadius, -lc.z - 300.0f, -lc.z + 300.0f);
     const glm::mat4 lightViewProj = lightProj * lightView;
+    lightFrustum.emplace(lightViewProj);
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);  // a map never drawn into stays clear: everything lit

@@ -16,6 +16,9 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in vec4 iUv;
 layout(location = 10) in vec2 aSurface;  // a code-made mesh's texture layer and tile, or -1
+layout(location = 11) in vec3 iNormal0;  // the normal matrix, made once per instance
+layout(location = 12) in vec3 iNormal1;
+layout(location = 13) in vec3 iNormal2;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -26,7 +29,7 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   bool paint = aColor.a > 0.5 && aColor.a < 1.5;
   vColor = vec4(pow(paint ? iColor.rgb : aColor.rgb, vec3(2.2)), iColor.a);  // linear
   vLight = vec2(aColor.a > 1.5 ? 1.5 : iParams.y, iParams.z);
