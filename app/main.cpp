@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
 #include "platform/scenario/scenario.h"
-#include "platform/window/sound_mixer.h"
+#include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
 #include "state/selection.h"
 
@@ -41,10 +43,24 @@ bool saveFrame(platform::GameHost& host, platform::Window& window,
   return window.saveScreenshot(file, why);
 }
 
+// Frames that --seconds allows (none: no limit). The options bound both factors, so the
+// product fits.
+std::optional<std::uint64_t> frameLimit(const Options& opt) {
+  if (!opt.seconds) return std::nullopt;
+  return static_cast<std::uint64_t>(std::llround(*opt.seconds * opt.fps));
+}
+
+// Progress that could not be written by the end of the run (reported by the save store) turns
+// a clean exit into exit 3, so a wrapper or a player's script notices.
+int finish(platform::GameHost& host, int code) {
+  const std::size_t unsaved = host.closeSave();
+  return unsaved && code == 0 ? 3 : code;
+}
+
 // Real-time frames in a window until it closes, the game quits or the time is up.
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
-  platform::SoundMixer sound;
-  if (std::string why; !sound.open(why)) std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+  if (opt.seconds && *opt.seconds <= 0) return 0;  // zero seconds: not a single frame
+  platform::SdlAudio sound(host.world());  // the mixer joins the world; the device opens aside
   app::FramePacer pacer(window.refreshRate(), opt.vsync && window.vsyncInEffect(), opt.vsync);
   auto last = Clock::now();
   double elapsed = 0.0;
@@ -54,7 +70,6 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
     const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
     host.step(dt);
-    sound.update(host.world());
     window.render(host.world());
     elapsed += dt;
     const bool done = opt.seconds && elapsed >= *opt.seconds;
@@ -75,7 +90,8 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
 // (or a screenshot) sees what it drives. The window's devices are not read; the script drives.
 int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner,
                       platform::Window& window, const Options& opt,
-                      const std::function<bool(std::string&)>& startScene, std::size_t maxFrames) {
+                      const std::function<bool(std::string&)>& startScene,
+                      std::optional<std::uint64_t> maxFrames) {
   window.setReadDevices(false);
   runner.afterFrame = [&] {
     window.render(host.world());
@@ -100,7 +116,9 @@ int main(int argc, char** argv) {
   Options opt;
   std::string error;
   if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
-    std::fprintf(stderr, "stuntdrive: %s\n%s", error.c_str(), usageText());
+    // A bad value is one line; a flag that is not known at all gets the list of flags.
+    std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
+    if (error.rfind("unknown option", 0) == 0) std::fprintf(stderr, "%s", usageText());
     return 2;
   }
   if (opt.help) {
@@ -118,6 +136,7 @@ int main(int argc, char** argv) {
   host.openSave();
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
   if (opt.level) MainMenuSelection::levelNo = *opt.level;
+  if (opt.level) MainMenuSelection::takeSoundFrom(host.audio().volume);  // as the menu's start
 
   auto startScene = [&](std::string& why) {
     bool ok;
@@ -134,20 +153,18 @@ int main(int argc, char** argv) {
   wo.height = opt.height;
   platform::Window window;
   if (!opt.script.empty()) {
-    const std::size_t maxFrames =
-        opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
     platform::ScenarioRunner runner;
     if (!runner.load(opt.script, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
+      return finish(host, 2);
     }
-    if (!opt.window) return runner.run(host, startScene, maxFrames);
+    if (!opt.window) return finish(host, runner.run(host, startScene, frameLimit(opt)));
     if (!window.open(wo, error)) {
       std::fprintf(stderr, "stuntdrive: --window: %s\n", error.c_str());
-      return 2;
+      return finish(host, 2);
     }
     attachWindow(host, window);
-    return runScriptInWindow(host, runner, window, opt, startScene, maxFrames);
+    return finish(host, runScriptInWindow(host, runner, window, opt, startScene, frameLimit(opt)));
   }
 
   bool windowed = false;
@@ -166,14 +183,13 @@ int main(int argc, char** argv) {
   if (windowed) attachWindow(host, window);
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
+    return finish(host, 2);
   }
   host.app().launchBrowser = windowed;  // a player at a desktop gets a real browser
-  if (windowed) return runWindow(host, window, opt);
-  const std::size_t maxFrames =
-      opt.seconds ? static_cast<std::size_t>(std::llround(*opt.seconds * ho.fps)) : 0;
+  if (windowed) return finish(host, runWindow(host, window, opt));
+  const std::optional<std::uint64_t> maxFrames = frameLimit(opt);
   int shownScene = -1;
-  for (std::size_t frame = 0; !maxFrames || frame < maxFrames; ++frame) {
+  for (std::uint64_t frame = 0; !maxFrames || frame < *maxFrames; ++frame) {
     if (host.world().activeSceneIndex() != shownScene) {
       shownScene = host.world().activeSceneIndex();
       std::printf("[%7.2f s] scene %d (%s)\n", host.world().time().unscaledTime, shownScene,
@@ -183,5 +199,5 @@ int main(int argc, char** argv) {
     if (host.app().quitRequested()) break;
     host.step();
   }
-  return 0;
+  return finish(host, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -80,23 +81,38 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--seconds") {
+      // Bounded above so the frame count fits; a million seconds is over eleven days of play.
       double s;
       if (!value(v)) return false;
-      if (!toDouble(v, s) || s < 0)
-        return error = "--seconds needs a number of seconds, found " + v, false;
+      if (!toDouble(v, s) || s < 0 || s > 1e6)
+        return error = "--seconds needs a number of seconds from 0 to 1000000, found " + v, false;
       o.seconds = s;
     } else if (a == "--fps") {
       if (!value(v)) return false;
-      if (!toDouble(v, o.fps) || o.fps <= 0 || o.fps > 10000)
-        return error = "--fps needs a positive number, found " + v, false;
+      if (!toDouble(v, o.fps) || o.fps < 1 || o.fps > 1000)
+        return error = "--fps needs a number from 1 to 1000, found " + v, false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!toInt(v, o.seed)) return error = "--seed needs a whole number, found " + v, false;
-    } else if (a == "--car" || a == "--level") {
+      // Any 64-bit value: a negative one stands for its two's complement.
+      std::int64_t negative;
+      if (toInt(v, negative) && negative < 0)
+        o.seed = static_cast<std::uint64_t>(negative);
+      else if (!toInt(v, o.seed))
+        return error = "--seed needs a whole number that fits in 64 bits, found " + v, false;
+    } else if (a == "--car") {
+      // The game has four cars and twenty levels; any other number would play a level with
+      // nothing in it.
       int n;
       if (!value(v)) return false;
-      if (!toInt(v, n)) return error = a + " needs a whole number, found " + v, false;
-      (a == "--car" ? o.car : o.level) = n;
+      if (!toInt(v, n) || n < 1 || n > 4)
+        return error = "--car needs a car number from 1 to 4, found " + v, false;
+      o.car = n;
+    } else if (a == "--level") {
+      int n;
+      if (!value(v)) return false;
+      if (!toInt(v, n) || n < 1 || n > 20)
+        return error = "--level needs a level number from 1 to 20, found " + v, false;
+      o.level = n;
     } else {
       error = "unknown option " + a;
       return false;

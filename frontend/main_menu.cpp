@@ -69,12 +69,10 @@ void MainMenu::onStart() {
   carNumber = 1;
   // The listener volume outlives the scene, so it carries the last sound command over.
   if (const platform::AudioService* audio = services().audio) {
-    if (audio->volume == 0.0f) {
-      soundNo = 0;
-    } else if (audio->volume == 1.0f) {
+    takeSoundFrom(audio->volume);
+    if (audio->volume == 1.0f) {
       show(SoundOnG, true);
       show(SoundOffG, false);
-      soundNo = 1;
     }
   }
   if (platform::AdService* ads = services().ads) ads->ShowTopBanner();

@@ -10,4 +10,13 @@ struct MainMenuSelection {
   static inline std::int32_t levelNo = 0;    // 1 to 20; 0 until the first level command of the run
   static inline std::int32_t carNumber = 0;  // 1 to 4
   static inline std::int32_t soundNo = 0;    // 1 sound on, 0 off
+
+  // What the menu's start makes of the listener volume: 0 when silent, 1 at full volume, else
+  // unchanged. A level started without the menu takes its sound state the same way.
+  static void takeSoundFrom(float listenerVolume) {
+    if (listenerVolume == 0.0f)
+      soundNo = 0;
+    else if (listenerVolume == 1.0f)
+      soundNo = 1;
+  }
 };

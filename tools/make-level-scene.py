@@ -193,6 +193,13 @@ def game_play():
     ], [obj("BtnSound", [{"type": "AudioSource", "clip": "click"}])])
 
 
+def music():
+    """The level's music loop, made by the game at start-up; it makes room for the countdown and
+    the finish on its own."""
+    return obj("Music", [{"type": "AudioSource", "clip": "music_level", "loop": True,
+                          "playOnAwake": True, "volume": 0.9}])
+
+
 def level_roots():
     """The level roots: each expands its level file (assets/levels/levelNN.json), the source of
     truth for the road, its zones, props and set pieces, with the car's start point at the
@@ -215,8 +222,8 @@ def set_piece_hooks():
     Only the running level's objects are active, so another level's hooks change nothing seen."""
     hooks = []
     for n in range(1, LEVELS + 1):
-        spec = json.loads((LEVEL_FILES / f"level{n:02d}.json").read_text())
-        pieces = spec.get("setPieces", {})
+        level_doc = json.loads((LEVEL_FILES / f"level{n:02d}.json").read_text())
+        pieces = level_doc.get("setPieces", {})
         base = f"LevelSeletion/Level{n:02d}/SetPieces"
         if "anim" in pieces:
             hooks.append({"type": "LvlsAnimOn", "AnimCubes": f"{base}/Cubes"})
@@ -519,6 +526,7 @@ def scene():
             materials(),
             obj("Sky", [{"type": "Sky", "material": "Materials/Sky1"}]),
             game_play(),
+            music(),
             level_selection(),
             obj("CommonCube", [mesh("box", [4, 4, 4], "#5dade2ff", material="Materials/Cube1")],
                 position=[-14, 2, 30]),

@@ -1,6 +1,7 @@
 // Counting plays; the audio service (when there is one) turns them into sound.
 #include "platform/audio/audio_source.h"
 
+#include "platform/audio/clip_bank.h"
 #include "platform/engine/reflection.h"
 
 namespace platform {
@@ -20,10 +21,16 @@ void AudioSource::onEnable() {
 }
 
 STUNTDRIVE_REFLECT(AudioSource) {
-  r.field("clip", &AudioSource::clip);
+  r.field("clip", &AudioSource::clip).check([](const AudioSource& s) -> std::string {
+    if (isClipName(s.clip)) return "";
+    std::string known;
+    for (const std::string& n : clipNames()) known += (known.empty() ? "" : ", ") + n;
+    return "no clip \"" + s.clip + "\" (the clips are " + known + ")";
+  });
   r.field("volume", &AudioSource::volume);
   r.field("loop", &AudioSource::loop);
   r.field("playOnAwake", &AudioSource::playOnAwake);
+  r.field("spatial", &AudioSource::spatial);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// A sound emitter on an object. Clips are synthesised by the audio service from their names
-// ("click", "beep", "coin", "explosion", "engine", "water", ...). Every play is counted so
-// tests and scenarios can tell what was heard without a sound card.
+// A sound emitter on an object. Clips are synthesised from their names ("click", "beep", "coin",
+// "explosion", "engine", "water", "music_menu", "music_level"; see clip_bank.h), and a scene
+// naming any other clip does not load. Every play is counted so tests and scenarios can tell
+// what was heard without a sound card.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
+  // Heard quieter with distance from the listener (the camera drawn), like a waterfall; off
+  // for sounds that belong to the screen or the player (clicks, countdown, pickups).
+  bool spatial = false;
 
   void Play();
   void Stop();

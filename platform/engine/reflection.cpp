@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/engine/checked_number.h"
 #include "platform/engine/transform.h"
 
 namespace platform {
@@ -211,10 +212,8 @@ bool setFieldFromText(Component& c, const FieldInfo& f, std::string_view t, std:
     case FieldKind::Double: {
       double v;
       if (!parseDouble(t, v)) return false;
-      if (f.kind == FieldKind::Float)
-        *static_cast<float*>(f.address(c)) = static_cast<float>(v);
-      else
-        *static_cast<double*>(f.address(c)) = v;
+      if (f.kind == FieldKind::Float) return toFloat(v, *static_cast<float*>(f.address(c)));
+      *static_cast<double*>(f.address(c)) = v;
       return true;
     }
     case FieldKind::String:
@@ -300,9 +299,7 @@ bool setStaticFromText(const StaticFieldInfo& s, std::string_view t, std::string
       return parseInt(t, *static_cast<std::int32_t*>(s.address));
     case FieldKind::Float: {
       double v;
-      if (!parseDouble(t, v)) return false;
-      *static_cast<float*>(s.address) = static_cast<float>(v);
-      return true;
+      return parseDouble(t, v) && toFloat(v, *static_cast<float*>(s.address));
     }
     default:
       return false;

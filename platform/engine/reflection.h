@@ -62,6 +62,8 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   bool required = false;  // a reference the scene must fill in
+  // What is wrong with the loaded value ("" when nothing is); the scene loader reports it.
+  std::function<std::string(const Component&)> check;
   // Address of the member for every kind but Enum and the references.
   std::function<void*(Component&)> address;
   // Enum: the value as its underlying integer, and the names a scene file may use.
@@ -213,7 +215,7 @@ class ClassBuilder {
       };
       f.refComponent = [self](Component& c, std::size_t i) -> Component* {
         if constexpr (std::is_same_v<Target, SceneObject>)
-          return nullptr;
+          return (void)self, (void)c, (void)i, nullptr;  // an object field names no component
         else
           return i == 0 ? self(c).get() : nullptr;
       };
@@ -235,7 +237,7 @@ class ClassBuilder {
       };
       f.refComponent = [self](Component& c, std::size_t i) -> Component* {
         if constexpr (std::is_same_v<Target, SceneObject>)
-          return nullptr;
+          return (void)self, (void)c, (void)i, nullptr;  // an object field names no component
         else
           return i < self(c).size() ? self(c)[i].get() : nullptr;
       };
@@ -261,6 +263,14 @@ class ClassBuilder {
   // Names a scene file may use for the enum field just declared.
   ClassBuilder& names(std::vector<std::pair<std::string, int>> n) {
     info_.fields.back().enumNames = std::move(n);
+    return *this;
+  }
+  // The field just declared is accepted only when `problem` finds nothing ("") in its value.
+  template <class F>
+  ClassBuilder& check(F problem) {
+    info_.fields.back().check = [problem](const Component& c) {
+      return problem(static_cast<const C&>(c));
+    };
     return *this;
   }
   // The reference just declared must be filled in by the scene.

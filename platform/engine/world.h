@@ -103,6 +103,7 @@ class World {
 
   // ---- frame
   void addSystem(WorldSystem* system) { systems_.push_back(system); }
+  void removeSystem(WorldSystem* system) { std::erase(systems_, system); }
   void frame(double dt);
   // At most this many fixed steps per frame, so a long frame cannot spiral.
   int maxFixedStepsPerFrame = 5;

@@ -58,7 +58,7 @@ GameHost::GameHost(HostOptions options)
 }
 
 GameHost::~GameHost() {
-  world_.reset();
+  world_.reset();  // may already be gone after closeSave()
   save_.commitFrame();
 }
 
@@ -75,6 +75,8 @@ void GameHost::openSave() {
 bool GameHost::start(int buildIndex, std::string& error) {
   const bool ok = world_->loadNow(buildIndex, &error);
   save_.commitFrame();
+  save_.checkpoint();
+  checkpointedScene_ = world_->activeSceneIndex();
   return ok;
 }
 
@@ -88,6 +90,8 @@ bool GameHost::startFile(const fs::path& sceneFile, std::string& error) {
   }
   world_->replaceScene(std::move(build));
   save_.commitFrame();
+  save_.checkpoint();
+  checkpointedScene_ = world_->activeSceneIndex();
   return true;
 }
 
@@ -96,6 +100,21 @@ void GameHost::step() { step(frameTime()); }
 void GameHost::step(double dt) {
   world_->frame(dt);
   save_.commitFrame();
+  // A scene load or a pause already takes the player's attention, so the disk work of folding
+  // the log in is asked for then (it runs off this thread either way).
+  const bool paused = world_->time().timeScale == 0.0;
+  if (world_->activeSceneIndex() != checkpointedScene_ || (paused && !paused_)) {
+    checkpointedScene_ = world_->activeSceneIndex();
+    save_.checkpoint();
+  }
+  paused_ = paused;
+}
+
+std::size_t GameHost::closeSave() {
+  // The world goes first: what its objects write as they are torn down is saved too.
+  world_.reset();
+  save_.commitFrame();
+  return save_.close();
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // same frame: world frame, then the save store's end-of-frame commit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -50,8 +51,15 @@ class GameHost {
   bool startFile(const std::filesystem::path& sceneFile, std::string& error);
 
   // One frame of 1/fps seconds (or of `dt`, for the window's real-time loop), then the save commit.
+  // A frame that loaded a scene or paused the game also has the save's log folded into its file,
+  // on the save's background connection.
   void step();
   void step(double dt);
+
+  // The end of the run (nothing may use the host after it): tears down the world, writes what
+  // the save still holds back, retrying for about a second, and closes it. Returns how many
+  // values could not be written (already reported).
+  std::size_t closeSave();
   double frameTime() const { return 1.0 / options_.fps; }
   const HostOptions& options() const { return options_; }
 
@@ -90,6 +98,8 @@ class GameHost {
   PhysicsService physics_;  // before world_: the world's teardown removes its bodies
   SceneLibrary scenes_;
   std::string lastLoadError_;
+  int checkpointedScene_ = -1;
+  bool paused_ = false;
   std::unique_ptr<World> world_;  // last: it dies first, while the services it uses still live
 };
 

@@ -51,7 +51,8 @@ struct PhysicsBody {
   SceneObject* owner = nullptr;    // valid while `object` resolves
   Rigidbody* rigidbody = nullptr;  // nullptr for a static body
   Kind kind = Kind::Static;
-  std::uint64_t serial = 0;  // unique per build, so a rebuilt body is a new one
+  std::uint64_t serial = 0;  // unique per build, so a rebuilt body is a new one (a switch between
+                             // kinematic and dynamic is not a rebuild)
   std::size_t index = 0;     // place in the service's list
 
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // all owned shapes, parts first
@@ -125,6 +126,8 @@ struct PhysicsServiceImpl {
   void remember(PhysicsBody& body, const glm::vec3& position, const glm::quat& rotation);
   void syncOut(PhysicsBody& body);
   void applySettings(PhysicsBody& body);
+  // Between kinematic and dynamic, keeping the body (and its serial) as it is.
+  void switchKind(PhysicsBody& body, bool kinematic);
   void collectEvents();
   void deliverEvents();
 };

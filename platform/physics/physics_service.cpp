@@ -152,6 +152,18 @@ btCollisionShape* combine(PhysicsBody& b, const std::vector<Part>& parts) {
   return b.shapes.back().get();
 }
 
+// Sweeps a dynamic body's fast moves so a thin piece of track cannot be stepped over.
+void sweepFast(PhysicsBody& b) {
+  btVector3 lo, hi;
+  btTransform id;
+  id.setIdentity();
+  b.solidShape->getAabb(id, lo, hi);
+  const btVector3 ext = (hi - lo) * 0.5f;
+  const float r = std::max(0.05f, std::min({ext.x(), ext.y(), ext.z()}));
+  b.body->setCcdMotionThreshold(r * 0.5f);
+  b.body->setCcdSweptSphereRadius(r * 0.8f);
+}
+
 // The nearest ancestor whose rigid body takes this object's solid colliders, or nullptr.
 SceneObject* bodyAncestor(const SceneObject& o) {
   for (SceneObject* p = o.parent(); p; p = p->parent())
@@ -282,15 +294,7 @@ void PhysicsServiceImpl::build(SceneObject& o) {
     } else if (dynamic) {
       group = collision_group::Dynamic;
       mask = collision_group::DynamicMask;
-      // Sweep fast bodies so a thin piece of track cannot be stepped over.
-      btVector3 lo, hi;
-      btTransform id;
-      id.setIdentity();
-      b.solidShape->getAabb(id, lo, hi);
-      const btVector3 ext = (hi - lo) * 0.5f;
-      const float r = std::max(0.05f, std::min({ext.x(), ext.y(), ext.z()}));
-      b.body->setCcdMotionThreshold(r * 0.5f);
-      b.body->setCcdSweptSphereRadius(r * 0.8f);
+      sweepFast(b);
       b.appliedMass = rb->mass;
     }
     world.addRigidBody(b.body.get(), group, mask);
@@ -346,6 +350,58 @@ void PhysicsServiceImpl::remove(PhysicsBody& b) {
   watches.pop_back();
   doomed->body.reset();
   doomed->zone.reset();
+}
+
+void PhysicsServiceImpl::switchKind(PhysicsBody& b, bool kinematic) {
+  b.kind = kinematic ? PhysicsBody::Kind::Kinematic : PhysicsBody::Kind::Dynamic;
+  if (!b.body) return;  // a zone alone has nothing to switch
+  // The same Bullet body changes its flags and mass in place: it keeps its serial, so zones and
+  // contacts it is already in are not reported as entered again. Leaving and rejoining the
+  // world is what gives the broadphase its new collision group.
+  btRigidBody& body = *b.body;
+  world.removeRigidBody(&body);
+  // Whoever switched it (a put-back) has just placed it: it starts there, still, rather than
+  // being swept from its old pose as a kinematic move would be.
+  const Transform& t = b.owner->transform();
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
+  const btTransform pose = b.bodyPose(p, q);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  b.motion->setWorldTransform(pose);
+  if (b.zone) {
+    b.zone->setWorldTransform(pose);
+    world.updateSingleAabb(b.zone.get());
+  }
+  remember(b, p, q);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  int group = collision_group::Kinematic, mask = collision_group::KinematicMask;
+  if (kinematic) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    body.setCcdMotionThreshold(0.0f);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    const float mass = std::max(b.rigidbody->mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    b.solidShape->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+    sweepFast(b);
+    body.forceActivationState(ACTIVE_TAG);
+    group = collision_group::Dynamic;
+    mask = collision_group::DynamicMask;
+    // Everything applySettings keeps in step is applied afresh to the dynamic body.
+    b.appliedMass = b.rigidbody->mass;
+    b.appliedDrag = b.appliedAngularDrag = -1.0f;
+    b.appliedConstraints = -1;
+    b.appliedGravity = !b.rigidbody->useGravity;
+  }
+  body.updateInertiaTensor();
+  world.addRigidBody(&body, group, mask);
+  body.activate(true);
 }
 
 void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
@@ -564,10 +620,8 @@ void PhysicsService::fixedStep(World&, double dt) {
         w.transform->localRotation == w.rotation && !w.transform->object().parent())
       continue;  // a static root nobody moved: the common case, kept cheap
     PhysicsBody& b = *s.bodies[i];
-    if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic)) {
-      markDirty(*b.owner);  // switching between kinematic and dynamic builds the body anew
-      continue;
-    }
+    if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic))
+      s.switchKind(b, b.rigidbody->isKinematic);
     s.syncIn(b);
     s.applySettings(b);
   }

@@ -1,14 +1,18 @@
 // The save store's SQLite side: opening and checking DIR/save.db, moving a bad file aside,
-// and writing each frame's queued values as one transaction.
+// writing each frame's queued values as one transaction, retrying a file that cannot be used
+// for now, and folding the write-ahead log into the file on a background connection.
 #include "platform/save/save_store.h"
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -25,37 +29,59 @@ constexpr const char* kCreatePrefs =
 constexpr int kFrameBusyTimeoutMs = 2;
 // At start-up a longer wait is fine and avoids giving up on a file that is merely busy.
 constexpr int kOpenBusyTimeoutMs = 2000;
+// How often a file that could not be used for a passing reason is tried again during play.
+// Opening checks the whole file, so this is kept well apart from the frame rate.
+constexpr auto kReconnectInterval = std::chrono::milliseconds(500);
+// A frame's commit adds a page or two to the write-ahead log; folding it into the file this
+// often keeps it a few megabytes long even in a session with no scene load.
+constexpr std::size_t kCommitsPerCheckpoint = 500;
+// Between attempts while the exit waits for a busy or full file.
+constexpr auto kExitRetryPause = std::chrono::milliseconds(20);
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
-// Why a file could not be used, and whether moving the file aside would help. A locked or
-// read-only file is healthy; moving it would hide good progress from the next start.
+// Why a file could not be used, and whether moving the file aside would help. A locked,
+// read-only or unwritable file (full disk, I/O error) may hold good progress; moving it would
+// hide that progress from the next start.
 struct Failure {
   std::string reason;
   bool fileAtFault = true;
 };
 
-bool fileAtFault(int rc) {
+// Conditions of the machine rather than of the file's bytes: they pass, and the file stays.
+bool passing(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
     case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-      return false;
-    default:
       return true;
+    default:
+      return false;
   }
 }
 
+// What a write reports when the file's own structure is broken.
+bool damaged(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
+// A connection stuck in a state that retrying the same statements will not leave.
+bool needsNewConnection(int rc) {
+  return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
+         (rc & 0xff) == SQLITE_CANTOPEN;
+}
+
 Failure sqliteFailure(sqlite3* db, int rc) {
-  return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), fileAtFault(rc)};
+  return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), !passing(rc)};
 }
 
 Stmt prepare(sqlite3* db, const char* sql, int& rc) {
@@ -74,46 +100,56 @@ int exec(sqlite3* db, const char* sql) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool equalsIgnoreCase(const unsigned char* text, std::string_view expected) {
-  if (!text) return false;
-  std::string_view got(reinterpret_cast<const char*>(text));
-  if (got.size() != expected.size()) return false;
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(got[i]) != lower(expected[i])) return false;
-  }
-  return true;
+std::string text(sqlite3_stmt* stmt, int column) {
+  const unsigned char* t = sqlite3_column_text(stmt, column);
+  return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-// A prefs table made by anything but this code (other columns, other types, no primary key)
-// means the file is not ours, and guessing at its meaning could corrupt progress.
-bool prefsHasOurShape(sqlite3* db, int& rc) {
-  Stmt info = prepare(db, "PRAGMA table_info(prefs)", rc);
-  if (rc != SQLITE_OK) return false;
-  struct Column {
-    std::string_view name, type;
-    int notNull, pk;
-  };
-  constexpr Column expected[] = {{"key", "text", 1, 1}, {"value", "integer", 1, 0}};
-  std::size_t seen = 0;
-  bool matches = true;
-  while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
-    if (seen >= std::size(expected)) {
-      matches = false;
-      ++seen;
+// SQL as written, without the spelling choices that do not change its meaning: case, blanks
+// and identifier quotes.
+std::string normalisedSql(std::string_view sql) {
+  std::string out;
+  for (char c : sql) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '`' || c == '[' ||
+        c == ']')
       continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+// The file's schema must be exactly the one this code makes: the prefs table and its key index,
+// nothing else. A table of another program, a view, or a trigger that rewrites what is written
+// means the file is not a save of this game, and writing into it could corrupt either.
+// Sets `empty` for a file with no schema at all (a new save).
+bool schemaIsOurs(sqlite3* db, bool& empty, int& rc, std::string& why) {
+  Stmt rows = prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", rc);
+  if (rc != SQLITE_OK) return false;
+  bool table = false, index = false, other = false;
+  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    const std::string type = text(rows.get(), 0), name = text(rows.get(), 1),
+                      owner = text(rows.get(), 2);
+    if (type == "table" && name == "prefs" &&
+        normalisedSql(text(rows.get(), 3)) == normalisedSql(kCreatePrefs)) {
+      table = true;
+    } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && owner == "prefs" &&
+               sqlite3_column_type(rows.get(), 3) == SQLITE_NULL) {
+      index = true;
+    } else if (!other) {
+      other = true;
+      why = name == "prefs" ? "its prefs " + type + " is not the game's"
+                            : "it holds a " + type + " \"" + name + "\" of some other program";
     }
-    const Column& want = expected[seen++];
-    matches = matches && equalsIgnoreCase(sqlite3_column_text(info.get(), 1), want.name) &&
-              equalsIgnoreCase(sqlite3_column_text(info.get(), 2), want.type) &&
-              sqlite3_column_int(info.get(), 3) == want.notNull &&
-              sqlite3_column_int(info.get(), 5) == want.pk;
   }
   if (rc != SQLITE_DONE) return false;
   rc = SQLITE_OK;
-  return matches && seen == std::size(expected);
+  empty = !table && !index && !other;
+  if (other) return false;
+  if (table != index) {
+    why = "its prefs table is not the game's";
+    return false;
+  }
+  return true;
 }
 
 std::string utcStamp() {
@@ -189,9 +225,11 @@ struct SaveStore::Db {
     sqlite3_close(handle);
   }
 
-  // Opens, checks and loads the file. On any failure nothing is returned and `cache` may hold
-  // part of the rows; the caller clears it.
-  static std::unique_ptr<Db> open(const fs::path& file, Values& cache, Failure& failure) {
+  // Opens, checks and loads the file. On failure nothing is returned; when the file is at fault
+  // `cache` may hold part of the rows and the caller clears it, otherwise what it holds was read
+  // from the file and can be played on.
+  static std::unique_ptr<Db> open(const fs::path& file, Values& cache, Failure& failure,
+                                  int busyTimeoutMs) {
     std::error_code ec;
     fs::file_status status = fs::status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -207,64 +245,46 @@ struct SaveStore::Db {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       failure = sqliteFailure(db->handle, rc);
-      // CANTOPEN on a file that is there means the file itself is unreadable; on one that is not
-      // there it is the folder that is at fault, and moving nothing aside would not help.
-      if ((rc & 0xff) == SQLITE_CANTOPEN) failure.fileAtFault = present(file);
       db->leaveUntouched = true;
       return nullptr;
     }
     sqlite3_extended_result_codes(db->handle, 1);
-    sqlite3_busy_timeout(db->handle, kOpenBusyTimeoutMs);
+    sqlite3_busy_timeout(db->handle, busyTimeoutMs);
 
     auto fail = [&](int code) {
       failure = sqliteFailure(db->handle, code);
       db->leaveUntouched = true;
       return nullptr;
     };
+    auto reject = [&](std::string why) {
+      failure = {std::move(why), true};
+      db->leaveUntouched = true;
+      return nullptr;
+    };
 
-    // A truncated file can still have a readable first page; only walking every page finds the
-    // missing ones before they turn up as errors in the middle of a game.
+    // The full check, not the quick one: a key index that points at rows that are not there
+    // passes the quick check, loads fine, and then fails every write of an existing key.
     {
-      Stmt check = prepare(db->handle, "PRAGMA quick_check", rc);
+      Stmt check = prepare(db->handle, "PRAGMA integrity_check(1)", rc);
       if (rc != SQLITE_OK) return fail(rc);
       rc = sqlite3_step(check.get());
       if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
-      if (!equalsIgnoreCase(sqlite3_column_text(check.get(), 0), "ok")) {
-        const unsigned char* detail = sqlite3_column_text(check.get(), 0);
-        failure = {std::string("integrity check failed: ") +
-                       (detail ? reinterpret_cast<const char*>(detail) : "no detail"),
-                   true};
-        db->leaveUntouched = true;
-        return nullptr;
-      }
+      if (const std::string result = text(check.get(), 0); result != "ok")
+        return reject("integrity check failed: " + (result.empty() ? "no detail" : result));
     }
 
-    bool havePrefs = false;
+    bool empty = false;
     {
-      Stmt kind = prepare(db->handle, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", rc);
-      if (rc != SQLITE_OK) return fail(rc);
-      rc = sqlite3_step(kind.get());
-      if (rc == SQLITE_ROW) {
-        if (!equalsIgnoreCase(sqlite3_column_text(kind.get(), 0), "table")) {
-          failure = {"prefs is not a table", true};
-          db->leaveUntouched = true;
-          return nullptr;
-        }
-        havePrefs = true;
-      } else if (rc != SQLITE_DONE) {
-        return fail(rc);
+      std::string why;
+      if (!schemaIsOurs(db->handle, empty, rc, why)) {
+        if (rc != SQLITE_OK) return fail(rc);
+        return reject(why);
       }
-    }
-    if (havePrefs && !prefsHasOurShape(db->handle, rc)) {
-      if (rc != SQLITE_OK) return fail(rc);
-      failure = {"its prefs table has the wrong columns", true};
-      db->leaveUntouched = true;
-      return nullptr;
     }
 
     // Every row is checked before anything is written, so a file that fails here is moved aside
     // exactly as it was found.
-    if (havePrefs) {
+    if (!empty) {
       Stmt rows = prepare(db->handle, "SELECT key, value FROM prefs", rc);
       if (rc != SQLITE_OK) return fail(rc);
       while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
@@ -273,22 +293,26 @@ struct SaveStore::Db {
         const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
         if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER ||
             value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
-          failure = {"a value is not a 32-bit integer", true};
-          db->leaveUntouched = true;
-          return nullptr;
-        }
+            value > std::numeric_limits<std::int32_t>::max())
+          return reject("a value is not a 32-bit integer");
         cache.insert_or_assign(std::string(key ? key : "", static_cast<std::size_t>(keyBytes)),
                                static_cast<std::int32_t>(value));
       }
       if (rc != SQLITE_DONE) return fail(rc);
     }
 
+    if (sqlite3_db_readonly(db->handle, "main") == 1) {
+      failure = {"the file or its folder is read-only", false};
+      return nullptr;
+    }
     // WAL keeps every committed frame through a killed process, and NORMAL sync can only lose
     // the newest frames on power loss, never leave half of one.
     if ((rc = exec(db->handle, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
     if ((rc = exec(db->handle, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-    if (!havePrefs && (rc = exec(db->handle, kCreatePrefs)) != SQLITE_OK) return fail(rc);
+    // A checkpoint inside a commit would make that frame wait for two fsyncs; the background
+    // connection and the scene loads do them instead.
+    sqlite3_wal_autocheckpoint(db->handle, 0);
+    if (empty && (rc = exec(db->handle, kCreatePrefs)) != SQLITE_OK) return fail(rc);
 
     const std::pair<Stmt*, const char*> statements[] = {
         {&db->begin, "BEGIN IMMEDIATE"},
@@ -306,13 +330,15 @@ struct SaveStore::Db {
     return db;
   }
 
-  // All of `values` or none of them; on failure `why` says what SQLite said.
-  bool write(const Values& values, std::string& why) {
+  // All of `values` or none of them; on failure `why` says what SQLite said and `code` is its
+  // result code.
+  bool write(const Values& values, std::string& why, int& code) {
     auto stepDone = [](sqlite3_stmt* stmt) {
       sqlite3_reset(stmt);
       return sqlite3_step(stmt) == SQLITE_DONE;
     };
     auto abandon = [&] {
+      code = sqlite3_extended_errcode(handle);
       why = sqlite3_errmsg(handle);
       if (!sqlite3_get_autocommit(handle)) stepDone(rollback.get());
       sqlite3_reset(upsert.get());
@@ -334,6 +360,69 @@ struct SaveStore::Db {
     if (!stepDone(commit.get())) return abandon();
     return true;
   }
+
+  // Folds the whole log into the file and empties it (at exit, when nothing else waits).
+  void checkpointFully() {
+    sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
+};
+
+// A second connection on its own thread that folds the write-ahead log into the file when
+// asked. A passive checkpoint takes no lock that a writer needs, so the game's commits never
+// wait for its fsyncs.
+class SaveStore::Checkpointer {
+ public:
+  explicit Checkpointer(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void request() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    sqlite3* db = nullptr;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) break;
+      wanted_ = false;
+      lock.unlock();
+      if (!db && sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+      }
+      // A failure (the file busy, the disk full) is simply tried again at the next request.
+      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    if (db) {
+      // The game's own connection does the last checkpoint; this one leaves the log alone.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_close(db);
+    }
+  }
+
+  fs::path file_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: it starts running once everything above exists
 };
 
 SaveStore::SaveStore() = default;
@@ -358,10 +447,7 @@ void SaveStore::say(const std::string& message) const {
   }
 }
 
-void SaveStore::closeDb() {
-  if (db_ && !pending_.empty()) commitFrame();
-  db_.reset();
-}
+void SaveStore::closeDb() { close(std::chrono::milliseconds(0)); }
 
 bool SaveStore::open(const fs::path& dir, Reporter report) {
   try {
@@ -370,26 +456,35 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     cache_.clear();
     pending_.clear();
     commitFailureReported_ = false;
+    reconnectPending_ = false;
+    commitsSinceCheckpoint_ = 0;
     file_ = dir / "save.db";
 
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
+      file_.clear();
       say("save: could not create the folder " + dir.string() + " (" + ec.message() +
           "); progress this session will not be saved");
       return false;
     }
 
     Failure failure;
-    db_ = Db::open(file_, cache_, failure);
+    db_ = Db::open(file_, cache_, failure, kOpenBusyTimeoutMs);
     if (db_) return true;
-    cache_.clear();
 
     if (!failure.fileAtFault) {
-      say("save: " + file_.string() + " could not be opened (" + failure.reason +
-          "); progress this session will not be saved");
+      // Whatever was read is real progress: play on from it and keep trying to write.
+      reconnectPending_ = true;
+      nextReconnect_ = std::chrono::steady_clock::now() + kReconnectInterval;
+      say("save: " + file_.string() + " cannot be written now (" + failure.reason +
+          "); playing on from " +
+          (cache_.empty() ? std::string("memory")
+                          : std::to_string(cache_.size()) + " saved values") +
+          ", keeping the file and retrying");
       return false;
     }
+    cache_.clear();
 
     fs::path movedTo;
     std::string moveError;
@@ -397,16 +492,18 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
       say("save: " + file_.string() + " could not be read (" + failure.reason +
           ") and could not be moved aside (" + moveError +
           "); progress this session will not be saved");
+      file_.clear();
       return false;
     }
 
     Failure fresh;
-    db_ = Db::open(file_, cache_, fresh);
+    db_ = Db::open(file_, cache_, fresh, kOpenBusyTimeoutMs);
     if (!db_) {
       cache_.clear();
       say("save: " + file_.string() + " could not be read (" + failure.reason + "); moved it to " +
           movedTo.string() + " but could not start a new one (" + fresh.reason +
           "); progress this session will not be saved");
+      file_.clear();
       return false;
     }
     say("save: " + file_.string() + " could not be read (" + failure.reason + "); moved it to " +
@@ -414,6 +511,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     return true;
   } catch (...) {
     db_.reset();
+    file_.clear();
     say("save: could not open the save in " + dir.string() +
         "; progress this session will not be saved");
     return false;
@@ -429,6 +527,7 @@ void SaveStore::openInMemory() {
   pending_.clear();
   file_.clear();
   commitFailureReported_ = false;
+  reconnectPending_ = false;
 }
 
 std::int32_t SaveStore::get(std::string_view key) const {
@@ -457,30 +556,143 @@ void SaveStore::set(std::string_view key, std::int32_t value) {
   }
 }
 
-void SaveStore::commitFrame() {
-  if (pending_.empty()) return;
-  if (!db_) {
-    pending_.clear();
+bool SaveStore::reconnect() {
+  if (!reconnectPending_) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextReconnect_) return false;
+  nextReconnect_ = now + kReconnectInterval;
+  Values found;
+  Failure failure;
+  std::unique_ptr<Db> db = Db::open(file_, found, failure, kFrameBusyTimeoutMs);
+  if (!db) {
+    if (failure.fileAtFault) {
+      reconnectPending_ = false;
+      replaceDamagedFile(failure.reason);
+    }
+    return false;
+  }
+  // Keys this session has not seen yet come from the file; the session's own values win.
+  for (auto& [key, value] : found) cache_.try_emplace(key, value);
+  db_ = std::move(db);
+  reconnectPending_ = false;
+  return true;
+}
+
+bool SaveStore::writePending(std::string& why, int& code) {
+  if (!db_->write(pending_, why, code)) return false;
+  pending_.clear();
+  if (commitFailureReported_) {
+    commitFailureReported_ = false;
+    say("save: " + file_.string() + " is being written again; the held-back progress is saved");
+  }
+  if (++commitsSinceCheckpoint_ >= kCommitsPerCheckpoint) checkpoint();
+  return true;
+}
+
+void SaveStore::replaceDamagedFile(const std::string& why) {
+  checkpointer_.reset();
+  if (db_) {
+    db_->leaveUntouched = true;
+    db_.reset();
+  }
+  fs::path movedTo;
+  std::string moveError;
+  if (!moveAside(file_, movedTo, moveError)) {
+    say("save: " + file_.string() + " is damaged (" + why + ") and could not be moved aside (" +
+        moveError + "); progress from now on will not be saved");
     return;
   }
-  try {
-    std::string why;
-    if (db_->write(pending_, why)) {
+  Values ignored;
+  Failure failure;
+  db_ = Db::open(file_, ignored, failure, kOpenBusyTimeoutMs);
+  std::string writeWhy;
+  int code = SQLITE_OK;
+  if (db_) {
+    // The whole cache, not just this frame: the fresh file must hold every value the player has.
+    pending_ = cache_;
+    if (db_->write(pending_, writeWhy, code)) {
       pending_.clear();
-      if (commitFailureReported_) {
-        commitFailureReported_ = false;
-        say("save: " + file_.string() + " is being written again; the held-back progress is saved");
-      }
+      commitFailureReported_ = false;
+      say("save: " + file_.string() + " turned out damaged (" + why + "); moved it to " +
+          movedTo.string() + " and wrote all " + std::to_string(cache_.size()) +
+          " values to a fresh file");
       return;
+    }
+  } else {
+    writeWhy = failure.reason;
+  }
+  commitFailureReported_ = true;
+  reconnectPending_ = !db_;
+  say("save: " + file_.string() + " turned out damaged (" + why + "); moved it to " +
+      movedTo.string() + " but could not write a fresh file yet (" + writeWhy +
+      "); keeping the progress and retrying");
+}
+
+void SaveStore::commitFrame() {
+  if (pending_.empty()) return;
+  try {
+    if (!db_) {
+      if (file_.empty()) {
+        pending_.clear();  // a store in memory: the cache is all there is
+        return;
+      }
+      if (!reconnect()) return;
+    }
+    std::string why;
+    int code = SQLITE_OK;
+    if (writePending(why, code)) return;
+    if (damaged(code)) {
+      replaceDamagedFile(why);
+      return;
+    }
+    if (needsNewConnection(code)) {
+      checkpointer_.reset();
+      db_.reset();
+      reconnectPending_ = true;
+      nextReconnect_ = std::chrono::steady_clock::now() + kReconnectInterval;
     }
     if (!commitFailureReported_) {
       commitFailureReported_ = true;
       say("save: could not write " + file_.string() + " (" + why + "); keeping " +
-          std::to_string(pending_.size()) + " unsaved change(s) and retrying every frame");
+          std::to_string(pending_.size()) + " unsaved change(s) and retrying");
     }
   } catch (...) {
     // Only message building can throw here; the queue is intact for the next frame.
   }
+}
+
+void SaveStore::checkpoint() {
+  if (!db_) return;
+  commitsSinceCheckpoint_ = 0;
+  try {
+    if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(file_);
+    checkpointer_->request();
+  } catch (...) {
+    // No thread to be had: the exit's checkpoint still folds the log in.
+  }
+}
+
+std::size_t SaveStore::close(std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (!db_) nextReconnect_ = {};  // at exit, no need to spare the frame rate
+    commitFrame();
+    if (pending_.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kExitRetryPause);
+  }
+  checkpointer_.reset();
+  if (db_ && pending_.empty()) db_->checkpointFully();
+  db_.reset();
+  const std::size_t unsaved = pending_.size();
+  if (unsaved) {
+    say("save: " + std::to_string(unsaved) + " changed value(s) could not be written to " +
+        file_.string() + " and are lost");
+  }
+  pending_.clear();
+  reconnectPending_ = false;
+  commitFailureReported_ = false;
+  file_.clear();
+  return unsaved;
 }
 
 fs::path defaultDataDir() {

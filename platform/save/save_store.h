@@ -3,9 +3,17 @@
 // Reads come from an in-memory cache and never touch the disk. Writes go to the cache at once
 // (visible to every later read) and are queued; commitFrame() writes the queued values of one
 // frame in a single transaction, so a purchase's price and its car land together or not at all.
-// A file that cannot be read is moved aside and the store starts empty; nothing here throws.
+//
+// Failures never lose what is on disk. Only a file that is not a database, fails the integrity
+// check or is not exactly this store's schema is moved aside (and a fresh one started). A file
+// that is busy, locked, read-only, on a full disk or behind an I/O error stays where it is: play
+// goes on from what could be read, one line says so, and writing is retried. A file that turns
+// out damaged mid-session is moved aside and the whole cache is written to a fresh one.
+// Checkpoints of the write-ahead log run on a background connection, never inside a frame's
+// commit. Nothing here throws.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -45,7 +53,17 @@ class SaveStore {
   // changed. A failed commit keeps the writes queued for the next frame and reports once.
   void commitFrame();
 
+  // Asks the background connection to fold the write-ahead log into the file (scene loads,
+  // pause). Returns at once; the frame never waits for the disk.
+  void checkpoint();
+
+  // Commits what is still queued, retrying for up to `patience` while the file is busy or the
+  // disk is full, then checkpoints and closes the file. Returns how many values could not be
+  // written (0: everything is on disk) and reports them in one line. The store is then in memory.
+  std::size_t close(std::chrono::milliseconds patience = std::chrono::seconds(1));
+
   bool hasPendingWrites() const { return !pending_.empty(); }
+  std::size_t pendingWrites() const { return pending_.size(); }
   const std::filesystem::path& file() const { return file_; }
 
  private:
@@ -59,15 +77,28 @@ class SaveStore {
   };
   using Values = std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>>;
 
+  class Checkpointer;
+
   void say(const std::string& message) const;
   void closeDb();
+  // Tries to get a connection again after the file could not be used for a passing reason.
+  bool reconnect();
+  // The file failed a write as damaged: move it aside and write the whole cache to a new one.
+  void replaceDamagedFile(const std::string& why);
+  bool writePending(std::string& why, int& code);
 
   Values cache_;
   Values pending_;
   std::unique_ptr<Db> db_;
+  std::unique_ptr<Checkpointer> checkpointer_;
   std::filesystem::path file_;
   Reporter report_;
   bool commitFailureReported_ = false;
+  // The file is healthy as far as we know but has no connection yet (busy, read-only, I/O
+  // error at open); commits try to connect again, at most once per retry interval.
+  bool reconnectPending_ = false;
+  std::chrono::steady_clock::time_point nextReconnect_{};
+  std::size_t commitsSinceCheckpoint_ = 0;
 };
 
 // $XDG_DATA_HOME/stuntdrive, else $HOME/.local/share/stuntdrive, else ./stuntdrive-data.

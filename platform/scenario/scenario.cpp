@@ -10,7 +10,14 @@
 
 namespace platform {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// Far beyond any scenario's needs, and small enough that counting frames cannot overflow or
+// run for days: 10^7 frames is under three hours of game time at 1000 frames per second.
+constexpr double kMaxFrames = 1e7;
+constexpr double kMaxWaitSeconds = 1e6;
 
 std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
@@ -73,6 +80,17 @@ const CommandDef* CommandTable::match(const std::vector<std::string>& words,
 bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error) {
   file_ = file.string();
   lines_.clear();
+  // A device or a huge file would be read without end; no scenario comes near this size.
+  constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+  std::error_code ec;
+  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+    error = file_ + ": is not a regular file";
+    return false;
+  }
+  if (const auto size = fs::file_size(file, ec); !ec && size > kMaxFileBytes) {
+    error = file_ + ": is larger than 16 MB";
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     error = file_ + ": cannot be read";
@@ -112,13 +130,31 @@ bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error)
               " arguments, found " + std::to_string(n);
       return false;
     }
+    if (def->key == "wait" || def->key == "frames") {
+      const bool wait = def->key == "wait";
+      const std::string& w = l.args.words[0];
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (end != w.c_str() + w.size() || !(v >= 0) || !std::isfinite(v) ||
+          (!wait && v != std::floor(v))) {
+        error = where + "\"" + def->key + "\" needs a " +
+                (wait ? "number of seconds" : "whole number of frames") + ", found \"" + w + "\"";
+        return false;
+      }
+      if (v > (wait ? kMaxWaitSeconds : kMaxFrames)) {
+        error = where + "\"" + def->key + "\" takes at most " +
+                (wait ? "1000000 seconds" : "10000000 frames") + ", found \"" + w + "\"";
+        return false;
+      }
+      l.amount = v;
+    }
     lines_.push_back(std::move(l));
   }
   return true;
 }
 
 int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>& startScene,
-                        std::size_t maxFrames) {
+                        std::optional<std::uint64_t> maxFrames) {
   ScenarioState state;
   state.screenshot = screenshot;
   if (!screenshot)
@@ -128,7 +164,7 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
                      l.number);
         return 2;
       }
-  std::size_t framesRun = 0;
+  std::uint64_t framesRun = 0;
   auto ensureScene = [&]() -> bool {
     if (state.sceneStarted) return true;
     state.sceneStarted = true;
@@ -141,23 +177,20 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
     const std::string& key = l.def->key;
     const bool advances = key == "wait" || key == "frames";
     if (advances && !ensureScene()) return 2;
-    std::uint64_t frames = 0;
     if (advances) {
-      const std::string& w = l.args.words[0];
-      char* end = nullptr;
-      const double v = std::strtod(w.c_str(), &end);
-      if (end != w.c_str() + w.size() || v < 0 || !std::isfinite(v) ||
-          (key == "frames" && v != std::floor(v))) {
-        std::fprintf(stderr, "%s:%d: \"%s\" needs a %s, found \"%s\"\n", file_.c_str(), l.number,
-                     key.c_str(), key == "wait" ? "number of seconds" : "whole number of frames",
-                     w.c_str());
-        return 2;
-      }
-      frames = key == "wait" ? static_cast<std::uint64_t>(std::llround(v * host.options().fps))
-                             : static_cast<std::uint64_t>(v);
+      // Both are bounded when the file is read, so the count fits and the loop ends.
+      const std::uint64_t frames =
+          key == "wait" ? static_cast<std::uint64_t>(std::llround(l.amount * host.options().fps))
+                        : static_cast<std::uint64_t>(l.amount);
       for (std::uint64_t i = 0; i < frames; ++i) {
         if (host.app().quitRequested()) return 0;
-        if (maxFrames && framesRun >= maxFrames) return 0;
+        if (maxFrames && framesRun >= *maxFrames) return 0;
+        if (!state.tickKeys.empty()) {
+          // Counted in unsigned so the largest value wraps instead of overflowing.
+          const auto next = static_cast<std::int32_t>(
+              static_cast<std::uint32_t>(host.save().get(state.tickKeys.front())) + 1u);
+          for (const std::string& k : state.tickKeys) host.save().set(k, next);
+        }
         host.step();
         ++framesRun;
         if (afterFrame && !afterFrame()) return 0;

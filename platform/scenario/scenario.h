@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,9 @@ struct ScenarioState {
   bool sceneStarted = false;
   // Window runs: saves the current frame as a PNG (false with the reason). Empty headless.
   std::function<bool(const std::filesystem::path&, std::string&)> screenshot;
+  // `tick key`: before every later frame each of these keys is set to one more than the first
+  // one's value, so they land in one commit per frame.
+  std::vector<std::string> tickKeys;
 };
 
 using CommandHandler = std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;
@@ -70,9 +75,10 @@ class ScenarioRunner {
   bool load(const std::filesystem::path& file, std::string& error);
 
   // Runs the loaded scenario. `startScene` loads the first scene (false: message, exit 2) and is
-  // called before the first wait or frames. `maxFrames` (0: none) ends the run early.
+  // called before the first wait or frames. `maxFrames` (none: no limit) ends the run early,
+  // with exit 0; a limit of 0 runs no frame at all.
   int run(GameHost& host, const std::function<bool(std::string&)>& startScene,
-          std::size_t maxFrames = 0);
+          std::optional<std::uint64_t> maxFrames = std::nullopt);
 
   // Window runs (--window): called after every frame the scenario runs (draw, present; false
   // once the window is closed), and what `screenshot FILE` saves the frame with. Without the
@@ -85,6 +91,7 @@ class ScenarioRunner {
     int number = 0;
     const CommandDef* def = nullptr;
     CommandArgs args;
+    double amount = 0;  // `wait` seconds or `frames` count, checked when the file is read
   };
   std::string file_;
   std::vector<Line> lines_;

@@ -18,6 +18,12 @@ namespace {
 
 using R = CommandResult;
 
+// A rising counter written every frame, for soak and crash tests of the save.
+R tickKey(GameHost&, ScenarioState& state, const CommandArgs& a) {
+  state.tickKeys = a.words;
+  return R::ok();
+}
+
 R setKey(GameHost& h, ScenarioState&, const CommandArgs& a) {
   std::int64_t v;
   if (!parseInteger(a.words[1], v) || v < INT32_MIN || v > INT32_MAX)
@@ -259,6 +265,7 @@ void addCoreCommands(CommandTable& t) {
   t.add({"wait", 1, 1, nullptr});
   t.add({"frames", 1, 1, nullptr});
   t.add({"set key", 2, 2, setKey});
+  t.add({"tick key", 1, free, tickKey});
   t.add({"set static", 3, 3, setStatic});
   t.add({"call", 3, free, call});
   t.add({"key", 2, 2, key});

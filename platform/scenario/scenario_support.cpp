@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/checked_number.h"
 #include "platform/host/game_host.h"
 
 namespace platform {
@@ -31,8 +32,7 @@ bool parseVec3(const std::vector<std::string>& w, std::size_t from, glm::vec3& o
   if (w.size() < from + 3) return false;
   for (int i = 0; i < 3; ++i) {
     double v;
-    if (!parseNumber(w[from + static_cast<std::size_t>(i)], v)) return false;
-    out[i] = static_cast<float>(v);
+    if (!parseNumber(w[from + static_cast<std::size_t>(i)], v) || !toFloat(v, out[i])) return false;
   }
   return true;
 }

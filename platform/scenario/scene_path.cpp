@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/engine/checked_number.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 
@@ -19,13 +20,6 @@ std::vector<std::string> split(std::string_view s, char sep) {
       start = i + 1;
     }
   return out;
-}
-
-bool index(std::string_view digits, std::size_t& n) {
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-    return false;
-  n = std::stoul(std::string(digits));
-  return true;
 }
 
 SceneObject* taggedBelow(const SceneObject& o, std::string_view tag) {
@@ -52,7 +46,7 @@ bool followField(PathTarget& t, std::string_view fieldRef, std::string& why) {
   bool indexed = false;
   if (auto open = name.find('['); open != std::string::npos) {
     if (name.back() != ']' ||
-        !index(std::string_view(name).substr(open + 1, name.size() - open - 2), n)) {
+        !parseIndex(std::string_view(name).substr(open + 1, name.size() - open - 2), n)) {
       why = "bad field index in \":" + name + "\"";
       return false;
     }
@@ -136,7 +130,7 @@ bool resolvePath(World& world, std::string_view path, PathTarget& out, std::stri
         return false;
       }
       t = {hit, nullptr};
-    } else if (!nav.empty() && nav[0] == '#' && index(std::string_view(nav).substr(1), n)) {
+    } else if (!nav.empty() && nav[0] == '#' && parseIndex(std::string_view(nav).substr(1), n)) {
       SceneObject* hit = t.object ? t.object->child(n)
                                   : (n < world.roots().size() ? world.roots()[n].get() : nullptr);
       if (!hit) {

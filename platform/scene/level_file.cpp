@@ -271,7 +271,7 @@ class Expander {
       double d;
       std::size_t index;
       const Kind* kind;
-      json spec;
+      json entry;
     };
     std::vector<Entry> entries;
     const json none = json::array();
@@ -302,8 +302,8 @@ class Expander {
       const std::string where = "zone " + std::to_string(e.index + 1) + " (" + e.kind->tag + ")";
       const Frame fr = at(e.d);
       glm::vec3 size(e.kind->w > 0 ? e.kind->w : 2 * fr.hw + 1.0f, e.kind->h, e.kind->d);
-      if (e.spec.contains("size")) {
-        const json& s = e.spec["size"];
+      if (e.entry.contains("size")) {
+        const json& s = e.entry["size"];
         if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() ||
             !s[2].is_number() || s[0].get<float>() <= 0 || s[1].get<float>() <= 0 ||
             s[2].get<float>() <= 0)
@@ -314,8 +314,8 @@ class Expander {
       const std::string name =
           std::string(e.kind->name) +
           (n > 1 || std::string(e.kind->tag) == "Diamonds" ? std::to_string(n) : "");
-      json o = zone(name, e.kind->tag, e.d, number(e.spec, "side", 0.0f, where),
-                    number(e.spec, "height", e.kind->height, where), size, e.kind->colour);
+      json o = zone(name, e.kind->tag, e.d, number(e.entry, "side", 0.0f, where),
+                    number(e.entry, "height", e.kind->height, where), size, e.kind->colour);
       if (!o.contains("children")) o["children"] = json::array();
       if (std::string(e.kind->tag) ==
           "SavePoint")  // the marker is the first child (shown once passed)
@@ -733,8 +733,12 @@ bool expandLevelFile(const std::filesystem::path& file, json& out, std::string& 
     error = std::string("not valid JSON (") + e.what() + ")";
     return false;
   }
+  return expandLevel(doc, file.filename().string(), out, error);
+}
+
+bool expandLevel(const json& doc, const std::string& source, json& out, std::string& error) {
   try {
-    Expander x(doc, file.filename().string());
+    Expander x(doc, source);
     out = x.run();
     return true;
   } catch (const Failure& f) {

@@ -27,6 +27,9 @@ namespace platform {
 // The level root as a scene-file object, or false with `error` naming the level and the piece,
 // zone or prop at fault (the caller adds the file and the object path).
 bool expandLevelFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+// The same for a level file already read (`source` names it in messages).
+bool expandLevel(const nlohmann::json& doc, const std::string& source, nlohmann::json& out,
+                 std::string& error);
 
 // Metres along the road where the car starts (the start areas stand there).
 inline constexpr double kStartDistance = 10.0;

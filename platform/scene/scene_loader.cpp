@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/checked_number.h"
 #include "platform/engine/reflection.h"
 #include "platform/scene/level_file.h"
 
@@ -20,13 +21,65 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects inside objects (children, and the objects of prefabs they use). Checked before each
+// step down, so a hostile file ends in a message rather than a stack overflow.
+constexpr int kMaxObjectDepth = 256;
+// Brackets inside brackets in one file: an object level costs two (the object and its
+// "children" list), and the rest is room for the lists inside component fields.
+constexpr int kMaxJsonDepth = 4 * kMaxObjectDepth;
+// No scene of ours comes near this; a bigger file is a mistake, and reading it whole would be
+// a way to exhaust memory.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 std::string shown(const json& v) {
   std::string s = v.dump();
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 
+// The deepest bracket nesting in JSON text, strings skipped; stops counting past `limit`. The
+// parser and the copies and dumps of a parsed value recurse once per level, so the depth is
+// checked on the text before any of them runs.
+bool nestsDeeperThan(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 bool readJson(const fs::path& file, json& out, std::string& why) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec || !fs::exists(status)) {
+    why = "cannot be read";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    why = "is not a regular file";
+    return false;
+  }
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) {
+    why = "cannot be read";
+    return false;
+  }
+  if (size > kMaxFileBytes) {
+    why = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     why = "cannot be read";
@@ -35,6 +88,10 @@ bool readJson(const fs::path& file, json& out, std::string& why) {
   std::stringstream buf;
   buf << in.rdbuf();
   const std::string text = buf.str();
+  if (nestsDeeperThan(text, kMaxJsonDepth)) {
+    why = "nests lists and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
+    return false;
+  }
   try {
     out = json::parse(text);
   } catch (const json::parse_error& e) {
@@ -45,15 +102,37 @@ bool readJson(const fs::path& file, json& out, std::string& why) {
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     why = "line " + std::to_string(line) + ": not valid JSON (" + what + ")";
     return false;
+  } catch (const json::exception& e) {
+    // A number beyond double range, or text that is not UTF-8.
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    why = "not usable JSON (" + what + ")";
+    return false;
   }
+  return true;
+}
+
+// A JSON number as a float; false for one beyond the float range.
+bool number(const json& v, float& out) { return v.is_number() && toFloat(v.get<double>(), out); }
+
+// A JSON whole number as an int32; false beyond its range. Unsigned ones are compared as such:
+// read as int64 the largest would wrap to small negatives.
+bool int32Of(const json& v, std::int32_t& out) {
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) return false;
+  } else if (!v.is_number_integer()) {
+    return false;
+  }
+  const auto i = v.get<std::int64_t>();
+  if (i < INT32_MIN || i > INT32_MAX) return false;
+  out = static_cast<std::int32_t>(i);
   return true;
 }
 
 bool numbers(const json& v, float* out, std::size_t n) {
   if (!v.is_array() || v.size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    if (!number(v[i], out[i])) return false;
   }
   return true;
 }
@@ -79,17 +158,10 @@ bool applyValue(Component& c, const FieldInfo& f, const json& v) {
       if (!v.is_boolean()) return false;
       *static_cast<bool*>(f.address(c)) = v.get<bool>();
       return true;
-    case FieldKind::Int: {
-      if (!v.is_number_integer()) return false;
-      const auto i = v.get<std::int64_t>();
-      if (i < INT32_MIN || i > INT32_MAX) return false;
-      *static_cast<std::int32_t*>(f.address(c)) = static_cast<std::int32_t>(i);
-      return true;
-    }
+    case FieldKind::Int:
+      return int32Of(v, *static_cast<std::int32_t*>(f.address(c)));
     case FieldKind::Float:
-      if (!v.is_number()) return false;
-      *static_cast<float*>(f.address(c)) = v.get<float>();
-      return true;
+      return number(v, *static_cast<float*>(f.address(c)));
     case FieldKind::Double:
       if (!v.is_number()) return false;
       *static_cast<double*>(f.address(c)) = v.get<double>();
@@ -117,15 +189,15 @@ bool applyValue(Component& c, const FieldInfo& f, const json& v) {
           if (n == v.get<std::string>()) return f.setEnum(c, val), true;
         return false;
       }
-      if (!v.is_number_integer()) return false;
-      f.setEnum(c, v.get<int>());
-      return true;
+      if (std::int32_t i; int32Of(v, i)) return f.setEnum(c, i), true;
+      return false;
     case FieldKind::FloatList: {
       if (!v.is_array()) return false;
       std::vector<float> out;
       for (const auto& e : v) {
-        if (!e.is_number()) return false;
-        out.push_back(e.get<float>());
+        float x;
+        if (!number(e, x)) return false;
+        out.push_back(x);
       }
       *static_cast<std::vector<float>*>(f.address(c)) = std::move(out);
       return true;
@@ -134,8 +206,9 @@ bool applyValue(Component& c, const FieldInfo& f, const json& v) {
       if (!v.is_array()) return false;
       std::vector<std::int32_t> out;
       for (const auto& e : v) {
-        if (!e.is_number_integer()) return false;
-        out.push_back(e.get<std::int32_t>());
+        std::int32_t i;
+        if (!int32Of(e, i)) return false;
+        out.push_back(i);
       }
       *static_cast<std::vector<std::int32_t>*>(f.address(c)) = std::move(out);
       return true;
@@ -164,11 +237,15 @@ std::string expectedText(const FieldInfo& f) {
 
 class Builder {
  public:
-  Builder(World& world, const fs::path& dir, std::vector<std::string>& errors)
-      : world_(world), dir_(dir), errors_(errors) {}
+  // Prefabs are looked up in `dir` and must lie inside one of `roots`.
+  Builder(World& world, const fs::path& dir, std::vector<fs::path> roots,
+          std::vector<std::string>& errors)
+      : world_(world), dir_(dir), roots_(std::move(roots)), errors_(errors) {}
 
+  // `depth` counts prefab uses inside prefab files, `level` objects inside objects.
   std::unique_ptr<SceneObject> object(const json& entry, const std::string& file,
-                                      const std::string& parent, int depth, bool isRoot) {
+                                      const std::string& parent, int depth, bool isRoot,
+                                      int level = 0) {
     std::string where = file;
     json expanded;
     const json* jp = &entry;
@@ -245,9 +322,13 @@ class Builder {
     if (j.contains("children")) {
       if (!j["children"].is_array()) {
         error(where, path, "\"children\" must be a list");
+      } else if (!j["children"].empty() && level + 1 >= kMaxObjectDepth) {
+        error(where, path,
+              "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
       } else {
         for (const auto& ch : j["children"])
-          if (auto child = object(ch, file, path, jp == &expanded ? depth + 1 : depth, false))
+          if (auto child =
+                  object(ch, file, path, jp == &expanded ? depth + 1 : depth, false, level + 1))
             o->addChild(std::move(child));
       }
     }
@@ -346,10 +427,19 @@ class Builder {
       if (isReference(f->kind)) {
         refs_.push_back({&o, c.get(), f, *it, file, path, type});
       } else if (!applyValue(*c, *f, *it)) {
+        const bool range =
+            it->is_number() &&
+            (f->kind == FieldKind::Float || (f->kind == FieldKind::Int && it->is_number_integer()));
         error(file, path,
-              type + "." + key + ": expected " + expectedText(*f) + ", found " + shown(*it));
+              type + "." + key + ": " +
+                  (range ? shown(*it) + " is out of range"
+                         : "expected " + expectedText(*f) + ", found " + shown(*it)));
       }
     }
+    for (const FieldInfo& f : info->fields)
+      if (f.check)
+        if (const std::string why = f.check(*c); !why.empty())
+          error(file, path, type + "." + f.name + ": " + why);
     o.addComponent(std::move(c));
     fileOf_[&o] = file;
   }
@@ -418,9 +508,14 @@ class Builder {
       error(file, where, "prefab \"" + name + "\" nests too deep (a prefab that uses itself?)");
       return false;
     }
-    json base;
+    fs::path found;
     std::string why;
-    if (!readJson(dir_ / name, base, why)) {
+    if (!inside(name, found, why)) {
+      error(file, where, "prefab \"" + name + "\" " + why);
+      return false;
+    }
+    json base;
+    if (!readJson(found, base, why)) {
       error(file, where, "prefab \"" + name + "\" " + why);
       return false;
     }
@@ -437,6 +532,31 @@ class Builder {
     return true;
   }
 
+  // A prefab name relative to the scene's folder that stays inside the game's scenes or the
+  // scene's own folder once links and ".." are resolved: a scene file must not read arbitrary
+  // files of the machine (a device that never ends, a system file echoed in an error).
+  bool inside(const std::string& name, fs::path& found, std::string& why) const {
+    const fs::path relative(name);
+    if (name.empty() || relative.is_absolute() || relative.has_root_name()) {
+      why = "must be a path relative to the scene's folder";
+      return false;
+    }
+    std::error_code ec;
+    found = fs::weakly_canonical(dir_ / relative, ec);
+    if (ec) {
+      why = "cannot be read";
+      return false;
+    }
+    for (const fs::path& root : roots_) {
+      const fs::path base = fs::weakly_canonical(root, ec);
+      if (ec) continue;
+      const fs::path rel = found.lexically_relative(base);
+      if (!rel.empty() && *rel.begin() != "..") return true;
+    }
+    why = "lies outside the game's scene and level folders";
+    return false;
+  }
+
   // A level file's objects (see level_file.h), with the use's keys laid over them.
   bool expandLevel(json& use, const std::string& file, const std::string& parent) {
     const std::string where =
@@ -446,9 +566,16 @@ class Builder {
       return false;
     }
     const std::string name = use["level"].get<std::string>();
-    json base;
+    // Level files are held to the same folders and sizes as prefabs.
+    fs::path found;
     std::string why;
-    if (!expandLevelFile(dir_ / name, base, why)) {
+    json doc;
+    if (!inside(name, found, why) || !readJson(found, doc, why)) {
+      error(file, where, "level file " + name + " " + why);
+      return false;
+    }
+    json base;
+    if (!platform::expandLevel(doc, found.filename().string(), base, why)) {
       error(file, where, "level file " + name + ": " + why);
       return false;
     }
@@ -462,9 +589,8 @@ class Builder {
 
   static SceneObject* step(SceneObject* at, const std::string& seg) {
     if (seg.size() > 1 && seg[0] == '#') {
-      const std::string digits = seg.substr(1);
-      if (digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-      return at->child(std::stoul(digits));
+      std::size_t n;
+      return parseIndex(std::string_view(seg).substr(1), n) ? at->child(n) : nullptr;
     }
     return at->findChild(seg);
   }
@@ -482,10 +608,9 @@ class Builder {
     } else {
       const std::string& first = segs[0];
       if (first.size() > 1 && first[0] == '#') {
-        const std::string digits = first.substr(1);
-        if (digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-        const std::size_t n = std::stoul(digits);
-        at = n < roots.size() ? roots[n].get() : nullptr;
+        std::size_t n;
+        at = parseIndex(std::string_view(first).substr(1), n) && n < roots.size() ? roots[n].get()
+                                                                                  : nullptr;
       } else {
         for (const auto& r : roots)
           if (r->name() == first) {
@@ -504,6 +629,7 @@ class Builder {
 
   World& world_;
   const fs::path& dir_;
+  std::vector<fs::path> roots_;
   std::vector<std::string>& errors_;
   std::vector<PendingRef> refs_;
   std::vector<SceneObject*> built_;
@@ -547,7 +673,8 @@ bool SceneLibrary::buildFile(World& world, const fs::path& file, SceneBuild& out
   }
   // Prefabs are looked up beside the scene that uses them.
   const fs::path dir = file.has_parent_path() ? file.parent_path() : dir_;
-  Builder b(world, dir, errors);
+  // Level files sit in the assets' levels folder beside the scenes.
+  Builder b(world, dir, {dir_, dir_.parent_path() / "levels", dir}, errors);
   SceneBuild build;
   for (const auto& oj : doc["objects"])
     if (auto o = b.object(oj, label, "", 0, true)) build.roots.push_back(std::move(o));

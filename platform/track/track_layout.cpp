@@ -15,7 +15,7 @@ constexpr float kStep = 1.0f;            // metres between sections
 constexpr float kTopSpeed = 95.0f;       // km/h a car holds without nitro, with a little margin
 constexpr float kBrake = 4.0f;           // m/s² the autopilot's targets allow for slowing down
 constexpr float kApproach = 60.0f;       // metres before a jump or loop that must be at its speed
-constexpr float kLandingSteady = 20.0f;  // the landing's straight slope, before its run-out
+constexpr float kLandingSteady = 26.0f;  // the landing's straight slope, before its run-out
 constexpr float kTakeOff = 1.0f;         // share of a kicker's angle a car really leaves at
 constexpr double kLoopEase = 8.0;        // metres over which a loop's curvature builds up
 constexpr double kLoopPace = 1.6;        // a loop's speed: v^2 = kLoopPace g radius

@@ -141,6 +141,16 @@ int CarController::wheelsOnGround() const {
   return n;
 }
 
+float CarController::tyreSlip() const {
+  if (!hasVehicle()) return 0.0f;
+  float slip = 0.0f;
+  for (int i = 0; i < vehicle_->vehicle->getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle_->vehicle->getWheelInfo(i);
+    if (w.m_raycastInfo.m_isInContact) slip = std::max(slip, 1.0f - w.m_skidInfo);
+  }
+  return slip;
+}
+
 void CarController::dropVehicle() { vehicle_.reset(); }
 
 bool CarController::ensureVehicle() {

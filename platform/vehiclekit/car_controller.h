@@ -73,6 +73,9 @@ class CarController : public Component {
   float throttleInput() const { return drive_; }
   float brakeAmount() const { return brake_; }
   float steerInput() const { return steer_; }
+  bool handbrakeHeld() const { return handbrake_; }
+  // How hard the wheels on the ground slide, 0 gripping .. 1 sliding, as the last step found.
+  float tyreSlip() const;
   // Speed along the car's own forward axis, km/h (negative when rolling backwards).
   float forwardSpeed() const;
   int wheelsOnGround() const;

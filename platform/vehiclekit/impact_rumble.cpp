@@ -1,4 +1,4 @@
-// Touchdown is the first step with a wheel on the ground after one with none.
+// The pad's rumble for crashes, fires and hard landings.
 #include "platform/vehiclekit/impact_rumble.h"
 
 #include <algorithm>
@@ -25,16 +25,9 @@ void ImpactRumble::onFixedStep() {
   const CarController* car = object().getComponent<CarController>();
   Rigidbody* body = car ? car->rigidbody() : nullptr;
   if (!body || !car->hasVehicle()) return;
-  const bool onGround = car->wheelsOnGround() > 0;
-  if (!onGround) {
-    airborne_ = true;
-    fallSpeed_ = std::max(fallSpeed_, -body->velocity().y);
-    return;
-  }
-  if (airborne_ && fallSpeed_ >= hardLanding)
-    shake(std::min(1.0f, fallSpeed_ / (2.0f * hardLanding)), 0.3f, 0.25);
-  airborne_ = false;
-  fallSpeed_ = 0.0f;
+  const float fall = landing_.touchdown(car->wheelsOnGround() > 0, body->velocity().y);
+  if (fall > 0.0f && fall >= hardLanding)
+    shake(std::min(1.0f, fall / (2.0f * hardLanding)), 0.3f, 0.25);
 }
 
 STUNTDRIVE_REFLECT(ImpactRumble) {

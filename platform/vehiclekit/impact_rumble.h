@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/vehiclekit/landing_watch.h"
 
 namespace platform {
 
@@ -21,8 +22,7 @@ class ImpactRumble : public Component {
 
  private:
   void shake(float low, float high, double seconds);
-  bool airborne_ = false;
-  float fallSpeed_ = 0.0f;  // fastest downward speed since the wheels left the ground
+  LandingWatch landing_;
 };
 
 }  // namespace platform

@@ -4,10 +4,12 @@
 #include <set>
 #include <string>
 
+#include "platform/audio/offline_audio.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 #include "tests/frontend/menu_fixture.h"
+#include "tests/support/signal.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ TEST_F(MenuSceneFile, PanelsAreTheMenuObjectsTenChildren) {
   platform::SceneObject& m = w.at("Menu");
   ASSERT_EQ(m.childCount(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(m.child(i)->activeSelf(), i <= 1) << m.child(i)->name();
+}
+
+// The menu's music follows the sound button: the "soundon" face silences the game.
+TEST_F(MenuSceneFile, TheMusicPlaysUntilTheSoundIsSwitchedOff) {
+  using namespace signal_check;
+  platform::OfflineAudio ears(w.world());
+  w.seconds(2);
+  EXPECT_GT(rms(slice(ears.samples(), 0.5, 2.0)), 0.01f);
+  say("soundon");
+  w.seconds(1);
+  EXPECT_EQ(peak(slice(ears.samples(), 2.5, 3.0)), 0.0f);
+  say("soundoff");
+  w.seconds(1);
+  EXPECT_GT(rms(slice(ears.samples(), 3.5, 4.0)), 0.01f);
 }
 
 // Missions open over the main panel, then the back key opens the quit panel with the missions

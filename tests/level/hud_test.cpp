@@ -152,8 +152,7 @@ TEST_F(Hud, LosingFocusOnTheFailPanelOpensNoPausePanel) {
 }
 
 TEST_F(Hud, ACrashZoneAndFireShakeThePad) {
-  startLevel(4);  // a level with a fire hazard
-  w.frames(2);
+  startLevel(4);  // a level with burning barrels by the road
   ASSERT_TRUE(rec.rumbles().empty());
   enter("GameOver");
   w.frames(1);

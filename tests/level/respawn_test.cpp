@@ -82,6 +82,36 @@ TEST_P(LostLifeTable, PutsBackOrReloads) {
   }
 }
 
+// A crash zone right at the save point: the lost life puts the car back inside the zone it just
+// crashed into. The half-second hold and the release switch the car between frozen and free;
+// the car never left the zone, so the release is not a second crash.
+TEST_F(Respawn, AReleaseInsideTheCrashZoneTheCarNeverLeftCostsNothing) {
+  setKey(keys::coins, 50);
+  startLevel(5);
+  platform::SceneObject& savePoint = zone("SavePoint");
+  const glm::vec3 savePose = savePoint.transform().position();
+  enter("SavePoint");
+  ASSERT_TRUE(CheckpointController::isCheckpoint);
+  platform::SceneObject& crash = zone("GameOver");
+  crash.transform().setPosition(savePose);
+  w.frames(1);
+  enter("GameOver");
+  ASSERT_EQ(key(keys::autoStart), 1);
+  ASSERT_EQ(key(keys::coins), 30);
+  ASSERT_LT(dist(pos(), savePose), 0.05f);
+  ASSERT_TRUE(car().getComponent<platform::Rigidbody>()->isKinematic);
+  w.seconds(1.5);
+  EXPECT_FALSE(car().getComponent<platform::Rigidbody>()->isKinematic) << "never released";
+  EXPECT_EQ(key(keys::autoStart), 1) << "the release counted as a second crash";
+  EXPECT_EQ(key(keys::coins), 30);
+  EXPECT_TRUE(shown("GamePlayButtons/Hearts/LifeHeart2"));
+  // Leaving the zone and coming back is a crash again, as it should be.
+  car().transform().setPosition(savePose + glm::vec3(0.0f, 200.0f, 0.0f));
+  w.frames(3);
+  enter("GameOver");
+  EXPECT_EQ(key(keys::autoStart), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Coins, LostLifeTable,
     ::testing::Values(LostLife{50, true, false, 30}, LostLife{20, true, false, 0},

@@ -190,6 +190,20 @@ TEST_P(BadSceneFile, NamesFileObjectAndField) {
   EXPECT_TRUE(build.roots.empty());
 }
 
+// Objects inside objects, deeper than the loader follows.
+std::string nestedChildren(int levels) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += R"({"name": "N", "children": [)";
+    close += "]}";
+  }
+  return R"({"objects": [)" + open + R"({"name": "Leaf"})" + close + "]}";
+}
+const std::string kDeepChildren = nestedChildren(300);
+const std::string kDeepLists =
+    R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "targets": )" +
+    std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+
 const char* kSplashWithout = R"({"objects": [{"name": "S", "components": [
   {"type": "LoadingSplash1", "speed": 20, "textloading": "S", "loadingbar": "S"}]}]})";
 
@@ -233,12 +247,88 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"name": "A", "children": [{"name": "B", "keepForRun": true}]}]})",
                 "x.json: A/B: only a root object can be kept for the run"},
         BadFile{"missing prefab", R"({"objects": [{"prefab": "nope.json", "name": "A"}]})",
-                "x.json: (root): prefab \"nope.json\" cannot be read"}),
+                "x.json: (root): prefab \"nope.json\" cannot be read"},
+        BadFile{
+            "index beyond any number",
+            R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "targets": ["#99999999999999999999999", "A/#99999999999999999999999"]}]}]})",
+            "x.json: A: Pointer.targets: no object at \"#99999999999999999999999\""},
+        BadFile{
+            "number beyond double",
+            R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "amount": 1e400}]}]})",
+            "x.json: not usable JSON (number overflow"},
+        BadFile{
+            "number beyond float",
+            R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "amount": -1e300}]}]})",
+            "x.json: A: Pointer.amount: -1e+300 is out of range"},
+        BadFile{"position beyond float",
+                R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                "x.json: A: \"position\" must be [x, y, z]"},
+        BadFile{
+            "integer beyond 64 bits signed",
+            R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 18446744073709551615}]}]})",
+            "x.json: A: Text.fontSize: 18446744073709551615 is out of range"},
+        BadFile{"children too deep", kDeepChildren.c_str(),
+                "objects nest more than 256 levels deep"},
+        BadFile{"lists too deep", kDeepLists.c_str(), "x.json: nests lists and objects more than"},
+        BadFile{"prefab at an absolute path",
+                R"({"objects": [{"prefab": "/etc/passwd", "name": "A"}]})",
+                "x.json: (root): prefab \"/etc/passwd\" must be a path relative to the scene's "
+                "folder"},
+        BadFile{"prefab device", R"({"objects": [{"prefab": "/dev/zero", "name": "A"}]})",
+                "prefab \"/dev/zero\" must be a path relative"},
+        BadFile{"prefab outside the folder",
+                R"({"objects": [{"prefab": "../../../../../../../../etc/passwd", "name": "A"}]})",
+                "lies outside the game's scene and level folders"},
+        BadFile{"level file outside the folders",
+                R"({"objects": [{"level": "../../../../../../../../etc/passwd", "name": "L"}]})",
+                "x.json: L: level file ../../../../../../../../etc/passwd lies outside"},
+        BadFile{"level file at a device", R"({"objects": [{"level": "/dev/zero", "name": "L"}]})",
+                "x.json: L: level file /dev/zero must be a path relative"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// Files that a prefab name can reach inside the folder but that are not scene data: a link out
+// of it, a device behind a link, a folder, a file too big to be one of ours.
+TEST(SceneFile, PrefabsAreOnlySmallRegularFilesInsideTheSceneFolders) {
+  TempDir dir;
+  TempDir elsewhere;
+  namespace fs = std::filesystem;
+  write(elsewhere.path() / "secret.json", R"({"name": "Secret"})");
+  fs::create_symlink(elsewhere.path() / "secret.json", dir.path() / "linked.json");
+  fs::create_symlink("/dev/zero", dir.path() / "zero.json");
+  fs::create_directory(dir.path() / "folder.json");
+  write(dir.path() / "huge.json", R"({"name": "Huge"})");
+  fs::resize_file(dir.path() / "huge.json", (16u << 20) + 1);
+  write(dir.path() / "sub" / "ok.json", R"({"name": "Fine"})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"linked.json", "prefab \"linked.json\" lies outside the game's scene and level folders"},
+      {"zero.json", "prefab \"zero.json\" lies outside the game's scene and level folders"},
+      {"folder.json", "prefab \"folder.json\" is not a regular file"},
+      {"huge.json", "prefab \"huge.json\" is larger than 16 MB"},
+  };
+  for (const auto& [prefab, message] : cases) {
+    write(dir.path() / "x.json",
+          std::string(R"({"objects": [{"prefab": ")") + prefab + R"(", "name": "A"}]})");
+    World world;
+    SceneLibrary lib(dir.path());
+    platform::SceneBuild build;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(lib.buildFile(world, dir.path() / "x.json", build, errors)) << prefab;
+    ASSERT_EQ(errors.size(), 1u) << prefab;
+    EXPECT_NE(errors[0].find(message), std::string::npos) << errors[0];
+  }
+  // The same folders still serve a prefab in a subfolder, reached through "..".
+  write(dir.path() / "sub" / "x.json", R"({"objects": [{"prefab": "../sub/ok.json"}]})");
+  World world;
+  SceneLibrary lib(dir.path());
+  platform::SceneBuild build;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(lib.buildFile(world, dir.path() / "sub" / "x.json", build, errors))
+      << (errors.empty() ? "" : errors[0]);
+}
 
 }  // namespace

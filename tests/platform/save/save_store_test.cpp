@@ -7,14 +7,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -25,6 +29,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -395,26 +400,58 @@ void makeRealSave(const fs::path& file, int keys) {
   store.commitFrame();
 }
 
-// Damage that a plain read of every row never meets: the key index behind the table. Such a file
-// loads fine and then fails every later commit.
+// Where the key index's top page starts in the file, and how long a page is.
+std::pair<std::streamoff, std::size_t> keyIndexRootPage(const fs::path& file) {
+  RawDb raw(file);
+  const long long page = std::stoll(
+      raw.rows("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'").at(0));
+  const long long pageSize = std::stoll(raw.rows("PRAGMA page_size").at(0));
+  return {(page - 1) * pageSize, static_cast<std::size_t>(pageSize)};
+}
+
+// Damage that a plain read of every row never meets: the key index behind the table.
 void zeroKeyIndexRoot(const fs::path& file) {
-  long long page = 0, pageSize = 0;
-  {
-    RawDb raw(file);
-    page = std::stoll(
-        raw.rows("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'")
-            .at(0));
-    pageSize = std::stoll(raw.rows("PRAGMA page_size").at(0));
-  }
+  const auto [offset, pageSize] = keyIndexRootPage(file);
   std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
-  io.seekp((page - 1) * pageSize);
-  io << std::string(static_cast<std::size_t>(pageSize), '\0');
+  io.seekp(offset);
+  io << std::string(pageSize, '\0');
 }
 
 void makeSqlite(const fs::path& file, const std::string& sql) {
   RawDb raw(file);
   raw.exec(sql);
 }
+
+// A save whose key index points at rows that are not there, made by rewriting the row numbers
+// in the index's cells: every page stays well formed, so the quick check passes, but a write of
+// an existing key looks up a row that is missing and fails as malformed.
+void pointKeyIndexAtMissingRows(const fs::path& file) {
+  const auto [offset, pageSize] = keyIndexRootPage(file);
+  std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+  std::string bytes(pageSize, '\0');
+  io.seekg(offset);
+  io.read(bytes.data(), static_cast<std::streamsize>(pageSize));
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes.at(i)); };
+  ASSERT_EQ(at(0), 0x0a) << "the index fits one leaf page";
+  const std::size_t cells = at(3) << 8 | at(4);
+  ASSERT_GT(cells, 0u);
+  for (std::size_t i = 0; i < cells; ++i) {
+    const std::size_t cell = at(8 + 2 * i) << 8 | at(9 + 2 * i);
+    const std::size_t payload = at(cell);  // short keys: a one-byte length
+    ASSERT_LT(payload, 128u);
+    const std::size_t headerBytes = at(cell + 1);
+    ASSERT_EQ(at(cell + headerBytes), 1) << "the row number is one byte";
+    bytes[cell + payload] = static_cast<char>(100 + i);  // rows 100 and up do not exist
+  }
+  io.seekp(offset);
+  io.write(bytes.data(), static_cast<std::streamsize>(pageSize));
+}
+
+// Row numbers from 10, so each is stored in one byte (0 and 1 take none).
+constexpr const char* kSmallSave =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+    "INSERT INTO prefs(rowid, key, value) VALUES(10, 'coins', 120), (11, 'control', 1),"
+    "(12, 'Car2', 1)";
 
 void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
 
@@ -533,6 +570,44 @@ INSTANTIATE_TEST_SUITE_P(
                       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
                       "INSERT INTO prefs VALUES('coins', 12), ('name', 'Ada')");
                 }},
+        BadFile{"KeyIndexPointsAtMissingRows",
+                [](const fs::path& f) {
+                  makeSqlite(f, kSmallSave);
+                  pointKeyIndexAtMissingRows(f);
+                },
+                "integrity check failed"},
+        BadFile{"ForeignDatabase",
+                [](const fs::path& f) {
+                  makeSqlite(f,
+                             "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                             "INSERT INTO notes VALUES(1, 'not a save')");
+                },
+                "table \"notes\""},
+        BadFile{"ForeignTableBesideOurs",
+                [](const fs::path& f) {
+                  makeSqlite(f, std::string(kSmallSave) + "; CREATE TABLE extra(x)");
+                },
+                "table \"extra\""},
+        BadFile{"TriggerThatRewritesValues",
+                [](const fs::path& f) {
+                  makeSqlite(f, std::string(kSmallSave) +
+                                    "; CREATE TRIGGER zero AFTER UPDATE ON prefs "
+                                    "BEGIN UPDATE prefs SET value = 0; END");
+                },
+                "trigger \"zero\""},
+        BadFile{"ViewBesideOurs",
+                [](const fs::path& f) {
+                  makeSqlite(f,
+                             std::string(kSmallSave) + "; CREATE VIEW rich AS SELECT * FROM prefs");
+                },
+                "view \"rich\""},
+        BadFile{"KeysCompareWithoutCase",
+                [](const fs::path& f) {
+                  makeSqlite(f,
+                             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, "
+                             "value INTEGER NOT NULL)");
+                },
+                "prefs table is not the game's"},
         BadFile{"DirectoryInItsPlace",
                 [](const fs::path& f) {
                   fs::create_directory(f);
@@ -638,6 +713,319 @@ TEST_F(SaveStoreFile, MovedAsideNamesUseUtcAndNeverOverwrite) {
     fromTheClock = fromTheClock || added[0].string().rfind(prefix, 0) == 0;
   }
   EXPECT_TRUE(fromTheClock) << added[0];
+}
+
+// ---- files that cannot be used for now ---------------------------------------------------------
+
+// The store waits this long between attempts to use a file again during play.
+constexpr auto kRetryWait = std::chrono::milliseconds(600);
+
+// A small tmpfs of its own, for a disk that fills up or turns read-only under the store.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : path_(where) {
+    fs::create_directories(path_);
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=512k") != 0) {
+      why_ = std::string("cannot mount a tmpfs here (") + std::strerror(errno) +
+             "); this needs root or CAP_SYS_ADMIN";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const fs::path& path() const { return path_; }
+
+  // Takes every free block, so the next write of any file fails with "disk full".
+  void fill() {
+    std::ofstream out(path_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+  }
+  void freeUp() { fs::remove(path_ / "filler"); }
+  void readOnly(bool on) {
+    ASSERT_EQ(
+        ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | (on ? MS_RDONLY : 0), "size=512k"), 0)
+        << std::strerror(errno);
+  }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+void makeSave(const fs::path& dir, const std::vector<std::pair<std::string, int>>& values) {
+  SaveStore store;
+  ASSERT_TRUE(store.open(dir));
+  for (const auto& [key, value] : values) store.set(key, value);
+  ASSERT_EQ(store.close(), 0u);
+}
+
+const std::vector<std::pair<std::string, int>> kProgress = {
+    {"coins", 120}, {"control", 1}, {"Car2", 1}, {"Level5", 1}};
+
+using SaveStorePassing = TempDirTest;
+
+// Start-up on a full disk: the file is healthy and must stay. Play goes on, the player is told
+// once, and the frame is written as soon as there is room, with the file's other values intact.
+TEST_F(SaveStorePassing, AFullDiskAtStartKeepsTheFileAndWritesOnceThereIsRoom) {
+  SmallDisk disk(root_ / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const fs::path dir = disk.path() / "data";
+  makeSave(dir, kProgress);
+  const std::string before = describe(dir / "save.db");
+  disk.fill();
+
+  Messages messages;
+  SaveStore store;
+  store.open(dir, messages.reporter());
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].find((dir / "save.db").string() + " cannot be written now"),
+            std::string::npos)
+      << messages.lines[0];
+  EXPECT_TRUE(corruptFiles(dir).empty()) << "a healthy file was moved aside";
+  EXPECT_EQ(describe(dir / "save.db"), before);
+  store.set("coins", 125);
+  for (int frame = 0; frame < 3; ++frame) store.commitFrame();
+  EXPECT_TRUE(store.hasPendingWrites());
+  EXPECT_EQ(messages.lines.size(), 1u) << "said more than once: " << messages.lines.back();
+
+  disk.freeUp();
+  std::this_thread::sleep_for(kRetryWait);
+  store.commitFrame();
+  EXPECT_FALSE(store.hasPendingWrites());
+  EXPECT_EQ(store.get("Level5"), 1) << "the file's values come back once it can be read";
+  EXPECT_EQ(store.close(), 0u);
+
+  SaveStore reopened;
+  ASSERT_TRUE(reopened.open(dir));
+  EXPECT_EQ(reopened.get("coins"), 125);
+  for (const auto& [key, value] : kProgress) {
+    if (key != "coins") {
+      EXPECT_EQ(reopened.get(key), value) << key;
+    }
+  }
+  EXPECT_TRUE(corruptFiles(dir).empty());
+}
+
+// The disk fills during play and stays full: commits are held back and retried, and at the end
+// the store says how many values are lost, while the file keeps everything written before.
+TEST_F(SaveStorePassing, ADiskThatFillsDuringPlayLosesOnlyTheHeldBackValuesAndSaysHowMany) {
+  SmallDisk disk(root_ / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const fs::path dir = disk.path() / "data";
+  Messages messages;
+  {
+    SaveStore store;
+    ASSERT_TRUE(store.open(dir, messages.reporter()));
+    for (const auto& [key, value] : kProgress) store.set(key, value);
+    store.commitFrame();
+    ASSERT_FALSE(store.hasPendingWrites());
+    disk.fill();
+    // Enough new rows that they cannot fit in pages the file already has.
+    for (int i = 0; i < 400; ++i) store.set(numbered("lap.", i) + std::string(60, 'x'), i);
+    store.set("coins", 900);
+    store.commitFrame();
+    EXPECT_TRUE(store.hasPendingWrites());
+    EXPECT_EQ(store.close(std::chrono::milliseconds(200)), 401u);
+  }
+  EXPECT_EQ(messages.containing("could not write"), 1u);
+  ASSERT_EQ(messages.containing("401 changed value(s) could not be written"), 1u)
+      << messages.lines.back();
+  disk.freeUp();
+  Messages again;
+  SaveStore reopened;
+  ASSERT_TRUE(reopened.open(dir, again.reporter()));
+  EXPECT_TRUE(again.lines.empty()) << again.lines.front();
+  for (const auto& [key, value] : kProgress) EXPECT_EQ(reopened.get(key), value) << key;
+}
+
+// Read-only for a while (a remounted disk, a locked-down folder): the file stays, play goes on.
+TEST_F(SaveStorePassing, AReadOnlyDiskKeepsTheFileAndRetries) {
+  SmallDisk disk(root_ / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const fs::path dir = disk.path() / "data";
+  makeSave(dir, kProgress);
+  const std::string before = describe(dir / "save.db");
+  disk.readOnly(true);
+  Messages messages;
+  SaveStore store;
+  store.open(dir, messages.reporter());
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].find("cannot be written now"), std::string::npos)
+      << messages.lines[0];
+  store.set("coins", 7);
+  store.commitFrame();
+  EXPECT_TRUE(store.hasPendingWrites());
+  disk.readOnly(false);
+  EXPECT_EQ(describe(dir / "save.db"), before);
+  std::this_thread::sleep_for(kRetryWait);
+  store.commitFrame();
+  EXPECT_FALSE(store.hasPendingWrites());
+  store.close();
+  SaveStore reopened;
+  ASSERT_TRUE(reopened.open(dir));
+  EXPECT_EQ(reopened.get("coins"), 7);
+  EXPECT_EQ(reopened.get("Level5"), 1);
+}
+
+// Another program holds the file exclusively for longer than the start-up wait: the store plays
+// on from memory, keeps the file, and writes into it once the other program lets go.
+TEST_F(SaveStorePassing, AFileHeldExclusivelyAtStartIsKeptAndWrittenLater) {
+  makeSave(root_, kProgress);
+  auto holder = std::make_unique<RawDb>(file());
+  holder->exec("PRAGMA locking_mode=EXCLUSIVE");
+  holder->exec("BEGIN EXCLUSIVE");
+  Messages messages;
+  SaveStore store;
+  store.open(root_, messages.reporter());
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].find("cannot be written now (database is locked)"), std::string::npos)
+      << messages.lines[0];
+  EXPECT_TRUE(corruptFiles(root_).empty());
+  store.set("coins", 130);
+  store.commitFrame();
+  EXPECT_TRUE(store.hasPendingWrites());
+  holder.reset();
+  std::this_thread::sleep_for(kRetryWait);
+  store.commitFrame();
+  EXPECT_FALSE(store.hasPendingWrites());
+  EXPECT_EQ(store.get("Car2"), 1);
+  store.close();
+  EXPECT_EQ(
+      RawDb(file()).rows("SELECT value FROM prefs WHERE key IN ('coins', 'Car2') ORDER BY key"),
+      (std::vector<std::string>{"1", "130"}));
+}
+
+// At exit the store waits a little for another process's write lock: one released in time costs
+// nothing, one held past the wait costs the held-back values, and the count is reported.
+TEST_F(SaveStorePassing, TheExitWaitsAboutASecondForTheWriteLock) {
+  makeSave(root_, kProgress);
+  for (const bool releasedInTime : {true, false}) {
+    SCOPED_TRACE(releasedInTime ? "released in time" : "held past the exit");
+    Messages messages;
+    SaveStore store;
+    ASSERT_TRUE(store.open(root_, messages.reporter()));
+    store.set("coins", releasedInTime ? 200 : 300);
+    store.set("Level6", releasedInTime ? 1 : 2);
+    // The lock is held by a second process, as another copy of the game would.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      sqlite3* db = nullptr;
+      sqlite3_open(file().c_str(), &db);
+      const bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == 0;
+      char c = locked ? 'L' : 'x';
+      (void)!::write(fromChild[1], &c, 1);
+      (void)!::read(toChild[0], &c, 1);  // until the parent says so
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+    ASSERT_EQ(c, 'L');
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(releasedInTime ? 300 : 1500));
+      (void)!::write(toChild[1], "g", 1);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t lost = store.close();
+    const auto took = std::chrono::steady_clock::now() - start;
+    release.join();
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+    EXPECT_LT(took, std::chrono::milliseconds(1400));
+    SaveStore reopened;
+    ASSERT_TRUE(reopened.open(root_));
+    if (releasedInTime) {
+      EXPECT_EQ(lost, 0u);
+      EXPECT_EQ(reopened.get("coins"), 200);
+    } else {
+      EXPECT_GE(took, std::chrono::milliseconds(900));
+      EXPECT_EQ(lost, 2u);
+      EXPECT_EQ(messages.containing("2 changed value(s) could not be written to " +
+                                    file().string() + " and are lost"),
+                1u)
+          << messages.lines.back();
+      EXPECT_EQ(reopened.get("coins"), 200) << "the earlier value is still there";
+      EXPECT_EQ(reopened.get("Car2"), 1);
+    }
+  }
+}
+
+// A file that fails a write as malformed in the middle of a session (here its key index, damaged
+// behind the store's back) is moved aside, and the fresh file gets every value, not just the
+// frame that failed.
+TEST_F(SaveStorePassing, AFileDamagedMidSessionIsReplacedByOneWithTheWholeCache) {
+  makeSqlite(file(), kSmallSave);
+  Messages messages;
+  SaveStore store;
+  ASSERT_TRUE(store.open(root_, messages.reporter()));
+  ASSERT_TRUE(messages.lines.empty());
+  store.set("Level2", 1);
+  store.commitFrame();
+  {
+    RawDb other(file());
+    other.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  pointKeyIndexAtMissingRows(file());
+  ASSERT_FALSE(HasFatalFailure());
+  RawDb(file()).exec("INSERT INTO prefs VALUES('touched.by.another', 1)");
+
+  store.set("coins", 150);
+  store.commitFrame();
+  EXPECT_FALSE(store.hasPendingWrites());
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].find("turned out damaged"), std::string::npos) << messages.lines[0];
+  const auto aside = corruptFiles(root_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(messages.lines[0].find(aside[0].string()), std::string::npos) << messages.lines[0];
+  store.set("coins", 160);  // and the new file takes later frames
+  store.commitFrame();
+  EXPECT_EQ(store.close(), 0u);
+
+  Messages again;
+  SaveStore reopened;
+  ASSERT_TRUE(reopened.open(root_, again.reporter()));
+  EXPECT_TRUE(again.lines.empty()) << again.lines.front();
+  EXPECT_EQ(reopened.get("coins"), 160);
+  EXPECT_EQ(reopened.get("control"), 1);
+  EXPECT_EQ(reopened.get("Car2"), 1);
+  EXPECT_EQ(reopened.get("Level2"), 1);
+}
+
+// Automatic checkpoints are off, so the log only shrinks when the store asks its background
+// connection; the exit folds everything in and leaves no log behind.
+TEST_F(SaveStorePassing, TheLogIsFoldedInOffTheFrameAndAtExit) {
+  SaveStore store;
+  ASSERT_TRUE(store.open(root_));
+  EXPECT_EQ(RawDb(file()).rows("PRAGMA wal_autocheckpoint"), std::vector<std::string>{"1000"})
+      << "a fresh connection's default, for comparison";
+  for (int i = 0; i < 1200; ++i) {
+    store.set("coins", i);
+    store.commitFrame();
+  }
+  // 1200 commits with the default checkpoint would have folded the log in at 1000 pages; ours
+  // asked the background connection at 500 and 1000 commits instead.
+  store.checkpoint();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  RawDb reader(file());
+  EXPECT_EQ(reader.rows("SELECT value FROM prefs WHERE key = 'coins'"),
+            std::vector<std::string>{"1199"});
+  EXPECT_EQ(store.close(), 0u);
+  EXPECT_FALSE(fs::exists(with(file(), "-wal")) && fs::file_size(with(file(), "-wal")) > 0)
+      << "the exit left a log of " << fs::file_size(with(file(), "-wal")) << " bytes";
 }
 
 // ---- other processes ---------------------------------------------------------------------------

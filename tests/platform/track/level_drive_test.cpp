@@ -1,7 +1,8 @@
 // Each level's road in the real level scene, with physics: a car at the track's target speed
-// gets through every jump and loop under a plain scripted driver; a car put back at any save
-// point stands on the road facing along it and stays there; a car dropped off either side
-// anywhere meets a crash zone within five seconds. One test per level, so they run in parallel.
+// (give or take 4 km/h) gets through every jump and loop under a plain scripted driver; a car put
+// back at any save point stands on the road facing along it and stays there; a car dropped off
+// either side anywhere meets a crash zone within five seconds. One test per level, so they run in
+// parallel.
 #include <gtest/gtest.h>
 
 #include "level/checkpoint_controller.h"
@@ -23,7 +24,7 @@ std::vector<platform::TrackPiece> piecesOf(const platform::Track& t) {
   return out;
 }
 
-TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeed) {
+TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeedGiveOrTakeFourKmH) {
   std::vector<platform::TrackPiece> pieces;
   platform::TrackLayout layout;
   {
@@ -32,26 +33,30 @@ TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeed) {
     layout = probe.track->layout();
   }
   int driven = 0;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    if (pieces[k].kind != PieceKind::Jump && pieces[k].kind != PieceKind::Loop) continue;
-    SCOPED_TRACE("piece " + std::to_string(k + 1) + " \"" + pieces[k].text + "\"");
-    LevelTrack t(GetParam());
-    // A run-up of 70 m, started on plain road rather than in an earlier jump or loop.
-    double from = std::max(12.0, layout.pieceStart[k] - 70.0);
-    for (std::size_t j = k; j-- > 0;)
-      if ((pieces[j].kind == PieceKind::Jump || pieces[j].kind == PieceKind::Loop) &&
-          from < layout.pieceEnd[j] && from >= layout.pieceStart[j])
-        from = std::max(12.0, layout.pieceStart[j] - 40.0);
-    const double to = std::min(t.path().length() - 2.0, layout.pieceEnd[k] + 30.0);
-    t.placeAt(from, t.path().at(from).targetSpeed);
-    for (int i = 0; i < 60 * 25 && t.along < to; ++i)
-      if (!t.drive()) break;
-    ASSERT_TRUE(t.alive()) << "lost a life near " << t.along << " m";
-    EXPECT_GE(t.along, to);
-    EXPECT_LT(t.offRoad(), t.path().at(t.along).halfWidth);
-    EXPECT_EQ(t.zones->entered["fire"], 0);
-    ++driven;
-  }
+  // A driver a little off the target speed, either way, gets through too.
+  for (float offset : {-4.0f, 0.0f, 4.0f})
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (pieces[k].kind != PieceKind::Jump && pieces[k].kind != PieceKind::Loop) continue;
+      SCOPED_TRACE("piece " + std::to_string(k + 1) + " \"" + pieces[k].text + "\" at target " +
+                   (offset < 0 ? "" : "+") + std::to_string(static_cast<int>(offset)) + " km/h");
+      LevelTrack t(GetParam());
+      t.speedOffset = offset;
+      // A run-up of 70 m, started on plain road rather than in an earlier jump or loop.
+      double from = std::max(12.0, layout.pieceStart[k] - 70.0);
+      for (std::size_t j = k; j-- > 0;)
+        if ((pieces[j].kind == PieceKind::Jump || pieces[j].kind == PieceKind::Loop) &&
+            from < layout.pieceEnd[j] && from >= layout.pieceStart[j])
+          from = std::max(12.0, layout.pieceStart[j] - 40.0);
+      const double to = std::min(t.path().length() - 2.0, layout.pieceEnd[k] + 30.0);
+      t.placeAt(from, t.path().at(from).targetSpeed + offset);
+      for (int i = 0; i < 60 * 25 && t.along < to; ++i)
+        if (!t.drive()) break;
+      ASSERT_TRUE(t.alive()) << "lost a life near " << t.along << " m";
+      EXPECT_GE(t.along, to);
+      EXPECT_LT(t.offRoad(), t.path().at(t.along).halfWidth);
+      EXPECT_EQ(t.zones->entered["fire"], 0);
+      ++driven;
+    }
   RecordProperty("driven", driven);
 }
 

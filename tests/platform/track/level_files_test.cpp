@@ -174,12 +174,18 @@ TEST(LevelFiles, EveryPropAndSetPieceStandsOnSomeTrack) {
     all.insert(l.components.begin(), l.components.end());
     for (const Box* m : l.tagged("StuntStart")) {
       ++stunts;
-      // On a kicker: within the jump piece, before its gap.
+      // At a kicker's lip: on the jump piece, no more than 2 m past the lip (the car meets it
+      // with its nose, so the lock begins as it takes off).
       const double at = l.path.nearest(m->centre);
       std::size_t k = 0;
       while (k + 1 < l.pieces.size() && l.layout.pieceEnd[k] < at) ++k;
       EXPECT_EQ(l.pieces[k].kind, PieceKind::Jump) << "level " << l.number;
-      EXPECT_FALSE(l.path.at(at).gap);
+      double lip = 0.0;
+      for (std::size_t i = 1; i < l.layout.sections.size() && lip == 0.0; ++i)
+        if (l.layout.sections[i].hole && l.layout.sections[i].piece == static_cast<int>(k))
+          lip = l.layout.sections[i - 1].distance;
+      EXPECT_LE(at, lip + 2.0) << "level " << l.number;
+      EXPECT_GE(at, lip - 3.0) << "level " << l.number;
     }
     // Nitro is switched on once and off once.
     EXPECT_EQ(l.count("UseNitro"), l.count("NotUseNitro")) << l.number;

@@ -41,6 +41,7 @@ struct LevelTrack {
   ZoneRecorder* zones = nullptr;
   const platform::Track* track = nullptr;
   double along = 0.0;        // the driver's idea of where it is on the road
+  float speedOffset = 0.0f;  // km/h the driver adds to the track's targets
   bool nitroOn_ = false;
 
   explicit LevelTrack(int level) {
@@ -80,7 +81,7 @@ struct LevelTrack {
     const glm::vec3 fwd = car->transform().forward(), right = car->transform().right();
     const float angle = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
     const float steer = std::clamp(angle / 0.35f, -1.0f, 1.0f);
-    const float target = path().at(along + v / 3.6 * 0.8).targetSpeed;
+    const float target = path().at(along + v / 3.6 * 0.8).targetSpeed + speedOffset;
     const float throttle = v < target ? 1.0f : (v < target + 3.0f ? 0.3f : 0.0f);
     const float brake = v > target + 8.0f ? 1.0f : 0.0f;
     controller->setKeyboardInput(throttle, brake, steer);

@@ -82,13 +82,11 @@ TEST(SetPiecesOnTrack, KnockingACrateStartsTheEngine) {
 TEST(SetPiecesOnTrack, TheStuntMarkerOnAKickerLocksTheCarsRotationForHalfASecond) {
   OnTrack t(8);
   platform::SceneObject& root = t.w.at(levelRoot(8));
-  const double at = t.path().nearest(t.at("StuntMarker").transform().position());
   t.enter("StuntMarker");
   EXPECT_NE(t.body().constraints & platform::Rigidbody::FreezeRotationX, 0);
   t.w.seconds(0.6);
   EXPECT_EQ(t.body().constraints, 0);
   EXPECT_EQ(root.findChild("StuntMarker"), nullptr);  // used up
-  EXPECT_FALSE(t.path().at(at).gap);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/signal.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -287,6 +290,38 @@ TEST(Window, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExitsOne) {
   EXPECT_NE(lines[0].find("OpenGL 3.3 core"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("offers OpenGL 3.0"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "1");
+}
+
+// What the sound card is given, caught by SDL's disk driver: a level started straight from the
+// command line must sound as one reached through the menu, beeps of the countdown included.
+// Level 2's countdown beeps 6 s after the level starts.
+TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
+  testing_support::TempDir d;
+  const std::string raw = (d.path() / "sound.f32").string();
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+      " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
+      (d.path() / "data").string() + " --level 2 --seconds 7.5 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  signal_check::Samples s(bytes.size() / sizeof(float));
+  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+  ASSERT_GT(s.size(), 5 * 44100u) << "the device ran for the length of the run";
+  using namespace signal_check;
+  EXPECT_GT(rms(slice(s, 1.0, 5.0)), 0.005f) << "music and the idling engine before it";
+  // The beep is the loudest thing above 700 Hz; find it near where it is due.
+  double beepAt = 0.0;
+  float loudest = 0.0f;
+  // (A loaded machine may run the game a little behind the sound card: search to the end.)
+  const double end = static_cast<double>(s.size()) / 44100 - 0.05;
+  for (double t = 5.0; t < end; t += 0.02)
+    if (const float e = rms(highPass(slice(s, t, t + 0.05), 700)); e > loudest)
+      loudest = e, beepAt = t;
+  EXPECT_GT(loudest, 0.02f);
+  EXPECT_NEAR(pitch(highPass(slice(s, beepAt, beepAt + 0.05), 400), 500, 2000), 880.0f, 40.0f);
+  EXPECT_LE(peak(s), std::pow(10.0f, -1.0f / 20.0f));
 }
 
 // A scripted run drawn in the window: `screenshot FILE` saves the frame the script reached,

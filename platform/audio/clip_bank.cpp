@@ -1,0 +1,180 @@
+// What each clip name sounds like. Levels stay at or below 0.5 so the mix has headroom.
+#include "platform/audio/clip_bank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/audio/music.h"
+#include "platform/audio/synth.h"
+
+namespace platform {
+
+namespace {
+
+using synth::kRate;
+using synth::kTau;
+
+std::vector<float> tone(float seconds, float hz, float decay, float level) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    s[i] = level * std::exp(-decay * t) * std::sin(kTau * hz * t);
+  }
+  return s;
+}
+
+// Noise low-passed at `cutoff` Hz, fading at `decay` per second.
+std::vector<float> noise(float seconds, float cutoff, float decay, float level) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
+  synth::Noise n;
+  synth::LowPass lp;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    s[i] = level * std::exp(-decay * t) * lp.run(n.next(), cutoff) * 3.0f;
+  }
+  return s;
+}
+
+std::vector<float> join(std::vector<float> a, const std::vector<float>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<float> explosion() {
+  std::vector<float> s = noise(1.4f, 700.0f, 3.0f, 0.5f);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    s[i] +=
+        0.4f * std::exp(-t * 5.0f) * std::sin(kTau * (38.0f * t + 1.5f * (1 - std::exp(-t * 8))));
+  }
+  return s;
+}
+
+// The finish: the engine blipped to the limiter and settling.
+std::vector<float> engineRev() {
+  std::vector<float> s(static_cast<std::size_t>(1.6f * kRate));
+  synth::EngineTone engine;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float up = std::min(1.0f, t / 0.35f);
+    const float rpm = 1000.0f + 5800.0f * up * std::exp(-std::max(0.0f, t - 0.45f) * 2.5f);
+    const float load = t < 0.45f ? 1.0f : 0.2f;
+    s[i] = 0.4f * engine.run(rpm, load) * std::min(1.0f, (1.6f - t) / 0.5f);
+  }
+  return s;
+}
+
+// No click at either end of a one-shot.
+void fadeEnds(std::vector<float>& s) {
+  const std::size_t in = kRate / 400, out = kRate / 200;
+  for (std::size_t i = 0; i < std::min(in, s.size()); ++i) s[i] *= static_cast<float>(i) / in;
+  for (std::size_t i = 0; i < std::min(out, s.size()); ++i)
+    s[s.size() - 1 - i] *= static_cast<float>(i) / out;
+}
+
+// Blends the end into the start, so a loop of noise has no seam.
+void joinLoop(std::vector<float>& s) {
+  const std::size_t n = std::min<std::size_t>(kRate / 20, s.size() / 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float w = static_cast<float>(i) / n;
+    s[i] = s[i] * w + s[s.size() - n + i] * (1.0f - w);
+  }
+  s.resize(s.size() - n);
+}
+
+// Every clip's loudest sample, so the mix's headroom holds whatever a recipe makes.
+constexpr float kClipPeak = 0.5f;
+
+void keepUnder(std::vector<float>& s, float peak) {
+  float top = 0.0f;
+  for (float v : s) top = std::max(top, std::abs(v));
+  if (top > peak)
+    for (float& v : s) v *= peak / top;
+}
+
+struct Recipe {
+  const char* name;
+  int priority;
+  bool music;
+  bool cue;
+  bool loops;  // made to be looped (no end fades)
+  std::function<std::vector<float>()> make;
+};
+
+const std::vector<Recipe>& recipes() {
+  static const std::vector<Recipe> list = {
+      {"click", 90, false, false, false, [] { return tone(0.03f, 1800.0f, 120.0f, 0.4f); }},
+      {"beep", 80, false, true, false, [] { return tone(0.18f, 880.0f, 8.0f, 0.45f); }},
+      {"coin", 60, false, false, false,
+       [] { return join(tone(0.08f, 988.0f, 6.0f, 0.4f), tone(0.25f, 1319.0f, 10.0f, 0.4f)); }},
+      {"explosion", 70, false, false, false, explosion},
+      {"engine", 80, false, true, false, engineRev},
+      {"water", 20, false, false, true,
+       [] {
+         auto s = noise(2.0f, 1500.0f, 0.0f, 0.3f);
+         joinLoop(s);
+         return s;
+       }},
+      {"music_menu", 100, true, false, true, music::menuLoop},
+      {"music_level", 100, true, false, true, music::levelLoop},
+  };
+  return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& clipNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Recipe& r : recipes()) n.emplace_back(r.name);
+    return n;
+  }();
+  return names;
+}
+
+bool isClipName(std::string_view name) {
+  const auto& n = clipNames();
+  return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+ClipBank::ClipBank() : entries_(std::make_unique<Entry[]>(recipes().size())) {}
+ClipBank::~ClipBank() = default;
+
+std::size_t ClipBank::indexOf(std::string_view name) const {
+  const auto& list = recipes();
+  std::size_t i = 0;
+  while (i < list.size() && name != list[i].name) ++i;
+  return i;
+}
+
+std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
+  const std::size_t i = indexOf(name);
+  if (i == recipes().size()) return nullptr;
+  Entry& e = entries_[i];
+  std::call_once(e.once, [&] {
+    const Recipe& r = recipes()[i];
+    auto clip = std::make_shared<Clip>();
+    clip->samples = r.make();
+    if (!r.loops) fadeEnds(clip->samples);
+    keepUnder(clip->samples, kClipPeak);
+    clip->priority = r.priority;
+    clip->music = r.music;
+    clip->cue = r.cue;
+    e.clip = std::move(clip);
+    e.made.store(true, std::memory_order_release);
+  });
+  return e.clip;
+}
+
+std::shared_ptr<const Clip> ClipBank::ifMade(std::string_view name) const {
+  const std::size_t i = indexOf(name);
+  if (i == recipes().size() || !entries_[i].made.load(std::memory_order_acquire)) return nullptr;
+  return entries_[i].clip;
+}
+
+void ClipBank::warm() {
+  for (const Recipe& r : recipes()) get(r.name);  // the list puts the long music last
+}
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+// A tiny sequencer: notes are rendered one by one into a loop buffer, wrapping at its end.
+#include "platform/audio/music.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/synth.h"
+
+namespace platform::music {
+
+namespace {
+
+using synth::kRate;
+using synth::kTau;
+
+float hz(int midi) { return 440.0f * std::pow(2.0f, (static_cast<float>(midi) - 69.0f) / 12.0f); }
+
+class Loop {
+ public:
+  Loop(float bpm, int bars)
+      : beat_(60.0f / bpm), buf_(static_cast<std::size_t>(bars * 4 * beat_ * kRate)) {}
+  float beat() const { return beat_; }
+
+  // Renders `voice(t)` for `seconds` from `atBeat`; what runs past the end starts the loop.
+  template <class Voice>
+  void add(float atBeat, float seconds, Voice voice) {
+    const std::size_t n = static_cast<std::size_t>(seconds * kRate);
+    const std::size_t start = static_cast<std::size_t>(atBeat * beat_ * kRate);
+    for (std::size_t i = 0; i < n; ++i)
+      buf_[(start + i) % buf_.size()] += voice(static_cast<float>(i) / kRate);
+  }
+  std::vector<float> finish(float peak) {
+    float top = 0.0f;
+    for (float v : buf_) top = std::max(top, std::abs(v));
+    if (top > 0.0f)
+      for (float& v : buf_) v *= peak / top;
+    return std::move(buf_);
+  }
+
+ private:
+  float beat_;
+  std::vector<float> buf_;
+};
+
+float saw(float phase) { return 2.0f * (phase - std::floor(phase)) - 1.0f; }
+
+// exp(-rate t), one sample at a time, by multiplication.
+struct Decay {
+  explicit Decay(float rate) : step(std::exp(-rate / kRate)) {}
+  float next() { return (v *= step) / step; }
+  float v = 1.0f, step;
+};
+
+// A chord of three detuned saws a note, slowly in and out, darkened: the bed under everything.
+void pad(Loop& l, float atBeat, float beats, int root, int third, float level) {
+  const float len = beats * l.beat();
+  const float f[3] = {hz(root), hz(root + third), hz(root + 7)};
+  l.add(atBeat, len + 0.6f, [=, lp = synth::LowPass{}, tail = Decay(6.0f)](float t) mutable {
+    float s = 0.0f;
+    for (float n : f) s += saw(n * t) + saw(n * 1.004f * t + 0.3f) + saw(n * 0.996f * t + 0.6f);
+    const float env = std::min(1.0f, t / 0.35f) * (t < len ? 1.0f : tail.next());
+    return level * env * lp.run(s / 3.0f, 900.0f);
+  });
+}
+
+// A plucked note: bright at the start, quickly mellow.
+void pluck(Loop& l, float atBeat, int midi, float level, float decay) {
+  const float f = hz(midi);
+  l.add(atBeat, 6.0f / decay,
+        [=, lp = synth::LowPass{}, fade = Decay(decay), shine = Decay(12.0f), cutoff = 0.0f,
+         i = 0](float t) mutable {
+          if (i++ % 64 == 0) cutoff = 600.0f + 5000.0f * shine.v;  // the filter closes
+          shine.next();
+          const float tri = 2.0f * std::abs(saw(f * t)) - 1.0f;
+          const float env = std::min(1.0f, t * 300.0f) * fade.next();
+          return level * env * lp.run(tri + 0.3f * saw(f * t), cutoff);
+        });
+}
+
+void bass(Loop& l, float atBeat, float beats, int midi, float level) {
+  const float len = beats * l.beat();
+  const float f = hz(midi);
+  l.add(atBeat, len + 0.05f,
+        [=, lp = synth::LowPass{}, fade = Decay(2.5f), tail = Decay(60.0f)](float t) mutable {
+          const float env =
+              std::min(1.0f, t * 200.0f) * fade.next() * (t < len ? 1.0f : tail.next());
+          return level * env * lp.run(0.6f * std::sin(kTau * f * t) + 0.5f * saw(f * t), 500.0f);
+        });
+}
+
+void kick(Loop& l, float atBeat, float level) {
+  l.add(atBeat, 0.35f, [=, drop = Decay(30.0f), fade = Decay(9.0f)](float t) mutable {
+    // The pitch falls from 125 Hz to 45 Hz; this is its integral.
+    const float phase = 45.0f * t + 80.0f * (1.0f - drop.next()) / 30.0f;
+    return level * std::min(1.0f, t * 800.0f) * fade.next() * std::sin(kTau * phase);
+  });
+}
+
+void snare(Loop& l, float atBeat, float level) {
+  l.add(atBeat, 0.25f,
+        [=, noise = synth::Noise{}, bp = synth::BandPass{}, body = Decay(30.0f),
+         hissing = Decay(16.0f)](float t) mutable {
+          const float tone = 0.4f * std::sin(kTau * 185.0f * t) * body.next();
+          const float hiss = bp.run(noise.next(), 3000.0f, 0.8f) * hissing.next();
+          return level * std::min(1.0f, t * 800.0f) * (tone + hiss);
+        });
+}
+
+void hat(Loop& l, float atBeat, float level) {
+  l.add(atBeat, 0.08f,
+        [=, noise = synth::Noise{}, lp = synth::LowPass{}, fade = Decay(60.0f)](float) mutable {
+          const float white = noise.next();
+          return level * fade.next() * (white - lp.run(white, 6000.0f));
+        });
+}
+
+}  // namespace
+
+std::vector<float> menuLoop() {
+  Loop l(96.0f, 8);
+  // A minor, one chord a bar: Am F C G Am F G E.
+  const int roots[8] = {57, 53, 48, 55, 57, 53, 55, 52};
+  const int thirds[8] = {3, 4, 4, 4, 3, 4, 4, 4};
+  for (int bar = 0; bar < 8; ++bar) {
+    const float b = bar * 4.0f;
+    const int r = roots[bar];
+    pad(l, b, 4.0f, r, thirds[bar], 0.10f);
+    bass(l, b, 1.5f, r - 12, 0.35f);
+    bass(l, b + 2.0f, 1.5f, r - 12, 0.3f);
+    const int arp[8] = {0, 7, 12, thirds[bar] + 12, 19, thirds[bar] + 12, 12, 7};
+    for (int i = 0; i < 8; ++i) pluck(l, b + i * 0.5f, r + 12 + arp[i], 0.12f, 5.0f);
+    kick(l, b, 0.35f);
+    kick(l, b + 2.0f, 0.25f);
+    for (int i = 0; i < 4; ++i) hat(l, b + i + 0.5f, 0.05f);
+  }
+  return l.finish(0.5f);
+}
+
+std::vector<float> levelLoop() {
+  Loop l(132.0f, 8);
+  // E minor, driving: Em Em C D Em Em C B.
+  const int roots[8] = {52, 52, 48, 50, 52, 52, 48, 47};
+  const int thirds[8] = {3, 3, 4, 4, 3, 3, 4, 4};
+  for (int bar = 0; bar < 8; ++bar) {
+    const float b = bar * 4.0f;
+    const int r = roots[bar];
+    pad(l, b, 4.0f, r, thirds[bar], 0.06f);
+    for (int i = 0; i < 8; ++i) bass(l, b + i * 0.5f, 0.4f, r - 12 + (i % 2 ? 12 : 0), 0.3f);
+    for (int i = 0; i < 4; ++i) kick(l, b + i, 0.45f);
+    snare(l, b + 1.0f, 0.3f);
+    snare(l, b + 3.0f, 0.3f);
+    for (int i = 0; i < 8; ++i) hat(l, b + i * 0.5f + 0.25f, 0.06f);
+    // A short riff over every other bar.
+    if (bar % 2 == 0) {
+      const int riff[6] = {12, 15, 19, 17, 15, 12};
+      for (int i = 0; i < 6; ++i)
+        pluck(l, b + i * 0.5f, r + riff[i] + (thirds[bar] == 4 && i % 3 == 1 ? 1 : 0), 0.1f, 7.0f);
+    }
+  }
+  return l.finish(0.5f);
+}
+
+}  // namespace platform::music

@@ -1,0 +1,326 @@
+// What the mixer makes of the game's audio sources and live sounds, rendered offline.
+#include "platform/audio/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio_service.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_loader.h"
+#include "tests/support/signal.h"
+#include "tests/support/test_world.h"
+
+using platform::AudioSource;
+using platform::Mixer;
+using namespace signal_check;
+
+namespace {
+
+// A steady value: its level shows in the output's mean, and any jump in it would be a click.
+struct Dc : platform::LiveVoice {
+  float value = 1.0f;
+  void render(float* out, int frames) override {
+    for (int i = 0; i < frames; ++i) out[i] += value;
+  }
+};
+
+// A component sounding one live layer.
+struct Hum : platform::Component, platform::LiveSound {
+  std::shared_ptr<Dc> voice = std::make_shared<Dc>();
+  float level = 1.0f;
+  int priority = 50;
+  void liveLayers(std::vector<platform::LiveLayer>& out) override {
+    out.push_back({voice, level, priority});
+  }
+};
+
+struct Rig {
+  platform::AudioService listener;
+  platform::World world{[this] {
+    platform::Services s;
+    s.audio = &listener;
+    return s;
+  }()};
+  Mixer mixer;
+
+  AudioSource& source(const char* clip, bool loop = false) {
+    auto& s = world.createObject(clip).addComponent<AudioSource>();
+    s.clip = clip;
+    s.loop = loop;
+    return s;
+  }
+  Hum& hum(float value, float level = 1.0f, int priority = 50) {
+    auto& h = world.createObject("hum").addComponent<Hum>();
+    h.voice->value = value;
+    h.level = level;
+    h.priority = priority;
+    return h;
+  }
+  // One game frame, then `seconds` of output.
+  Samples listen(double seconds) {
+    world.frame(1.0 / 60);
+    mixer.frameEnd(world);
+    Samples buf(static_cast<std::size_t>(seconds * Mixer::kRate));
+    mixer.render(buf.data(), static_cast<int>(buf.size()));
+    return buf;
+  }
+};
+
+TEST(Mixer, APlayIsHeardOnceAndEndsWithItsClip) {
+  Rig r;
+  AudioSource& beep = r.source("beep");
+  EXPECT_EQ(peak(r.listen(0.05)), 0.0f) << "nothing played yet";
+  beep.Play();
+  EXPECT_GT(peak(r.listen(0.05)), 0.05f);
+  r.listen(1.0);  // past the clip's end
+  EXPECT_EQ(r.mixer.voices(), 0u);
+  EXPECT_EQ(peak(r.listen(0.05)), 0.0f) << "the same play is not heard twice";
+}
+
+TEST(Mixer, VolumeAndPauseFollowTheListener) {
+  Rig r;
+  AudioSource& loop = r.source("water", true);
+  loop.Play();
+  EXPECT_GT(peak(r.listen(0.1)), 0.02f);
+  r.listener.volume = 0.0f;
+  r.listen(0.05);  // fading out
+  EXPECT_EQ(peak(r.listen(0.1)), 0.0f);
+  r.listener.volume = 1.0f;
+  r.listener.paused = true;
+  r.listen(0.05);
+  EXPECT_EQ(peak(r.listen(0.2)), 0.0f) << "silent while the pause flag is set";
+  Hum& hum = r.hum(0.2f);
+  AudioSource& beep = r.source("beep");
+  beep.Play();
+  EXPECT_EQ(peak(r.listen(0.2)), 0.0f) << "sounds started while paused wait too";
+  r.listener.paused = false;
+  const Samples back = r.listen(0.1);
+  EXPECT_GT(peak(back), 0.05f) << "the loop comes back";
+  EXPECT_GT(peak(highPass(back, 700)), 0.02f) << "and the waiting beep is heard";
+  (void)hum;
+}
+
+TEST(Mixer, PlaysMadeWithTheSoundOffAreNotHeardWhenItComesBackOn) {
+  Rig r;
+  r.listener.volume = 0.0f;
+  AudioSource& click = r.source("beep");
+  for (int i = 0; i < 30; ++i) {
+    click.Play();
+    r.listen(1.0 / 60);
+  }
+  r.listen(0.5);
+  r.listener.volume = 1.0f;
+  EXPECT_EQ(peak(r.listen(0.2)), 0.0f);
+  EXPECT_EQ(r.mixer.voices(), 0u);
+}
+
+// The sound card's thread makes the clips: the game's frame never stops to make one.
+TEST(Mixer, APlayWaitsForItsClipWhileAnotherThreadMakesIt) {
+  Rig r;
+  r.mixer.makeClipsAside();
+  AudioSource& music = r.source("music_level", true);
+  AudioSource& water = r.source("water", true);
+  music.Play();
+  water.Play();
+  EXPECT_EQ(peak(r.listen(0.1)), 0.0f);
+  EXPECT_EQ(r.mixer.voices(), 0u);
+  water.Stop();
+  std::thread maker([&] { r.mixer.clips().warm(); });
+  maker.join();
+  r.listen(0.1);
+  EXPECT_EQ(r.mixer.voices(), 1u) << "the music starts once made; the stopped water never does";
+  EXPECT_GT(peak(r.listen(0.1)), 0.01f);
+}
+
+// The game's frames and the sound card's pulls at once, as in the window (a thread sanitizer
+// build checks what they share).
+TEST(Mixer, TheGameAndTheSoundCardShareItFromTwoThreads) {
+  Rig r;
+  AudioSource& beep = r.source("beep");
+  r.source("water", true).Play();
+  Hum& hum = r.hum(0.1f);
+  std::atomic<bool> done{false};
+  std::atomic<int> pulls{0};
+  float loudest = 0.0f;
+  std::thread card([&] {
+    Samples buf(256);
+    while (!done) {
+      r.mixer.render(buf.data(), static_cast<int>(buf.size()));
+      loudest = std::max(loudest, peak(buf));
+      ++pulls;
+    }
+  });
+  for (int f = 0; f < 300; ++f) {
+    // The card pulls at least once between two frames.
+    for (const int before = pulls; pulls == before;) std::this_thread::yield();
+    if (f % 7 == 0) beep.Play();
+    if (f < 150) hum.level = (f % 40) / 40.0f;
+    if (f == 150) r.world.destroy(hum.object());  // its voice fades while the card plays it
+    r.world.frame(1.0 / 60);
+    r.mixer.frameEnd(r.world);
+  }
+  done = true;
+  card.join();
+  EXPECT_GT(loudest, 0.05f);
+  EXPECT_LE(loudest, std::pow(10.0f, -1.0f / 20.0f));
+}
+
+// A restart reloads the level: its music, a new source of the same clip, must not start over.
+TEST(Mixer, TheSameMusicFromAReloadedSceneCarriesOn) {
+  auto heard = [](bool reload) {
+    Rig r;
+    r.source("music_level", true).Play();
+    r.listen(1.0);
+    if (reload) {
+      r.world.destroy(*r.world.findRoot("music_level"));
+      r.world.frame(1.0 / 60);
+      r.source("music_level", true).Play();
+    }
+    Samples s;
+    for (int f = 0; f < 30; ++f) {
+      const Samples part = r.listen(1.0 / 60);
+      s.insert(s.end(), part.begin(), part.end());
+    }
+    return s;
+  };
+  const Samples straight = heard(false), reloaded = heard(true);
+  ASSERT_EQ(straight.size(), reloaded.size());
+  Samples diff(straight.size());
+  for (std::size_t i = 0; i < diff.size(); ++i) diff[i] = straight[i] - reloaded[i];
+  EXPECT_GT(rms(straight), 0.01f);
+  EXPECT_LT(rms(diff), 0.01f * rms(straight)) << "the loop went on from where it was";
+}
+
+TEST(Mixer, ALoopRunsPastItsLengthUntilItsSourceStopsOrGoes) {
+  Rig r;
+  AudioSource& loop = r.source("water", true);
+  loop.Play();
+  r.listen(2.5);  // the clip is under two seconds long
+  EXPECT_GT(peak(r.listen(0.1)), 0.02f);
+  loop.Stop();
+  r.listen(0.05);
+  EXPECT_EQ(peak(r.listen(0.1)), 0.0f);
+
+  loop.Play();
+  r.listen(0.01);
+  EXPECT_EQ(r.mixer.voices(), 1u);
+  r.world.destroy(loop.object());
+  r.listen(0.05);
+  EXPECT_EQ(r.mixer.voices(), 0u) << "a loop does not outlive its object";
+  EXPECT_EQ(peak(r.listen(0.1)), 0.0f);
+}
+
+TEST(Mixer, VoicesFadeInAndOutWithoutAClick) {
+  Rig r;
+  Hum& hum = r.hum(0.5f);
+  Samples s = r.listen(0.1);
+  hum.setEnabled(false);
+  const Samples end = r.listen(0.1);
+  s.insert(s.end(), end.begin(), end.end());
+  float step = 0.0f;
+  for (std::size_t i = 1; i < s.size(); ++i) step = std::max(step, std::abs(s[i] - s[i - 1]));
+  EXPECT_GT(peak(s), 0.2f);
+  EXPECT_LT(std::abs(s.front()), 0.01f);
+  EXPECT_LT(step, 0.01f) << "a jump of a whole level between two samples is a click";
+  EXPECT_EQ(end.back(), 0.0f);
+}
+
+TEST(Mixer, TheSumStaysBelowMinusOneDbfsWithEveryVoicePlaying) {
+  Rig r;
+  for (int copy = 0; copy < 3; ++copy)
+    for (const std::string& name : platform::clipNames()) {
+      AudioSource& s = r.source(name.c_str(), name == "water" || name.rfind("music", 0) == 0);
+      s.Play();
+    }
+  for (int i = 0; i < 6; ++i) r.hum(i % 2 ? 1.0f : -1.0f);
+  Samples all;
+  for (int f = 0; f < 90; ++f) {
+    const Samples s = r.listen(1.0 / 60);
+    all.insert(all.end(), s.begin(), s.end());
+  }
+  EXPECT_GT(peak(all), 0.5f) << "everything at once is loud";
+  EXPECT_LE(peak(all), std::pow(10.0f, -1.0f / 20.0f));
+}
+
+TEST(Mixer, WhenEveryVoiceIsTakenTheLowestPriorityGivesWay) {
+  struct Case {
+    const char* name;
+    int priority;
+    bool heard;
+  };
+  for (const Case c : {Case{"more important", 90, true}, Case{"less important", 10, false}}) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    for (std::size_t i = 0; i < Mixer::kMaxVoices; ++i) r.hum(0.01f, 1.0f, 40);
+    r.listen(0.1);
+    const float full = mean(r.listen(0.05));
+    r.hum(0.2f, 1.0f, c.priority);
+    r.listen(0.1);
+    const float after = mean(r.listen(0.05));
+    EXPECT_EQ(r.mixer.voices(), Mixer::kMaxVoices);
+    if (c.heard)
+      EXPECT_GT(after, full + 0.05f) << "the new voice sounds in place of a humble one";
+    else
+      EXPECT_NEAR(after, full, 0.001f) << "the new voice waits";
+  }
+}
+
+TEST(Mixer, MusicMakesRoomForTheCountdown) {
+  // The same two seconds of music, once alone and once under a run of countdown beeps; the
+  // music's bass (the beeps have none) shows how loud the music is.
+  auto bass = [](bool beeps) {
+    Rig r;
+    r.source("music_level", true).Play();
+    AudioSource& beep = r.source("beep");
+    Samples all;
+    for (int f = 0; f < 120; ++f) {
+      if (beeps && f % 9 == 0) beep.Play();
+      const Samples s = r.listen(1.0 / 60);
+      all.insert(all.end(), s.begin(), s.end());
+    }
+    return rms(lowPass(slice(all, 0.2, 2.0), 150));
+  };
+  const float alone = bass(false);
+  EXPECT_GT(alone, 0.01f);
+  EXPECT_LT(bass(true), 0.6f * alone);
+}
+
+TEST(Mixer, ASoundInTheWorldFadesWithDistanceFromTheCamera) {
+  auto level = [](float metres, bool spatial) {
+    Rig r;
+    r.world.createObject("Eye").addComponent<platform::Camera>();
+    AudioSource& s = r.source("water", true);
+    s.spatial = spatial;
+    s.transform().setPosition({0, 0, metres});
+    s.Play();
+    r.listen(0.1);
+    return rms(r.listen(0.3));
+  };
+  EXPECT_LT(level(80, true), 0.2f * level(5, true));
+  EXPECT_NEAR(level(80, false), level(5, false), 1e-6f) << "a screen sound has no place";
+}
+
+TEST(Mixer, ASceneNamingAClipNoOneMakesDoesNotLoad) {
+  testing_support::TempDir d;
+  std::ofstream(d.path() / "s.json") << R"({"objects": [{"name": "Car", "children": [
+      {"name": "Horn", "components": [{"type": "AudioSource", "clip": "horn"}]}]}]})";
+  platform::World world;
+  platform::SceneLibrary lib(d.path(), {"s.json"});
+  platform::SceneBuild build;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(lib.build(world, 0, build, errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("s.json: Car/Horn: AudioSource.clip: no clip \"horn\""),
+            std::string::npos)
+      << errors[0];
+}
+
+}  // namespace
