@@ -183,6 +183,10 @@ int main(int argc, char** argv) {
   if (!opt.headless) {
     std::string why;
     windowed = window.open(wo, why);
+    if (!windowed && window.openFailedForGood()) {
+      std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+      return 1;
+    }
     if (!windowed) {
       std::fprintf(stderr, "stuntdrive: %s; running the headless demo instead\n", why.c_str());
       if (!opt.seconds) opt.seconds = 10.0;

@@ -152,7 +152,8 @@ def start_area(cls):
                     *lights("RedLight", [0], "#e74c3cff"),
                     *lights("GreenLight", [0], "#2ecc71ff"),
                     *lights("YellowLight", [0], "#f1c40fff"),
-                    obj("Water", [mesh("box", [8, 0.1, 4], "#2e86c1aa")], position=[0, 0.06, 6])]
+                    obj("Water", [mesh("box", [8, 0.1, 4], "#2e86c1cc", texture="water")],
+                        position=[0, 0.06, 6])]
     else:
         fields = {"AnimCube": "./AnimCube", "Stand": "./Stand"}
         children = [intro_camera(), beep(), spinner("AnimCube", 5),
@@ -274,16 +275,20 @@ def car(n):
         ],
         "children": [
             obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
-            obj("Particles", [mesh("sphere", [2, 2, 2], "#7f8c8d99")], active=False),
-            obj("Explosion", [mesh("sphere", [3, 3, 3], "#e67e22cc")], active=False),
+            obj("Cabin", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
+            obj("Particles", [{"type": "ParticleEmitter", "kind": "smoke", "rate": 30,
+                               "lifetime": 2.5, "size": 1.6, "velocity": [0, 1.5, 0],
+                               "spread": 0.3, "area": [1.5, 0.5, 3]}], active=False),
+            obj("Explosion", [{"type": "ParticleEmitter", "kind": "explosion", "burst": True,
+                               "rate": 80, "lifetime": 1.2, "size": 1.8, "velocity": [0, 7, 0]}],
+                active=False),
             obj("FinishSound", [{"type": "AudioSource", "clip": "engine"}]),
             obj("CoinSound", [{"type": "AudioSource", "clip": "coin"}]),
             obj("ExplosionSound", [{"type": "AudioSource", "clip": "explosion"}]),
             obj("CheckpointSound", [{"type": "AudioSource", "clip": "beep"}]),
             obj("FinishCam", [{"type": "Camera", "fieldOfView": 60, "depth": 2}], active=False,
                 position=[6, 3, 8], rotation=[15, -140, 0]),
-            obj("NitroEffect", [mesh("sphere", [0.8, 0.8, 0.8], "#f39c12cc")], active=False,
-                position=[0, 0.3, -2.4]),
+            obj("NitroEffect", active=False),
         ],
     }
 

@@ -97,10 +97,13 @@ std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& s
   if (!r) return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
   switch (r->shape) {
     case MeshRenderer::Shape::Box:
+    case MeshRenderer::Shape::CarBody:  // the car's shapes fill their box closely enough
+    case MeshRenderer::Shape::CarCabin:
       return std::make_unique<btBoxShape>(half(r->size, scale));
     case MeshRenderer::Shape::Ramp:
       return rampShape(r->size, scale);
     case MeshRenderer::Shape::Cylinder:
+    case MeshRenderer::Shape::Wheel:
       return std::make_unique<btCylinderShape>(half(r->size, scale));
     case MeshRenderer::Shape::Sphere:
       return std::make_unique<btSphereShape>(std::abs(r->size.x * scale.x) * 0.5f);

@@ -4,11 +4,17 @@
 // Shapes are unit primitives scaled by `size`: a box; a ramp wedge (flat bottom, its slope
 // rising from the bottom edge at -Z to the top edge at +Z, an upright back face at +Z); a
 // cylinder along Y; a sphere; a plane in XZ at y = 0. `Triangles` draws `triangles`, a mesh made
-// by code (a level's road), scaled by `size` like the rest.
+// by code (a level's road), scaled by `size` like the rest. The car's own shapes fill the unit
+// cube, front at +Z: a car body (bonnet, boot, head lights, grille), a cabin with windows, and
+// a wheel along Y (tyre in the renderer's colour, a spoked rim that shows it turning).
+//
+// `texture` names a procedural texture ("asphalt", "kerb", "grass", "checker", "metal",
+// "water") for a renderer without a material; a material's own texture wins.
 #pragma once
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
@@ -19,11 +25,16 @@ namespace platform {
 
 class MeshRenderer : public Component {
  public:
-  enum class Shape { Box, Ramp, Cylinder, Sphere, Plane, Triangles };
+  enum class Shape { Box, Ramp, Cylinder, Sphere, Plane, Triangles, CarBody, CarCabin, Wheel };
   Shape shape = Shape::Box;
   glm::vec3 size{1.0f};                     // metres, before the object's scale
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};  // used when there is no material
   Handle<Material> sharedMaterial;          // scene field "material"; may be shared
+  std::string texture;                      // used when there is no material
+  // Multiplies the drawn colour: a material that only says how bright (a brake light) can
+  // come out red.
+  glm::vec4 tint{1.0f};
+  float emission = 0.0f;  // share of the colour that glows, unlit (lamps)
   // The mesh of Shape::Triangles, shared with whoever built it; its colours are its own.
   std::shared_ptr<const TriangleMesh> triangles;
 
@@ -34,8 +45,10 @@ class MeshRenderer : public Component {
       own_ = std::make_unique<MaterialState>();
       if (const Material* m = sharedMaterial.get())
         *own_ = static_cast<const MaterialState&>(*m);
-      else
+      else {
         own_->color = color;
+        own_->texture = texture;
+      }
     }
     return *own_;
   }

@@ -1,19 +1,31 @@
 // Scene fields of the render components.
 #include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/sky.h"
 
 namespace platform {
 
 STUNTDRIVE_REFLECT(MeshRenderer) {
   r.field("shape", &MeshRenderer::shape)
-      .names({{"box", 0}, {"ramp", 1}, {"cylinder", 2}, {"sphere", 3}, {"plane", 4}});
+      .names({{"box", 0},
+              {"ramp", 1},
+              {"cylinder", 2},
+              {"sphere", 3},
+              {"plane", 4},
+              {"carBody", 6},
+              {"carCabin", 7},
+              {"wheel", 8}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
   r.field("material", &MeshRenderer::sharedMaterial);
+  r.field("texture", &MeshRenderer::texture);
+  r.field("tint", &MeshRenderer::tint);
+  r.field("emission", &MeshRenderer::emission);
 }
 
 STUNTDRIVE_REFLECT(Camera) {
@@ -29,6 +41,21 @@ STUNTDRIVE_REFLECT(Material) {
   r.field("texture", &Material::texture);
   r.field("textureOffset", &Material::textureOffset);
   r.field("textureScale", &Material::textureScale);
+}
+
+void ParticleEmitter::onEnable() { startedAt_ = world().time().time; }
+
+STUNTDRIVE_REFLECT(ParticleEmitter) {
+  r.field("kind", &ParticleEmitter::kind)
+      .names({{"nitro", 0}, {"fire", 1}, {"smoke", 2}, {"spray", 3}, {"explosion", 4}});
+  r.field("emitting", &ParticleEmitter::emitting);
+  r.field("rate", &ParticleEmitter::rate);
+  r.field("lifetime", &ParticleEmitter::lifetime);
+  r.field("size", &ParticleEmitter::size);
+  r.field("velocity", &ParticleEmitter::velocity);
+  r.field("spread", &ParticleEmitter::spread);
+  r.field("area", &ParticleEmitter::area);
+  r.field("burst", &ParticleEmitter::burst);
 }
 
 STUNTDRIVE_REFLECT(Sky) { r.field("material", &Sky::material); }

@@ -59,6 +59,21 @@ json mesh(const char* shape, const glm::vec3& size, const char* colour) {
   return component("MeshRenderer", {{"shape", shape}, {"size", vec(size)}, {"color", colour}});
 }
 
+// Flames over a fire hazard of that size (a particle effect rising from its floor).
+json flames(const glm::vec3& size) {
+  json o = object("Flames",
+                  json::array({component("ParticleEmitter",
+                                         {{"kind", "fire"},
+                                          {"rate", 20.0f * std::max(1.0f, size.x * size.z / 4.0f)},
+                                          {"lifetime", 1.1},
+                                          {"size", 1.2},
+                                          {"velocity", vec({0, 2.2f, 0})},
+                                          {"spread", 0.35},
+                                          {"area", vec({size.x, 0.2f, size.z})}})}));
+  o["position"] = vec({0, -size.y * 0.5f, 0});
+  return o;
+}
+
 json trigger(const glm::vec3& size) {
   return component("BoxCollider", {{"isTrigger", true}, {"size", vec(size)}});
 }
@@ -244,7 +259,7 @@ class Expander {
     static const Kind kinds[] = {
         {"SavePoint", "SavePoint", 1.0f, 0, 3.0f, 1.0f, "#3498db55"},
         {"Diamonds", "Diamond", 1.0f, 1.2f, 1.2f, 1.2f, "#1abc9cff"},
-        {"fire", "FireZone", 1.0f, 2.0f, 2.0f, 4.0f, "#e67e22cc"},
+        {"fire", "FireZone", 1.0f, 2.0f, 2.0f, 4.0f, "#e67e2233"},
         {"GameOver", "CrashZone", 1.5f, 0, 3.0f, 4.0f, "#7f8c8d88"},
         {"Anim", "AnimZone", 2.0f, 0, 4.0f, 1.0f, "#16a08533"},
         {"WaterEffect", "WaterZone", 2.0f, 0, 4.0f, 1.0f, "#5dade233"},
@@ -314,6 +329,7 @@ class Expander {
         }());
       if (std::string(e.kind->tag) == "Diamonds")
         o["components"].push_back(component("RotateCheckpoint", {{"rotateY", true}}));
+      if (std::string(e.kind->tag) == "fire") o["children"].push_back(flames(size));
       out.push_back(std::move(o));
     }
     if (counts["SavePoint"] < 1) fail("a level needs save points (zones with tag \"SavePoint\")");
@@ -420,7 +436,9 @@ class Expander {
   json ground() const {
     const glm::vec3 m = middle();
     const float size = extent() + 600.0f;
-    json o = object("Ground", json::array({mesh("plane", {size, 1.0f, size}, "#5f8a48ff")}));
+    json g = mesh("plane", {size, 1.0f, size}, "#5f8a48ff");
+    g["texture"] = "grass";
+    json o = object("Ground", json::array({std::move(g)}));
     o["position"] = vec({m.x, lowest() - kGroundBelow, m.z});
     return o;
   }
@@ -610,9 +628,9 @@ class Expander {
         if (!a["fire"].is_array()) failAt(where, "\"fire\" must be a list");
         for (std::size_t k = 0; k < a["fire"].size(); ++k) {
           const Place f = place(a["fire"][k], where + " fire " + std::to_string(k + 1), 1.0f);
-          json o = object("Flame" + std::to_string(k + 1),
-                          json::array({mesh("sphere", {1.8f, 2.2f, 1.8f}, "#e67e22ee"),
-                                       trigger({1.8f, 2.2f, 1.8f})}));
+          json o =
+              object("Flame" + std::to_string(k + 1), json::array({trigger({1.8f, 2.2f, 1.8f})}),
+                     json::array({flames({1.8f, 2.2f, 1.8f})}));
           o["tag"] = "fire";
           fires.push_back(placed(std::move(o), f.p, f.fr));
         }
@@ -641,9 +659,21 @@ class Expander {
       const Place fall = place(w, where, 0.0f);
       out.push_back(
           zone("WaterZone", "WaterEffect", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, "#5dade233"));
-      json water =
-          object("Water", json::array({mesh("box", {2 * fall.fr.hw + 4, 8.0f, 1.0f}, "#5dade2aa"),
-                                       component("MovingTextures", {{"speed", 1.5}})}));
+      json sheet = mesh("box", {2 * fall.fr.hw + 4, 8.0f, 1.0f}, "#5dade2aa");
+      sheet["texture"] = "water";
+      json spray = object(
+          "Spray", json::array({component("ParticleEmitter",
+                                          {{"kind", "spray"},
+                                           {"rate", 50},
+                                           {"lifetime", 0.9},
+                                           {"size", 1.0},
+                                           {"velocity", vec({0, 2.5f, -1.5f})},
+                                           {"spread", 0.5},
+                                           {"area", vec({2 * fall.fr.hw + 4, 0.2f, 0.4f})}})}));
+      spray["position"] = vec({0, -4, -0.6f});
+      json water = object(
+          "Water", json::array({std::move(sheet), component("MovingTextures", {{"speed", 1.5}})}),
+          json::array({std::move(spray)}));
       water["active"] = false;
       water["position"] = vec({0, 4, 0});
       json o = object("Waterfall",

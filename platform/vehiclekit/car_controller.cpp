@@ -11,6 +11,8 @@
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/physics_service.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/vehiclekit/on_screen_controls.h"
 
 namespace platform {
@@ -322,6 +324,19 @@ void CarController::onFixedStep() {
   const float angle = glm::radians(steerNow_ * lock);  // positive turns towards transform().right()
   v.setSteeringValue(angle, 0);
   v.setSteeringValue(angle, 1);
+
+  // The driver's brake, not the hold at a standstill.
+  const bool braking = brake_ > 0.05f || brakeInput > 500.0f || handbrake_;
+  if (MeshRenderer* lamps = brakeLights.get()) lamps->emission = braking ? brakeGlow : 0.0f;
+  if (ParticleEmitter* smoke = tyreSmoke.get()) {
+    bool skidding = false;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      const btWheelInfo& w = v.getWheelInfo(i);
+      // Bullet's skid share: 1 rolling, towards 0 as the tyre slides.
+      if (w.m_raycastInfo.m_isInContact && w.m_skidInfo < 0.7f) skidding = true;
+    }
+    smoke->emitting = speed > 8.0f && (skidding || (handbrake_ && wheelsOnGround() > 0));
+  }
 }
 
 void CarController::placeWheels() {
@@ -374,6 +389,9 @@ STUNTDRIVE_REFLECT(CarController) {
   r.field("wheelFR", &CarController::wheelFR);
   r.field("wheelRL", &CarController::wheelRL);
   r.field("wheelRR", &CarController::wheelRR);
+  r.field("tyreSmoke", &CarController::tyreSmoke);
+  r.field("brakeLights", &CarController::brakeLights);
+  r.field("brakeGlow", &CarController::brakeGlow);
 }
 
 }  // namespace platform

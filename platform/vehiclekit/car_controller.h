@@ -21,6 +21,8 @@
 namespace platform {
 
 class Rigidbody;
+class ParticleEmitter;
+class MeshRenderer;
 
 class CarController : public Component {
  public:
@@ -51,6 +53,12 @@ class CarController : public Component {
   float rollInfluence = 0.1f;
   // Optional wheel objects (children of the car) that are turned and placed with the wheels.
   Handle<SceneObject> wheelFL, wheelFR, wheelRL, wheelRR;
+  // Optional tyre smoke, switched on while a wheel on the ground skids or the handbrake locks
+  // the rear wheels of a moving car.
+  Handle<ParticleEmitter> tyreSmoke;
+  // Optional brake lamps: their renderer glows (`brakeGlow`, its emission) while the car brakes.
+  Handle<MeshRenderer> brakeLights;
+  float brakeGlow = 1.5f;
 
   CarController();
   ~CarController() override;

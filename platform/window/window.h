@@ -1,5 +1,5 @@
 // The desktop window: takes the system's events for its input backend, draws the running scene
-// (3-D meshes through the active camera, then the canvases), and can save what it drew.
+// (its draw list, through the OpenGL 3.3 renderer), and can save what it drew.
 // Everything SDL and OpenGL stays behind this header.
 #pragma once
 
@@ -28,8 +28,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // False with the reason when no window can be made (no display, no OpenGL).
+  // False with the reason when no window can be made (no display, no OpenGL 3.3, a shader the
+  // driver refuses).
   bool open(const WindowOptions& options, std::string& error);
+  // After a failed open: true when there is a display but its OpenGL cannot run the game, so
+  // the game must stop rather than fall back to the headless demo.
+  bool openFailedForGood() const { return fatal_; }
   // Takes the system's events (the input backend turns them into input at the frame's start)
   // and mirrors the game's cursor and screen-sleep wishes; false once the window was closed.
   bool pollEvents(GameHost& host);
@@ -49,6 +53,7 @@ class Window {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool fatal_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
-// The real window under a virtual X display: the boot splash must be drawn where the scene
-// file puts it. Reads back the screenshot the game wrote.
+// The real window under a virtual X display, read back from the screenshots the game writes:
+// the boot splash where the scene file puts it, the mirror of OpenGL's handedness, sun light
+// and shadow, the nitro flame, a scrolling texture, every scene's picture, and what happens
+// when the driver has no OpenGL 3.3.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <zlib.h>
@@ -9,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,18 +67,38 @@ bool readPng(const std::string& file, Picture& pic) {
   return true;
 }
 
-// Runs the game in a virtual display for `seconds` and reads back its last frame.
-void shoot(const testing_support::TempDir& d, const std::string& extra, Picture& pic) {
-  const std::string shot = (d.path() / "shot.png").string();
+// Runs the game in a virtual display for `seconds` and reads back its last frame. `env` goes
+// before the command (variables for the game).
+void shoot(const testing_support::TempDir& d, const std::string& extra, Picture& pic,
+           const std::string& env = "", const std::string& name = "shot.png") {
+  const std::string shot = (d.path() / name).string();
   // The GL driver keeps allocations to the end of the process; leak checks are for our own code
   // and run in every other test.
-  const std::string cmd =
-      "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
-      " --data-dir " +
-      (d.path() / "data").string() + " " + extra + " --screenshot " + shot + " 2>&1";
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + env +
+                          " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
+                          (d.path() / "data").string() + " " + extra + " --screenshot " + shot +
+                          " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
   ASSERT_TRUE(readPng(shot, pic)) << "no readable screenshot at " << shot;
+}
+
+// A scene file in the test's folder; returns the --scene argument for it.
+std::string scene(const testing_support::TempDir& d, const std::string& name,
+                  const std::string& json) {
+  std::ofstream(d.path() / name) << json;
+  return "--scene " + (d.path() / name).string();
+}
+
+int luma(std::array<int, 3> c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10; }
+
+// Mean luma of a square of pixels around (x, y).
+double meanLuma(const Picture& p, int x, int y, int r = 6) {
+  double sum = 0;
+  int n = 0;
+  for (int j = y - r; j <= y + r; ++j)
+    for (int i = x - r; i <= x + r; ++i, ++n) sum += luma(p.at(i, j));
+  return sum / n;
 }
 
 TEST(Window, DrawsTheBootSplashUnderAVirtualDisplay) {
@@ -115,6 +139,157 @@ TEST(Window, ObjectsRightOfTheCameraShowOnTheRight) {
     }
   EXPECT_GT(right, 100);
   EXPECT_EQ(left, 0);
+}
+
+// Seen from a corner, the box's +X face (towards the sun) is drawn on the left and its +Z face
+// (away from it) on the right.
+TEST(Window, TheSunLitSideOfABoxIsBrighterThanItsShadedSide) {
+  testing_support::TempDir d;
+  Picture pic;
+  shoot(d, "--seconds 0.5 " + scene(d, "box.json", R"({"objects": [
+    {"name": "Cam", "position": [6, 2, 6], "rotation": [13.3, -135, 0],
+     "components": [{"type": "Camera", "fieldOfView": 50}]},
+    {"name": "Box", "components": [{"type": "MeshRenderer", "size": [2, 2, 2], "color": "#b0b0b0ff"}]}]})"),
+        pic);
+  if (HasFatalFailure()) return;
+  const double lit = meanLuma(pic, 640 - 50, 380), shaded = meanLuma(pic, 640 + 50, 380);
+  EXPECT_GT(lit, shaded + 40) << "lit " << lit << ", shaded " << shaded;
+}
+
+// Straight down on a car-sized box a metre over the road: the sun (high, to the right and
+// behind) throws its shadow to the left, onto road the box does not cover.
+TEST(Window, TheCarCastsAShadowOnTheRoad) {
+  testing_support::TempDir d;
+  Picture pic;
+  shoot(d, "--seconds 0.5 " + scene(d, "shadow.json", R"({"objects": [
+    {"name": "Cam", "position": [0, 12, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"name": "Road", "position": [0, -0.5, 0],
+     "components": [{"type": "MeshRenderer", "size": [40, 1, 40], "color": "#9a9a9aff"}]},
+    {"name": "Car", "position": [0, 1.3, 0],
+     "components": [{"type": "MeshRenderer", "size": [2, 0.6, 4], "color": "#c0392bff"}]}]})"),
+        pic);
+  if (HasFatalFailure()) return;
+  // 52 pixels a metre on the road; +X to the right, +Z up the picture.
+  const double shadow = meanLuma(pic, 640 - 70, 334), beside = meanLuma(pic, 640 + 70, 334);
+  EXPECT_LT(shadow, beside * 0.75) << "shadow " << shadow << ", beside " << beside;
+}
+
+// From the side (the car's back to the left): a nitro emitter at the back draws a flame there
+// while its object is active, and nothing changes in front of the car.
+TEST(Window, TheNitroFlameShowsBehindTheCarOnlyWhileOn) {
+  testing_support::TempDir d;
+  auto car = [&](bool on) {
+    return scene(d, on ? "on.json" : "off.json",
+                 std::string(R"({"objects": [
+    {"name": "Cam", "position": [8, 0, 0], "rotation": [0, -90, 0], "components": [{"type": "Camera"}]},
+    {"name": "Car", "components": [{"type": "MeshRenderer", "size": [2, 1, 4], "color": "#2471a3ff"}],
+     "children": [{"name": "NitroEffect", "active": )") +
+                     (on ? "true" : "false") + R"(,
+      "position": [0, 0, -2.3], "components": [{"type": "ParticleEmitter", "kind": "nitro",
+      "rate": 90, "lifetime": 0.3, "size": 0.5, "velocity": [0, 0, -9], "spread": 0.08}]}]}]})");
+  };
+  Picture on, off;
+  shoot(d, "--seconds 0.7 " + car(true), on, "", "on.png");
+  shoot(d, "--seconds 0.7 " + car(false), off, "", "off.png");
+  if (HasFatalFailure()) return;
+  // 78 pixels a metre at the car; the flame runs from z -2.3 to about -5 (x 250..460).
+  double behind = 0, ahead = 0;
+  for (int x = 280; x <= 440; x += 20) behind += meanLuma(on, x, 360) - meanLuma(off, x, 360);
+  for (int x = 880; x <= 1040; x += 20)
+    ahead += std::abs(meanLuma(on, x, 360) - meanLuma(off, x, 360));
+  EXPECT_GT(behind / 9, 25.0);
+  EXPECT_LT(ahead / 9, 2.0);
+}
+
+// A road whose texture scrolls (the props' MovingTextures) looks different half a second
+// later; a still box beside it does not.
+TEST(Window, AScrollingTextureMovesBetweenTwoFrames) {
+  testing_support::TempDir d;
+  const std::string s = scene(d, "scroll.json", R"({"objects": [
+    {"name": "Cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "Road", "components": [{"type": "MeshRenderer", "shape": "plane", "size": [6, 1, 40],
+      "color": "#555555ff", "texture": "asphalt"}, {"type": "MovingTextures", "speed": 0.5}]},
+    {"name": "Still", "position": [6, 0, 0], "components": [{"type": "MeshRenderer",
+      "shape": "plane", "size": [4, 1, 8], "color": "#888888ff", "texture": "checker"}]}]})");
+  Picture early, late;
+  shoot(d, "--seconds 0.5 " + s, early, "", "early.png");
+  shoot(d, "--seconds 1.0 " + s, late, "", "late.png");
+  if (HasFatalFailure()) return;
+  auto change = [&](int x0, int x1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 100; y < 620; y += 3)
+      for (int x = x0; x < x1; x += 3, ++n)
+        sum += std::abs(luma(early.at(x, y)) - luma(late.at(x, y)));
+    return sum / n;
+  };
+  const double road = change(640 - 100, 640 + 100), still = change(640 + 250, 640 + 400);
+  EXPECT_GT(road, 3.0);
+  EXPECT_LT(still, 0.5);
+}
+
+struct SceneShot {
+  const char* name;
+  const char* args;
+  const char* env;
+  double mostShare;  // the largest share of the screen one colour may take
+  friend void PrintTo(const SceneShot& s, std::ostream* os) { *os << s.name; }
+};
+
+class SceneShots : public testing::TestWithParam<SceneShot> {};
+
+// Each scene's picture is a picture: many colours, none of them most of the screen.
+TEST_P(SceneShots, AreNeitherBlankNorOneColour) {
+  testing_support::TempDir d;
+  Picture pic;
+  shoot(d, GetParam().args, pic, GetParam().env);
+  if (HasFatalFailure()) return;
+  std::map<int, int> counts;  // by colour, 5 bits a channel
+  for (int y = 0; y < pic.h; y += 2)
+    for (int x = 0; x < pic.w; x += 2) {
+      const auto c = pic.at(x, y);
+      ++counts[(c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3)];
+    }
+  int most = 0;
+  for (auto& [c, n] : counts) most = std::max(most, n);
+  EXPECT_GT(counts.size(), 40u);
+  EXPECT_LT(most, pic.w * pic.h / 4 * GetParam().mostShare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, SceneShots,
+    testing::Values(
+        // The splash is its background but for the title and the bar.
+        SceneShot{"boot", "--seconds 1", "", 0.98}, SceneShot{"menu", "--seconds 4", "", 0.6},
+        SceneShot{"level", "--level 1 --car 1 --seconds 4", "", 0.6},
+        SceneShot{"provingGround",
+                  "--scene " STUNTDRIVE_ASSETS "/scenes/proving_ground.json --seconds 2", "", 0.6},
+        // The multisampled path (hardware drivers take it by default).
+        SceneShot{"provingGroundMultisampled",
+                  "--scene " STUNTDRIVE_ASSETS "/scenes/proving_ground.json --seconds 2",
+                  "STUNTDRIVE_MSAA=4", 0.6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A driver without OpenGL 3.3 core: one line that says what was asked for and what there is,
+// and exit status 1.
+TEST(Window, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExitsOne) {
+  testing_support::TempDir d;
+  const std::string out = (d.path() / "out.txt").string();
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy xvfb-run -a "
+      "-s "
+      "'-screen 0 1280x720x24' sh -c '" STUNTDRIVE_EXE " --data-dir " +
+      (d.path() / "data").string() + " --seconds 1 2>" + out + "; echo $? >>" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("ALSA", 0) != 0) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("OpenGL 3.3 core"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("offers OpenGL 3.0"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "1");
 }
 
 // What the sound card is given, caught by SDL's disk driver: a level started straight from the

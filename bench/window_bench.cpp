@@ -1,0 +1,105 @@
+// Frame times of the real window under a (virtual) display: the menu and a played level, each
+// over 600 frames at 1280 x 720 with vsync off, split into the simulation (the world's frame)
+// and the drawing (render and present). Not a Google Benchmark: the figures wanted are the
+// median and the 99th percentile of single frames, and the peak resident memory of the process.
+//
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/window_bench
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host/game_host.h"
+#include "platform/vehiclekit/car_controller.h"
+#include "platform/window/window.h"
+#include "state/selection.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+struct Run {
+  std::vector<double> sim, draw, total;
+};
+
+Run measure(platform::GameHost& host, platform::Window& window, int warmup, int frames,
+            bool drive) {
+  Run r;
+  for (int i = 0; i < warmup + frames; ++i) {
+    const auto t0 = Clock::now();
+    window.pollEvents(host);
+    if (drive)  // full throttle, as a scenario's `drive` does
+      host.world().forEachComponent([](platform::Component& c) {
+        if (auto* car = dynamic_cast<platform::CarController*>(&c);
+            car && car->isActiveAndEnabled())
+          car->setKeyboardInput(1.0f, 0.0f, 0.0f);
+      });
+    host.step();
+    const auto t1 = Clock::now();
+    window.render(host.world());
+    window.present();
+    const auto t2 = Clock::now();
+    if (i < warmup) continue;
+    r.sim.push_back(ms(t1 - t0));
+    r.draw.push_back(ms(t2 - t1));
+    r.total.push_back(ms(t2 - t0));
+  }
+  return r;
+}
+
+void report(const char* name, const Run& r) {
+  std::printf(
+      "%-6s frames %zu  total median %6.2f ms p99 %6.2f ms | simulation median %6.2f p99 %6.2f | "
+      "rendering median %6.2f p99 %6.2f\n",
+      name, r.total.size(), quantile(r.total, 0.5), quantile(r.total, 0.99), quantile(r.sim, 0.5),
+      quantile(r.sim, 0.99), quantile(r.draw, 0.5), quantile(r.draw, 0.99));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+  platform::HostOptions o;
+  o.assetsDir = platform::defaultAssetsDir(argv[0]);
+  platform::GameHost host(o);
+  host.openSave();
+  platform::Window window;
+  platform::WindowOptions wo;
+  wo.vsync = false;
+  std::string why;
+  if (!window.open(wo, why)) {
+    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    return 1;
+  }
+  if (!host.start(1, why)) {
+    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    return 1;
+  }
+  report("menu", measure(host, window, 60, frames, false));
+  // Level 13 has no time limit: every frame measured is a played one.
+  MainMenuSelection::levelNo = 13;
+  MainMenuSelection::carNumber = 1;
+  if (!host.world().loadNow(2, &why)) {
+    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    return 1;
+  }
+  report("level", measure(host, window, 240, frames, true));
+  host.world().forEachComponent([](platform::Component& c) {
+    if (auto* car = dynamic_cast<platform::CarController*>(&c); car && car->isActiveAndEnabled())
+      std::printf("the car drove at %.0f km/h at the end\n", car->speed);
+  });
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  std::printf("peak resident memory %.1f MB\n", static_cast<double>(use.ru_maxrss) / 1024.0);
+  return 0;
+}

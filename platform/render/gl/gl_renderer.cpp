@@ -1,0 +1,785 @@
+// Instanced draws from one vertex buffer of every shape; per-frame data goes into one stream
+// buffer that is orphaned each frame.
+#include "platform/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <memory>
+#include <optional>
+
+#include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gl_shaders.h"
+#include "platform/render/gl/gl_text.h"
+#include "platform/render/particle_billboards.h"
+#include "platform/render/procedural_textures.h"
+#include "platform/render/shape_meshes.h"
+
+namespace platform::gl {
+
+namespace {
+
+constexpr int kShadowSize = 1024;
+constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map covers
+
+struct Instance {
+  glm::mat4 model;
+  glm::vec4 color;
+  glm::vec4 params;     // texture layer, emission, gloss, tile metres (negative: across)
+  glm::vec4 uv;         // offset, scale
+  glm::vec4 normal[3];  // the normal matrix (inverse transpose), columns; w unused
+};
+
+// A vertex of a code-made mesh: its own colour, and the texture of its surface.
+struct CodeVertex {
+  glm::vec3 position, normal;
+  glm::vec4 color;    // alpha 0: the vertex's own colour (see shape_meshes.h)
+  glm::vec2 surface;  // texture layer (-1: none), metres per tile
+};
+
+struct UiVertex {
+  glm::vec2 pos, uv;
+  glm::vec4 color;
+};
+
+// A box-filtered half-size copy of a square RGBA picture of `size` pixels.
+std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& img, int size) {
+  const int h = std::max(1, size / 2);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(h) * h * 4);
+  auto at = [&](int x, int y, int k) {
+    const std::size_t i =
+        static_cast<std::size_t>(std::min(y, size - 1)) * size + std::min(x, size - 1);
+    return static_cast<int>(img[i * 4 + k]);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < h; ++x)
+      for (int k = 0; k < 4; ++k)
+        out[(static_cast<std::size_t>(y) * h + x) * 4 + k] =
+            static_cast<std::uint8_t>((at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) +
+                                       at(2 * x, 2 * y + 1, k) + at(2 * x + 1, 2 * y + 1, k) + 2) /
+                                      4);
+  return out;
+}
+
+// Software rasterizers pay for multisampling in every pixel and in memory (some 24 MB at
+// 1280 x 720); they draw without it unless asked.
+bool softwareDriver() {
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = r ? r : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+glm::vec3 toLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
+// Bounding-sphere test against the six planes of a view-projection matrix.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool sees(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+float radiusOf(const glm::mat4& m) {
+  return 0.87f * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                           glm::length(glm::vec3(m[2]))});
+}
+
+}  // namespace
+
+struct Renderer::State {
+  GLuint mesh = 0, shadow = 0, sky = 0, particle = 0, ui = 0;  // programs
+  GLuint shapeVao = 0, shapeVbo = 0, instanceVbo = 0;
+  std::array<GLint, kShapeCount> first{}, count{};
+  GLuint particleVao = 0, particleVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0, white = 0;
+  GLuint emptyVao = 0;
+  GLuint textures = 0;  // the procedural texture array
+  std::vector<ProceduralTexture> textureInfo;
+  GLuint shadowFbo = 0, shadowMap = 0;
+  TextCache text;
+  std::vector<Instance> instances;
+  std::vector<Billboard> billboards;
+  std::vector<UiVertex> uiVertices;
+  bool made3d = false;
+  bool shadows = false;
+  std::uint64_t frames = 0;
+  // Multisampling into a framebuffer of our own, resolved into the window's.
+  int samples = 0;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  int msaaW = 0, msaaH = 0;
+
+  void make3d();
+
+  // Code-made meshes (a level's road) uploaded once each, dropped when their owner lets go.
+  struct CodeMesh {
+    std::weak_ptr<const TriangleMesh> source;
+    const TriangleMesh* key = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    // Runs of triangles along the mesh (a road is written from its start to its finish), each
+    // with a bounding sphere, so only those in view are drawn.
+    struct Chunk {
+      GLsizei first = 0, count = 0;  // indices
+      glm::vec3 centre{0.0f};
+      float radius = 0.0f;
+    };
+    std::vector<Chunk> chunks;
+  };
+  std::vector<CodeMesh> codeMeshes;
+
+  static glm::vec2 surfaceTexture(TriangleMesh::Surface surface) {
+    using S = TriangleMesh::Surface;
+    const char* name = nullptr;
+    float tile = 4.0f;
+    switch (surface) {
+      case S::Road:
+        name = "tarmac";
+        tile = 6.0f;
+        break;
+      case S::Rail:
+      case S::Ramp:
+      case S::Loop:
+        name = "metal";
+        tile = 3.0f;
+        break;
+      default:
+        break;
+    }
+    return {name ? static_cast<float>(proceduralTextureIndex(name)) : -1.0f, tile};
+  }
+
+  CodeMesh& codeMesh(const std::shared_ptr<const TriangleMesh>& m) {
+    for (CodeMesh& c : codeMeshes)
+      if (c.key == m.get() && !c.source.expired()) return c;
+    CodeMesh c;
+    c.source = m;
+    c.key = m.get();
+    std::vector<CodeVertex> v(m->positions.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].position = m->positions[i];
+      v[i].normal = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
+      v[i].color =
+          glm::vec4(i < m->colors.size() ? glm::vec3(m->colors[i]) : glm::vec3(0.8f), 0.0f);
+      v[i].surface =
+          surfaceTexture(i < m->surfaces.size() ? m->surfaces[i] : TriangleMesh::Surface::Side);
+    }
+    glGenVertexArrays(1, &c.vao);
+    glBindVertexArray(c.vao);
+    glGenBuffers(1, &c.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(CodeVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &c.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
+                 m->indices.data(), GL_STATIC_DRAW);
+    const std::size_t offsets[] = {offsetof(CodeVertex, position), offsetof(CodeVertex, normal),
+                                   offsetof(CodeVertex, color)};
+    const GLint sizes[] = {3, 3, 4};
+    for (GLuint a = 0; a < 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(CodeVertex),
+                            reinterpret_cast<const void*>(offsets[a]));
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(CodeVertex),
+                          reinterpret_cast<const void*>(offsetof(CodeVertex, surface)));
+    c.count = static_cast<GLsizei>(m->indices.size());
+    constexpr std::size_t kChunk = 3 * 512;
+    for (std::size_t first = 0; first < m->indices.size(); first += kChunk) {
+      const std::size_t end = std::min(first + kChunk, m->indices.size());
+      glm::vec3 lo(1e30f), hi(-1e30f);
+      for (std::size_t k = first; k < end; ++k) {
+        lo = glm::min(lo, m->positions[m->indices[k]]);
+        hi = glm::max(hi, m->positions[m->indices[k]]);
+      }
+      c.chunks.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
+                          (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f});
+    }
+    codeMeshes.push_back(c);
+    return codeMeshes.back();
+  }
+
+  void dropStaleCodeMeshes() {
+    for (auto it = codeMeshes.begin(); it != codeMeshes.end();)
+      if (it->source.expired()) {
+        glDeleteVertexArrays(1, &it->vao);
+        glDeleteBuffers(1, &it->vbo);
+        glDeleteBuffers(1, &it->ibo);
+        it = codeMeshes.erase(it);
+      } else {
+        ++it;
+      }
+  }
+  void sizeMsaa(int w, int h) {
+    if (!samples || (w == msaaW && h == msaaH)) return;
+    if (!msaaFbo) {
+      glGenFramebuffers(1, &msaaFbo);
+      glGenRenderbuffers(1, &msaaColor);
+      glGenRenderbuffers(1, &msaaDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaaW = w;
+    msaaH = h;
+  }
+
+  ~State() {
+    for (GLuint p : {mesh, shadow, sky, particle, ui})
+      if (p) glDeleteProgram(p);
+    GLuint buffers[] = {shapeVbo, instanceVbo, particleVbo, uiVbo};
+    glDeleteBuffers(4, buffers);
+    GLuint arrays[] = {shapeVao, particleVao, uiVao, emptyVao};
+    glDeleteVertexArrays(4, arrays);
+    GLuint tex[] = {white, textures, shadowMap};
+    glDeleteTextures(3, tex);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    for (CodeMesh& c : codeMeshes) c.source.reset();
+    dropStaleCodeMeshes();
+    GLuint rb[] = {msaaColor, msaaDepth};
+    glDeleteRenderbuffers(2, rb);
+  }
+
+  void instanceAttributes(std::size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(Instance));
+    // Locations 3..9 and 11..13 (10 is a code-made mesh's surface).
+    static const GLuint locations[] = {3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+    for (GLuint i = 0; i < 10; ++i) {
+      glEnableVertexAttribArray(locations[i]);
+      glVertexAttribPointer(
+          locations[i], 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(i) * 16));
+      glVertexAttribDivisor(locations[i], 1);
+    }
+  }
+};
+
+Renderer::Renderer() : s_(std::make_unique<State>()) {}
+Renderer::~Renderer() = default;
+
+int Renderer::samples() const { return s_->samples; }
+
+bool Renderer::init(std::string& error, int samples) {
+  State& s = *s_;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (samples < 0) samples = softwareDriver() ? 0 : 4;
+  s.samples = std::clamp(samples, 0, static_cast<int>(most));
+  struct Source {
+    GLuint* out;
+    const char* name;
+    const char* vs;
+    const char* fs;
+  };
+  const Source sources[] = {
+      {&s.mesh, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+      {&s.shadow, "shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+      {&s.sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+      {&s.particle, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
+      {&s.ui, "UI", shaders::kUiVertex, shaders::kUiFragment},
+  };
+  for (const Source& src : sources)
+    if (!(*src.out = buildProgram(src.name, src.vs, src.fs, error))) return false;
+
+  // Every shape in one buffer.
+  std::vector<ShapeVertex> all;
+  for (int i = 0; i < kShapeCount; ++i) {
+    const auto v = shapeMesh(static_cast<MeshRenderer::Shape>(i));
+    s.first[static_cast<std::size_t>(i)] = static_cast<GLint>(all.size());
+    s.count[static_cast<std::size_t>(i)] = static_cast<GLint>(v.size());
+    all.insert(all.end(), v.begin(), v.end());
+  }
+  glGenVertexArrays(1, &s.shapeVao);
+  glBindVertexArray(s.shapeVao);
+  glGenBuffers(1, &s.shapeVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.shapeVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(ShapeVertex)),
+               all.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                        reinterpret_cast<const void*>(offsetof(ShapeVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                        reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                        reinterpret_cast<const void*>(offsetof(ShapeVertex, color)));
+  glGenBuffers(1, &s.instanceVbo);
+  s.instanceAttributes(0);
+
+  glGenVertexArrays(1, &s.particleVao);
+  glBindVertexArray(s.particleVao);
+  glGenBuffers(1, &s.particleVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                        reinterpret_cast<const void*>(offsetof(Billboard, position)));
+  glVertexAttribDivisor(0, 1);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                        reinterpret_cast<const void*>(offsetof(Billboard, color)));
+  glVertexAttribDivisor(1, 1);
+
+  glGenVertexArrays(1, &s.uiVao);
+  glBindVertexArray(s.uiVao);
+  glGenBuffers(1, &s.uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+  glGenVertexArrays(1, &s.emptyVao);
+  glVertexAttrib2f(10, -1.0f, 1.0f);  // the shapes' surface: the instance's texture
+  glBindVertexArray(0);
+
+  const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s.white);
+  glBindTexture(GL_TEXTURE_2D, s.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glUseProgram(s.mesh);
+  glUniform1i(loc(s.mesh, "uTextures"), 0);
+  glUniform1i(loc(s.mesh, "uShadow"), 1);
+  glUseProgram(s.sky);
+  glUniform1i(loc(s.sky, "uTextures"), 0);
+  glUniform1i(loc(s.sky, "uCloudLayer"), proceduralTextureIndex("sky"));
+  glUseProgram(s.ui);
+  glUniform1i(loc(s.ui, "uTexture"), 0);
+  glUseProgram(0);
+  return true;
+}
+
+// The 3-D scene's textures and shadow map, made after the first frame is on screen (or for
+// the first frame that shows the 3-D scene), so start-up does not wait for them.
+void Renderer::State::make3d() {
+  made3d = true;
+  textureInfo = makeProceduralTextures();
+  glGenTextures(1, &textures);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+  const auto layers = static_cast<GLsizei>(textureInfo.size());
+  // Mipmaps made here: the driver's own generation takes tens of ms on software GL.
+  for (int size = kTextureSize, mip = 0; size >= 1; size /= 2, ++mip) {
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, mip, GL_RGBA8, size, size, layers, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    for (GLint i = 0; i < layers; ++i) {
+      std::vector<std::uint8_t>& img = textureInfo[static_cast<std::size_t>(i)].rgba;
+      if (mip > 0) img = halved(img, size * 2);
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, mip, 0, 0, i, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                      img.data());
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  for (auto& t : textureInfo) std::vector<std::uint8_t>().swap(t.rgba);  // on the GPU now
+
+  glGenTextures(1, &shadowMap);
+  glBindTexture(GL_TEXTURE_2D, shadowMap);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!shadows)
+    std::fprintf(stderr, "stuntdrive: the driver cannot draw shadows; none are drawn\n");
+}
+
+void Renderer::prepareTexts(const std::vector<std::pair<std::string, int>>& texts) {
+  for (const auto& [t, pixels] : texts) s_->text.get(t, pixels);
+}
+
+void Renderer::draw(const DrawList& list, int width, int height) {
+  State& s = *s_;
+  drawCalls_ = 0;
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+  const DrawCamera& cam = list.camera;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
+
+  if (!s.made3d && (cam.present || s.frames > 0)) s.make3d();
+  ++s.frames;
+  if (cam.present) {
+    s.sizeMsaa(width, height);
+    const GLuint target = s.samples ? s.msaaFbo : 0;
+    const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
+    const Frustum frustum(viewProj);
+    const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
+    // A face turned to the sun comes out about the colour the scene gave it; one turned away
+    // keeps the sky's light, a third of it or so.
+    const glm::vec3 sunColor = glm::vec3(1.0f, 0.96f, 0.9f) * 1.3f;
+    const glm::vec3 horizon =
+        toLinear(glm::vec3(list.sky.present ? list.sky.color : list.clearColor));
+    const glm::vec3 skyAmbient = glm::mix(horizon, glm::vec3(0.5f, 0.6f, 0.8f), 0.5f) * 0.5f;
+    const glm::vec3 groundAmbient = glm::vec3(0.20f, 0.19f, 0.16f) * 0.7f;
+
+    // Instances: opaque ones grouped by shape, then the see-through ones back to front.
+    s.instances.clear();
+    std::array<std::vector<const DrawMesh*>, kShapeCount> opaque;
+    std::vector<std::pair<float, const DrawMesh*>> clear;
+    std::vector<const DrawMesh*> code;  // code-made meshes: always drawn, always cast
+    for (const DrawMesh& m : list.meshes) {
+      if (m.shape == MeshRenderer::Shape::Triangles) {
+        if (m.triangles && !m.triangles->empty()) code.push_back(&m);
+        continue;
+      }
+      const glm::vec3 c(m.model[3]);
+      const float r = radiusOf(m.model);
+      const bool visible = frustum.sees(c, r);
+      const auto shape = static_cast<std::size_t>(m.shape);
+      if (shape >= kShapeCount || m.color.a <= 0.01f) continue;
+      if (m.color.a < 0.99f) {
+        if (visible) clear.emplace_back(glm::length(c - cam.eye), &m);
+      } else {
+        // Off-screen meshes still cast shadows into the view.
+        if (visible || glm::length(c - cam.eye) < kShadowRadius * 2.5f + r)
+          opaque[shape].push_back(&m);
+      }
+    }
+    std::sort(clear.begin(), clear.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    auto instance = [&](const DrawMesh& m) {
+      Instance in;
+      in.model = m.model;
+      in.color = m.color;
+      float layer = -1.0f, tile = 1.0f;
+      if (!m.texture.empty()) {
+        const int i = proceduralTextureIndex(m.texture);
+        if (i >= 0 && m.texture != "sky") {
+          layer = static_cast<float>(i);
+          const ProceduralTexture& t = s.textureInfo[static_cast<std::size_t>(i)];
+          tile = t.across ? -t.tileMetres : t.tileMetres;
+        }
+      }
+      in.params = {layer, m.emission, m.glossy ? 1.0f : 0.0f, tile};
+      in.uv = {m.textureOffset, m.textureScale};
+      const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m.model)));
+      for (int k = 0; k < 3; ++k) in.normal[k] = glm::vec4(n[k], 0.0f);
+      s.instances.push_back(in);
+    };
+    // In each group the shadow casters come first. Meshes far bigger than the shadow's reach
+    // (the ground, a sky dome) only receive: cast, they would darken the whole view.
+    std::array<std::size_t, kShapeCount + 1> groupStart{};
+    std::array<std::size_t, kShapeCount> casters{};
+    auto casts = [](const DrawMesh* m) { return radiusOf(m->model) < kShadowRadius * 2.0f; };
+    auto nearer = [&](const DrawMesh* a, const DrawMesh* b) {
+      return glm::length(glm::vec3(a->model[3]) - cam.eye) <
+             glm::length(glm::vec3(b->model[3]) - cam.eye);
+    };
+    for (std::size_t k = 0; k < kShapeCount; ++k) {
+      groupStart[k] = s.instances.size();
+      // Near ones first, so the depth test spares the pixels behind them.
+      std::sort(opaque[k].begin(), opaque[k].end(), nearer);
+      auto split = std::stable_partition(opaque[k].begin(), opaque[k].end(), casts);
+      casters[k] = static_cast<std::size_t>(split - opaque[k].begin());
+      for (const DrawMesh* m : opaque[k]) instance(*m);
+    }
+    groupStart[kShapeCount] = s.instances.size();
+    for (const DrawMesh* m : code) instance(*m);
+    const std::size_t clearStart = s.instances.size();
+    for (auto& [d, m] : clear) instance(*m);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
+                    s.instances.data());
+
+    std::optional<Frustum> lightFrustum;  // set once the shadow map is fitted
+    auto drawGroups = [&](bool shadowPass) {
+      for (std::size_t k = 0; k < kShapeCount; ++k) {
+        const auto n =
+            static_cast<GLsizei>(shadowPass ? casters[k] : groupStart[k + 1] - groupStart[k]);
+        if (!n) continue;
+        // Planes lie on other surfaces (a road on the ground): pull them forward in depth.
+        const bool decal = !shadowPass && k == static_cast<std::size_t>(MeshRenderer::Shape::Plane);
+        if (decal) {
+          glEnable(GL_POLYGON_OFFSET_FILL);
+          glPolygonOffset(-1.0f, -4.0f);
+        }
+        s.instanceAttributes(groupStart[k]);
+        glDrawArraysInstanced(GL_TRIANGLES, s.first[k], s.count[k], n);
+        if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
+        ++drawCalls_;
+      }
+      if (code.empty()) return;
+      GLboolean culling = glIsEnabled(GL_CULL_FACE);
+      glDisable(GL_CULL_FACE);
+      const Frustum& sees = shadowPass ? *lightFrustum : frustum;
+      for (std::size_t i = 0; i < code.size(); ++i) {
+        const State::CodeMesh& c = s.codeMesh(code[i]->triangles);
+        glBindVertexArray(c.vao);
+        s.instanceAttributes(groupStart[kShapeCount] + i);
+        const glm::mat4& model = code[i]->model;
+        const float grow = radiusOf(model) / 0.87f;
+        // Neighbouring chunks in view go in one draw.
+        GLsizei first = 0, count = 0;
+        auto flush = [&] {
+          if (!count) return;
+          glDrawElementsInstanced(
+              GL_TRIANGLES, count, GL_UNSIGNED_INT,
+              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4), 1);
+          ++drawCalls_;
+          count = 0;
+        };
+        for (const State::CodeMesh::Chunk& k : c.chunks) {
+          if (!sees.sees(glm::vec3(model * glm::vec4(k.centre, 1.0f)), k.radius * grow)) {
+            flush();
+            continue;
+          }
+          if (!count) first = k.first;
+          count += k.count;
+        }
+        flush();
+      }
+      glBindVertexArray(s.shapeVao);
+      if (culling) glEnable(GL_CULL_FACE);
+    };
+
+    // The shadow map: an orthographic box around the part of the view nearest the camera,
+    // moved in whole texels so the shadows' edges do not crawl as the camera moves.
+    glm::vec3 centre = cam.eye + cam.forward * (kShadowRadius * 0.8f);
+    const glm::mat4 lightView = glm::lookAt(
+        glm::vec3(0.0f), -sun, std::abs(sun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+    const float texel = 2.0f * kShadowRadius / kShadowSize;
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    const glm::mat4 lightProj =
+        glm::ortho(lc.x - kShadowRadius, lc.x + kShadowRadius, lc.y - kShadowRadius,
+                   lc.y + kShadowRadius, -lc.z - 300.0f, -lc.z + 300.0f);
+    const glm::mat4 lightViewProj = lightProj * lightView;
+    lightFrustum.emplace(lightViewProj);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);  // a map never drawn into stays clear: everything lit
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(s.shadow);
+    glUniformMatrix4fv(loc(s.shadow, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glBindVertexArray(s.shapeVao);
+    if (s.shadows) drawGroups(true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // Lit meshes.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the view mirrors the game's frame
+    glUseProgram(s.mesh);
+    glUniformMatrix4fv(loc(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(loc(s.mesh, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1f(loc(s.mesh, "uShadowOffset"), texel * 1.5f);
+    glUniform1f(loc(s.mesh, "uShadowStep"), 1.0f / kShadowSize);
+    glUniform3fv(loc(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(loc(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(loc(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
+    glUniform3fv(loc(s.mesh, "uGroundAmbient"), 1, glm::value_ptr(groundAmbient));
+    glUniform3fv(loc(s.mesh, "uFogColor"), 1, glm::value_ptr(horizon));
+    glUniform1f(loc(s.mesh, "uFogDensity"), 1.0f / 700.0f);
+    glUniform3fv(loc(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s.shadowMap);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(s.shapeVao);
+    drawGroups(false);
+
+    // The sky after the opaque meshes, on the far plane: only the pixels they left are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.sky);
+    glUniformMatrix4fv(loc(s.sky, "uInvViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(loc(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
+    glUniform3fv(loc(s.sky, "uHorizon"), 1,
+                 glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
+    glUniform3fv(loc(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(loc(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform1f(loc(s.sky, "uRotation"), list.sky.rotation);
+    glUniform1i(loc(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthFunc(GL_LESS);
+
+    // See-through meshes, back to front, both faces.
+    if (!clear.empty()) {
+      glUseProgram(s.mesh);
+      glBindVertexArray(s.shapeVao);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (std::size_t i = clearStart; i < s.instances.size(); ++i) {
+        const auto shape = static_cast<std::size_t>(clear[i - clearStart].second->shape);
+        s.instanceAttributes(i);
+        glDrawArraysInstanced(GL_TRIANGLES, s.first[shape], s.count[shape], 1);
+        ++drawCalls_;
+      }
+    }
+
+    // Particles: one draw per kind.
+    if (!list.particles.empty()) {
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glUseProgram(s.particle);
+      glUniformMatrix4fv(loc(s.particle, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
+      glUniform3fv(loc(s.particle, "uRight"), 1, glm::value_ptr(right));
+      glUniform3fv(loc(s.particle, "uUp"), 1, glm::value_ptr(cam.up));
+      glBindVertexArray(s.particleVao);
+      using K = ParticleEmitter::Kind;
+      for (K kind : {K::Smoke, K::Spray, K::Fire, K::Explosion, K::Nitro}) {
+        s.billboards.clear();
+        for (const DrawParticles& fx : list.particles)
+          if (fx.kind == kind && frustum.sees(glm::vec3(fx.frame[3]), 6.0f + glm::length(fx.area)))
+            emitBillboards(fx, s.billboards);
+        if (s.billboards.empty()) continue;
+        if (additiveParticles(kind))
+          glBlendFunc(GL_ONE, GL_ONE);
+        else
+          glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(s.billboards.size() * sizeof(Billboard)),
+                     s.billboards.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.billboards.size()));
+        ++drawCalls_;
+      }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (target) {  // resolve; the UI is drawn straight into the window
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // The UI: one vertex stream, one draw per run of quads sharing a texture.
+  if (!list.ui.empty()) {
+    s.uiVertices.clear();
+    std::vector<std::pair<GLuint, std::size_t>> runs;  // texture, first vertex
+    auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, glm::vec4 c) {
+      if (runs.empty() || runs.back().first != tex) runs.emplace_back(tex, s.uiVertices.size());
+      const UiVertex v[6] = {{{x0, y0}, {0, 1}, c}, {{x1, y0}, {1, 1}, c}, {{x1, y1}, {1, 0}, c},
+                             {{x0, y0}, {0, 1}, c}, {{x1, y1}, {1, 0}, c}, {{x0, y1}, {0, 0}, c}};
+      s.uiVertices.insert(s.uiVertices.end(), v, v + 6);
+    };
+    for (const DrawQuad& q : list.ui) {
+      if (q.text.empty()) {
+        quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color);
+        continue;
+      }
+      const TextCache::Texture* t = s.text.get(q.text, q.fontPixels);
+      if (!t) continue;
+      const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+      float x = q.rect.min.x;
+      if (q.align == Text::Align::Center) x = (q.rect.min.x + q.rect.max.x - w) * 0.5f;
+      if (q.align == Text::Align::Right) x = q.rect.max.x - w;
+      // Whole window pixels, so glyphs stay crisp.
+      x = std::round(x);
+      const float y = std::round((q.rect.min.y + q.rect.max.y - h) * 0.5f);
+      quad(t->id, x, y, x + w, y + h, q.color);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(s.ui);
+    glUniform2f(loc(s.ui, "uScale"), 2.0f / static_cast<float>(std::max(1, width)),
+                2.0f / static_cast<float>(std::max(1, height)));
+    glBindVertexArray(s.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVertices.size() * sizeof(UiVertex)),
+                 s.uiVertices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::size_t end = i + 1 < runs.size() ? runs[i + 1].second : s.uiVertices.size();
+      glBindTexture(GL_TEXTURE_2D, runs[i].first);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].second),
+                   static_cast<GLsizei>(end - runs[i].second));
+      ++drawCalls_;
+    }
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  s.text.endFrame();
+  s.dropStaleCodeMeshes();
+}
+
+void Renderer::readPixels(int w, int h, std::vector<std::uint8_t>& rgb) const {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  // OpenGL reads bottom row first.
+  rgb.resize(pixels.size());
+  const std::size_t stride = static_cast<std::size_t>(w) * 3;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels.begin() + static_cast<long>((h - 1 - y) * stride), stride,
+                rgb.begin() + static_cast<long>(y * stride));
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,46 @@
+// The OpenGL 3.3 core renderer of the window: draws a DrawList. Needs a current 3.3 core
+// context; nothing of OpenGL shows in this header.
+//
+// A frame: the sun's shadow map (fitted to what the camera sees near it), the sky, the opaque
+// meshes in one instanced draw per shape, the see-through ones back to front, the particles in
+// one draw per kind, then the UI.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+
+namespace platform::gl {
+
+class Renderer : public platform::Renderer {
+ public:
+  Renderer();
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds the shaders and meshes. False with the message (a shader's log) when the driver
+  // refuses one. `samples`: multisampling of the 3-D scene; -1 picks 4 where the driver is
+  // hardware and none on a software rasterizer.
+  bool init(std::string& error, int samples = -1);
+  int samples() const;
+  // Draws the list into the current framebuffer of width × height pixels.
+  void draw(const DrawList& list, int width, int height) override;
+  // Makes the text textures of these texts now (a scene load), not inside a frame that shows
+  // them; sizes in window pixels.
+  void prepareTexts(const std::vector<std::pair<std::string, int>>& texts);
+  // The last frame, RGB, top row first.
+  void readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const;
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,238 @@
+#include "platform/render/gl/gl_shaders.h"
+
+namespace platform::gl::shaders {
+
+// Per instance: the world matrix, the colour, (texture layer or -1, emission, gloss, tile
+// metres; negative: once across the width), and the texture's offset and scale.
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+layout(location = 9) in vec4 iUv;
+layout(location = 10) in vec2 aSurface;  // a code-made mesh's texture layer and tile, or -1
+layout(location = 11) in vec3 iNormal0;  // the normal matrix, made once per instance
+layout(location = 12) in vec3 iNormal1;
+layout(location = 13) in vec3 iNormal2;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vUv;
+out vec2 vLight;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 w = model * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  bool paint = aColor.a > 0.5 && aColor.a < 1.5;
+  vColor = vec4(pow(paint ? iColor.rgb : aColor.rgb, vec3(2.2)), iColor.a);  // linear
+  vLight = vec2(aColor.a > 1.5 ? 1.5 : iParams.y, iParams.z);
+  vec3 s = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+  vec3 an = abs(aNormal);
+  vec2 uv;
+  vec2 metres;
+  if (an.y >= an.x && an.y >= an.z) { uv = aPos.xz + 0.5; metres = s.xz; }
+  else if (an.x >= an.z) { uv = aPos.zy + 0.5; metres = s.zy; }
+  else { uv = aPos.xy + 0.5; metres = s.xy; }
+  vec2 t = uv * metres / max(abs(iParams.w), 0.01);
+  if (iParams.w < 0.0) t.x = uv.x;
+  vUv = vec3(t * iUv.zw + iUv.xy, iParams.x);
+  if (aSurface.x >= 0.0) {  // laid in world space, from above or from the side
+    vec2 p = abs(aNormal.y) > 0.5 ? w.xz : vec2(w.x + w.z, w.y);
+    vUv = vec3(p / aSurface.y, aSurface.x);
+  }
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vUv;
+in vec2 vLight;
+uniform sampler2DArray uTextures;
+uniform sampler2DShadow uShadow;
+uniform mat4 uLightViewProj;
+uniform float uShadowOffset;  // metres along the normal, against acne
+uniform float uShadowStep;    // one texel of the map, in its 0..1 coordinates
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+out vec4 fragColor;
+
+// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue.
+vec3 tone(vec3 c) {
+  return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
+}
+
+float lit(vec3 p, vec3 n) {
+  vec4 ls = uLightViewProj * vec4(p + n * uShadowOffset, 1.0);
+  vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float d = uShadowStep;
+  float s = 0.0;
+  s += texture(uShadow, vec3(c.xy + vec2(-0.7, -0.7) * d, c.z - 0.0008));
+  s += texture(uShadow, vec3(c.xy + vec2(0.7, -0.7) * d, c.z - 0.0008));
+  s += texture(uShadow, vec3(c.xy + vec2(-0.7, 0.7) * d, c.z - 0.0008));
+  s += texture(uShadow, vec3(c.xy + vec2(0.7, 0.7) * d, c.z - 0.0008));
+  return s * 0.25;
+}
+
+void main() {
+  vec3 base = vColor.rgb;
+  if (vUv.z >= 0.0) {
+    // Textures are detail on the mesh's own colour: 0.5 leaves it, less darkens, more
+    // brightens steeply (paint marks stay white on a dark road).
+    vec3 t = texture(uTextures, vUv).rgb;
+    base *= mix(2.0 * t, 1.0 + 14.0 * (t - 0.5), step(0.5, t));
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uSunDir), 0.0);
+  float shade = ndl > 0.0 ? lit(vWorld, n) : 0.0;
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 color = base * (ambient + uSunColor * (ndl * shade));
+  vec3 v = normalize(uEye - vWorld);
+  if (vLight.y > 0.0) {
+    vec3 h = normalize(v + uSunDir);
+    color += uSunColor * (pow(max(dot(n, h), 0.0), 80.0) * 0.6 * shade * vLight.y);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    color += uSkyAmbient * (fresnel * 0.2 * vLight.y);
+  }
+  color += base * (vLight.x * 2.0);
+  float eye = length(vWorld - uEye);
+  float dist = eye * uFogDensity;
+  color = mix(color, uFogColor, 1.0 - exp(-dist * dist));
+  // See-through surfaces (zones) fade out as the camera comes up to them, instead of
+  // covering the screen when it passes through.
+  float alpha = vColor.a < 1.0 ? vColor.a * clamp((eye - 1.5) / 6.0, 0.0, 1.0) : 1.0;
+  fragColor = vec4(pow(tone(color), vec3(1.0 / 2.2)), alpha);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where no mesh is
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uRotation;
+uniform int uClouds;
+uniform int uCloudLayer;
+uniform sampler2DArray uTextures;
+out vec4 fragColor;
+// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue.
+vec3 tone(vec3 c) {
+  return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
+}
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 horizon = pow(uHorizon, vec3(2.2));
+  vec3 zenith = horizon * vec3(0.45, 0.6, 1.05);
+  float h = dir.y;
+  vec3 sky = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, horizon * vec3(0.7, 0.68, 0.62), clamp(-h * 6.0, 0.0, 1.0));
+  float c = max(dot(dir, uSunDir), 0.0);
+  sky += uSunColor * (pow(c, 600.0) * 1.6 + pow(c, 60.0) * 0.18 + pow(c, 6.0) * 0.05);
+  sky += vec3(1.0, 0.95, 0.85) * smoothstep(0.99955, 0.9997, c) * 4.0;
+  if (uClouds != 0 && h > 0.0) {
+    float a = radians(uRotation);
+    vec2 uv = dir.xz / (h + 0.1) * 0.12;
+    uv = mat2(cos(a), sin(a), -sin(a), cos(a)) * uv;
+    float cover = texture(uTextures, vec3(uv, float(uCloudLayer))).a;
+    vec3 cloud = mix(horizon, vec3(1.0), 0.75) * (0.8 + 0.3 * c);
+    sky = mix(sky, cloud, cover * smoothstep(0.0, 0.25, h) * 0.85);
+  }
+  fragColor = vec4(pow(tone(sky), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iPosSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vUv = corner;
+  vColor = iColor;
+  vec3 p = iPosSize.xyz + (uRight * corner.x + uUp * corner.y) * (iPosSize.w * 0.5);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = dot(vUv, vUv);
+  if (r > 1.0) discard;
+  float a = (1.0 - r) * (1.0 - r);
+  fragColor = vColor * a;
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScale;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+}  // namespace platform::gl::shaders

@@ -1,0 +1,292 @@
+// What a frame would draw, asked headless: where and in which colour the meshes are, what is
+// left out, the UI's order, the sky and sun, and the particle effects the game switches (the
+// nitro flame through CarSelection, tyre smoke through the car controller).
+#include "platform/render/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <set>
+#include <tuple>
+
+#include "level/car_selection.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_billboards.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sky.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "tests/level/level_fixture.h"
+#include "tests/platform/vehiclekit/proving_ground.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using platform::DrawList;
+using platform::MeshRenderer;
+using platform::SceneObject;
+
+MeshRenderer& box(testing_support::TestWorld& w, const std::string& name, glm::vec3 at,
+                  glm::vec4 colour, SceneObject* parent = nullptr) {
+  SceneObject& o = w.object(name, parent);
+  o.transform().localPosition = at;
+  MeshRenderer& m = o.addComponent<MeshRenderer>();
+  m.color = colour;
+  return m;
+}
+
+TEST(DrawList, SaysWhatIsDrawnWhereAndInWhichColour) {
+  testing_support::TestWorld w;
+  SceneObject& cam = w.object("Cam");
+  cam.transform().localPosition = {0, 1, -8};
+  cam.addComponent<platform::Camera>().fieldOfView = 50.0f;
+  MeshRenderer& red = box(w, "Red", {3, 1, 0}, {1, 0, 0, 1});
+  red.size = {2, 1, 1};
+  box(w, "Hidden", {0, 0, 0}, {0, 1, 0, 1}).object().setActive(false);
+  box(w, "Off", {0, 0, 0}, {0, 1, 0, 1}).setEnabled(false);
+  SceneObject& parent = w.object("Parent");
+  parent.transform().localPosition = {0, 2, 0};
+  box(w, "Child", {1, 0, 0}, {0, 0, 1, 1}, &parent);
+  MeshRenderer& lamp = box(w, "Lamp", {0, 0, 5}, {1, 1, 1, 1});
+  lamp.tint = {1, 0.1f, 0.1f, 1};
+  lamp.emission = 0.5f;
+  MeshRenderer& painted = box(w, "Painted", {0, 0, 6}, {1, 1, 1, 1});
+  painted.material().color = {0.2f, 0.4f, 0.6f, 1};  // its own copy wins over `color`
+  w.frames(1);
+
+  const DrawList list = platform::buildDrawList(w.world());
+  ASSERT_TRUE(list.camera.present);
+  EXPECT_EQ(list.camera.eye, glm::vec3(0, 1, -8));
+  EXPECT_FLOAT_EQ(list.camera.fieldOfView, 50.0f);
+  const platform::DrawMesh* r = list.mesh("Red");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(glm::vec3(r->model[3]), glm::vec3(3, 1, 0));
+  EXPECT_FLOAT_EQ(glm::length(glm::vec3(r->model[0])), 2.0f);  // the size is in the matrix
+  EXPECT_EQ(r->color, glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(list.mesh("Hidden"), nullptr);
+  EXPECT_EQ(list.mesh("Off"), nullptr);
+  ASSERT_NE(list.mesh("Child"), nullptr);
+  EXPECT_EQ(glm::vec3(list.mesh("Child")->model[3]), glm::vec3(1, 2, 0));
+  ASSERT_NE(list.mesh("Lamp"), nullptr);
+  EXPECT_EQ(list.mesh("Lamp")->color, glm::vec4(1, 0.1f, 0.1f, 1));
+  EXPECT_FLOAT_EQ(list.mesh("Lamp")->emission, 0.5f);
+  ASSERT_NE(list.mesh("Painted"), nullptr);
+  EXPECT_EQ(list.mesh("Painted")->color, glm::vec4(0.2f, 0.4f, 0.6f, 1));
+
+  // The red box is right of the camera's view axis: on the right half of the picture.
+  const glm::vec4 clip = list.camera.projection(16.0f / 9.0f) * list.camera.view() *
+                         glm::vec4(glm::vec3(r->model[3]), 1.0f);
+  EXPECT_GT(clip.x / clip.w, 0.2f);
+}
+
+TEST(DrawList, CanvasesInSortOrderAndOnlyWhatIsShown) {
+  testing_support::TestWorld w;
+  SceneObject& top = w.object("Top");
+  top.addComponent<platform::Canvas>().sortOrder = 5;
+  platform::Image& banner = w.object("Banner", &top).addComponent<platform::Image>();
+  banner.color = {0, 0, 1, 1};
+  SceneObject& back = w.object("Back");
+  back.addComponent<platform::Canvas>().sortOrder = 1;
+  platform::Image& bar = w.object("Bar", &back).addComponent<platform::Image>();
+  bar.fill = platform::Image::Fill::Horizontal;
+  bar.fillAmount = 0.25f;
+  bar.size = {400, 20};
+  w.object("Label", &back).addComponent<platform::Text>().text = "READY";
+  SceneObject& hidden = w.object("Hidden", &back);
+  hidden.addComponent<platform::Text>().text = "HIDDEN";
+  hidden.setActive(false);
+  w.frames(1);
+
+  const DrawList list = platform::buildDrawList(w.world());
+  EXPECT_FALSE(list.camera.present);  // no camera: UI only
+  EXPECT_TRUE(list.meshes.empty());
+  ASSERT_EQ(list.ui.size(), 3u);
+  EXPECT_FLOAT_EQ(list.ui[0].rect.max.x - list.ui[0].rect.min.x, 100.0f);  // a quarter drawn
+  EXPECT_EQ(list.ui[1].text, "READY");
+  EXPECT_EQ(list.ui[2].color, glm::vec4(0, 0, 1, 1));  // the higher sort order, last
+  EXPECT_EQ(list.texts(), std::vector<std::string>{"READY"});
+}
+
+TEST(DrawList, TheSkyMaterialColoursTheBackgroundAndItsRotationTurnsTheSun) {
+  testing_support::TestWorld w;
+  w.object("Cam").addComponent<platform::Camera>();
+  platform::Material& m = w.object("SkyMat").addComponent<platform::Material>();
+  m.color = {0.9f, 0.5f, 0.2f, 1};
+  m.texture = "sky";
+  w.object("Sky").addComponent<platform::Sky>().material = &m;
+  w.frames(1);
+  const DrawList still = platform::buildDrawList(w.world());
+  EXPECT_EQ(still.clearColor, m.color);
+  EXPECT_TRUE(still.sky.clouds);
+  m.setFloat("_Rotation", 90.0f);
+  const DrawList turned = platform::buildDrawList(w.world());
+  const glm::vec3 expected =
+      glm::vec3(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0, 1, 0}) *
+                glm::vec4(still.sky.sunDirection, 0));
+  EXPECT_NEAR(glm::distance(turned.sky.sunDirection, expected), 0.0f, 1e-5f);
+  EXPECT_NEAR(turned.sky.sunDirection.y, still.sky.sunDirection.y, 1e-5f);  // same height
+}
+
+class NitroFlame : public level_testing::LevelScene {};
+
+// The nitro button's operation shows the car's nitro effect: a flame behind the car, gone again
+// when the button is let go.
+TEST_F(NitroFlame, BehindTheCarOnlyWhileNitroIsOn) {
+  startLevel(1);
+  w.seconds(1);
+  auto flames = [&] {
+    std::vector<platform::Billboard> out;
+    for (const platform::DrawParticles& p : platform::buildDrawList(world()).particles)
+      if (p.kind == platform::ParticleEmitter::Kind::Nitro) platform::emitBillboards(p, out);
+    return out;
+  };
+  EXPECT_TRUE(flames().empty());
+  CarSelection::Instance->NitroSpeed_Down();
+  w.seconds(0.5);
+  const std::vector<platform::Billboard> on = flames();
+  ASSERT_FALSE(on.empty());
+  const glm::vec3 at = car().transform().position(), ahead = car().transform().forward();
+  for (const platform::Billboard& b : on) EXPECT_LT(glm::dot(b.position - at, ahead), -1.8f);
+  CarSelection::Instance->NitroSpeed_Up();
+  w.frames(1);
+  EXPECT_TRUE(flames().empty());
+}
+
+// The car controller lights the tyre smoke while the handbrake locks the rear wheels of a
+// moving car, and not while it just drives or stands.
+TEST(TyreSmoke, WhileTheHandbrakeSkidsAMovingCarOnly) {
+  kittest::ProvingGround g;
+  auto smoking = [&] {
+    for (const platform::DrawParticles& p : platform::buildDrawList(g.w.world()).particles)
+      if (p.kind == platform::ParticleEmitter::Kind::Smoke) return true;
+    return false;
+  };
+  platform::InputState& in = g.w.host().input();
+  in.setHeld(platform::Key::Handbrake, true);
+  g.w.seconds(0.5);
+  EXPECT_FALSE(smoking()) << "standing still";
+  in.setHeld(platform::Key::Handbrake, false);
+  g.controller->setKeyboardInput(1, 0, 0);
+  g.w.seconds(3);
+  EXPECT_FALSE(smoking()) << "driving straight";
+  in.setHeld(platform::Key::Handbrake, true);
+  g.w.seconds(0.3);
+  EXPECT_TRUE(smoking()) << "handbrake at " << g.controller->speed << " km/h";
+}
+
+TEST(Particles, ABurstIsSpentAndACountIsBounded) {
+  platform::DrawParticles fx;
+  fx.kind = platform::ParticleEmitter::Kind::Explosion;
+  fx.burst = true;
+  fx.rate = 1000;  // asks for far more than the bound
+  fx.lifetime = 1.0f;
+  fx.velocity = {0, 5, 0};
+  std::vector<platform::Billboard> out;
+  fx.age = 0.2;
+  platform::emitBillboards(fx, out);
+  EXPECT_GT(out.size(), 10u);
+  EXPECT_LE(out.size(), static_cast<std::size_t>(platform::kMaxParticlesPerEmitter));
+  out.clear();
+  fx.age = 1.3;
+  platform::emitBillboards(fx, out);
+  EXPECT_TRUE(out.empty());
+}
+
+// As a world system, the renderer is handed one draw list at the end of every frame, after the
+// frame's updates have moved things.
+TEST(RenderSystem, HandsTheRendererEachFramesDrawList) {
+  platform::RecordingRenderer recorder(2);
+  platform::RenderSystem system(recorder, 1280, 720);  // outlives the world it is added to
+  testing_support::TestWorld w;
+  w.world().addSystem(&system);
+  w.object("Cam").addComponent<platform::Camera>();
+  MeshRenderer& m = box(w, "Mover", {0, 0, 0}, {1, 1, 1, 1});
+  w.frames(3);
+  EXPECT_EQ(recorder.drawn(), 3u);
+  m.object().transform().localPosition = {0, 0, 4};
+  w.frames(1);
+  ASSERT_EQ(recorder.frames().size(), 2u);
+  EXPECT_EQ(glm::vec3(recorder.frames()[0].mesh("Mover")->model[3]), glm::vec3(0, 0, 0));
+  EXPECT_EQ(glm::vec3(recorder.last()->mesh("Mover")->model[3]), glm::vec3(0, 0, 4));
+}
+
+class TheCar : public level_testing::LevelScene {
+ protected:
+  const platform::DrawMesh* drawn(const DrawList& list, const std::string& path) {
+    const platform::ObjectId id = w.at(path).id();
+    for (const platform::DrawMesh& m : list.meshes)
+      if (m.object == id) return &m;
+    return nullptr;
+  }
+};
+
+TEST_F(TheCar, EachSlotHasItsOwnColour) {
+  std::set<std::tuple<float, float, float>> colours;
+  for (int car = 1; car <= 6; ++car) {
+    startLevel(1, car);
+    const std::string body = "Cars/Car" + std::to_string(car) + "/Body";
+    const DrawList list = platform::buildDrawList(world());
+    const platform::DrawMesh* m = drawn(list, body);
+    ASSERT_NE(m, nullptr) << body;
+    EXPECT_EQ(m->shape, MeshRenderer::Shape::CarBody);
+    colours.insert({m->color.r, m->color.g, m->color.b});
+  }
+  EXPECT_EQ(colours.size(), 6u);
+}
+
+// The car controller lights its brake lamps while the driver brakes (not while it coasts or
+// stands): the drawn lamps glow red.
+TEST(BrakeLights, GlowWhileTheDriverBrakes) {
+  kittest::ProvingGround g;
+  auto lamps = [&] {
+    const platform::ObjectId id = g.w.at("Car1/BrakeLights").id();
+    for (const platform::DrawMesh& m : platform::buildDrawList(g.w.world()).meshes)
+      if (m.object == id) return m;
+    ADD_FAILURE() << "no brake lights drawn";
+    return platform::DrawMesh{};
+  };
+  g.w.seconds(0.5);
+  EXPECT_EQ(lamps().emission, 0.0f) << "standing";
+  g.controller->setKeyboardInput(1, 0, 0);
+  g.w.seconds(2);
+  EXPECT_EQ(lamps().emission, 0.0f) << "driving";
+  g.controller->setKeyboardInput(0, 1, 0);
+  g.w.frames(2);
+  const platform::DrawMesh on = lamps();
+  EXPECT_GT(on.emission, 0.0f) << "braking";
+  EXPECT_GT(on.color.r, on.color.g * 4.0f);  // red, through the lamp's tint
+}
+
+// The wheels are drawn from the vehicle's own wheel transforms: they turn about their axle as
+// the car rolls, and the front ones steer while the rear ones do not.
+TEST(Wheels, SpinWhileRollingAndTheFrontOnesSteer) {
+  kittest::ProvingGround g;
+  g.w.world().setDrawn(true);  // wheels are placed for drawing only where something draws
+  auto model = [&](const char* wheel) {
+    const platform::ObjectId id = g.w.at(std::string("Car1/") + wheel + "/Tyre").id();
+    for (const platform::DrawMesh& m : platform::buildDrawList(g.w.world()).meshes)
+      if (m.object == id) return m.model;
+    ADD_FAILURE() << wheel << " is not drawn";
+    return glm::mat4(1.0f);
+  };
+  // The tyre's axis (its cylinder's Y) in the car's frame, and a spoke (its X).
+  auto inCar = [&](const glm::mat4& m, int column) {
+    return glm::normalize(glm::inverse(glm::mat3(g.car->transform().worldMatrix())) *
+                          glm::normalize(glm::vec3(m[column])));
+  };
+  g.controller->setKeyboardInput(1, 0, 0);
+  g.w.seconds(1);
+  const glm::vec3 spokeBefore = inCar(model("WheelRL"), 0);
+  g.w.frames(3);
+  const glm::vec3 spokeAfter = inCar(model("WheelRL"), 0);
+  EXPECT_LT(glm::dot(spokeBefore, spokeAfter), 0.999f) << "the rim turned";
+  EXPECT_GT(std::abs(inCar(model("WheelRL"), 1).x), 0.99f) << "about the car's X axis";
+
+  g.controller->setKeyboardInput(0.3f, 0, 1);
+  g.w.seconds(0.5);
+  const glm::vec3 front = inCar(model("WheelFL"), 1), rear = inCar(model("WheelRL"), 1);
+  EXPECT_GT(std::abs(rear.x), 0.99f);
+  EXPECT_GT(std::abs(front.z), 0.1f) << "the front axle turned with the steering";
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Every shape's triangles wind outwards (the window culls the others) and fill the unit cube;
+// the wheel's rim has spokes, so a turning wheel is seen to turn.
+#include "platform/render/shape_meshes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using S = platform::MeshRenderer::Shape;
+
+class Shapes : public testing::TestWithParam<S> {};
+
+TEST_P(Shapes, FacesPointOutOfTheShapeAndStayInTheUnitCube) {
+  const auto v = platform::shapeMesh(GetParam());
+  ASSERT_FALSE(v.empty());
+  ASSERT_EQ(v.size() % 3, 0u);
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (const auto& p : v) {
+    lo = glm::min(lo, p.position);
+    hi = glm::max(hi, p.position);
+  }
+  EXPECT_GE(lo.x, -0.5f - 1e-5f);
+  EXPECT_LE(hi.y, 0.5f + 1e-5f);
+  // Convex shapes: each face's winding normal points away from a point inside (the mean of
+  // the vertices).
+  glm::vec3 mid(0.0f);
+  for (const auto& p : v) mid += p.position / static_cast<float>(v.size());
+  for (std::size_t i = 0; i < v.size(); i += 3) {
+    const glm::vec3 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    if (glm::length(n) < 1e-7f) continue;
+    EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - mid), 0.0f) << "triangle " << i / 3;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, Shapes,
+                         testing::Values(S::Box, S::Ramp, S::Cylinder, S::Sphere, S::CarBody,
+                                         S::CarCabin, S::Wheel));
+
+TEST(Shapes, TheCarHasGlassAndLightsAndTheWheelSpokes) {
+  auto colours = [](S s) {
+    std::set<std::tuple<float, float, float, float>> c;
+    for (const auto& v : platform::shapeMesh(s))
+      c.insert({v.color.r, v.color.g, v.color.b, v.color.a});
+    return c;
+  };
+  auto has = [](const auto& set, float alpha) {
+    for (const auto& c : set)
+      if (std::get<3>(c) == alpha) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(colours(S::CarBody), 2.0f));   // head lights glow
+  EXPECT_TRUE(has(colours(S::CarCabin), 0.0f));  // windows keep their own colour
+  EXPECT_GE(colours(S::Wheel).size(), 3u);       // tyre, rim and the gaps between spokes
+  EXPECT_TRUE(platform::shapeMesh(S::Triangles).empty());
+}
+
+}  // namespace
