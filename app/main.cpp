@@ -19,6 +19,7 @@
 #include "platform/scenario/scenario.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
+#include "platform/window/window_drawing.h"
 #include "state/selection.h"
 
 namespace {
@@ -30,14 +31,18 @@ double seconds(Clock::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// The window as the world's input backend, with its ad cards taking presses first.
-void attachWindow(platform::GameHost& host, platform::Window& window) {
+// The window as the world's input backend, with its ad cards taking presses first, and as its
+// render step.
+void attachWindow(platform::GameHost& host, platform::Window& window,
+                  std::optional<platform::WindowDrawing>& drawing) {
+  drawing.emplace(host.world(), window);
   host.inputSystem().setBackend(&window.input());
   host.pointerRouter().overlayPress = [&host, &window](glm::vec2 pixel) {
     return window.pressOverlay(host.world(), pixel);
   };
 }
 
+// Between frames the presented picture is gone from the back buffer: draw it again to save it.
 bool saveFrame(platform::GameHost& host, platform::Window& window,
                const std::filesystem::path& file, std::string& why) {
   window.render(host.world());
@@ -70,8 +75,7 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
     // A stall (a dragged window, a debugger) must not turn into one huge step.
     const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
-    host.step(dt);
-    window.render(host.world());
+    host.step(dt);  // draws the frame at its end
     elapsed += dt;
     const bool done = opt.seconds && elapsed >= *opt.seconds;
     if (done && !opt.screenshot.empty()) {
@@ -95,7 +99,6 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
                       std::optional<std::uint64_t> maxFrames) {
   window.setReadDevices(false);
   runner.afterFrame = [&] {
-    window.render(host.world());
     window.present();
     return window.pollEvents(host);
   };
@@ -159,6 +162,7 @@ int main(int argc, char** argv) {
   wo.width = opt.width;
   wo.height = opt.height;
   platform::Window window;
+  std::optional<platform::WindowDrawing> drawing;  // ends before the window does
   if (!opt.script.empty()) {
     platform::ScenarioRunner runner;
     if (!runner.load(opt.script, error)) {
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "stuntdrive: --window: %s\n", error.c_str());
       return finish(host, 2);
     } else {
-      attachWindow(host, window);
+      attachWindow(host, window, drawing);
       result = runScriptInWindow(host, runner, window, opt, startScene, frameLimit(opt));
     }
     if (autoplay) autoplay->finish();
@@ -192,7 +196,7 @@ int main(int argc, char** argv) {
       if (!opt.seconds) opt.seconds = 10.0;
     }
   }
-  if (windowed) attachWindow(host, window);
+  if (windowed) attachWindow(host, window, drawing);
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return finish(host, 2);
