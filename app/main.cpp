@@ -31,11 +31,8 @@ double seconds(Clock::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// The window as the world's input backend, with its ad cards taking presses first, and as its
-// render step.
-void attachWindow(platform::GameHost& host, platform::Window& window,
-                  std::optional<platform::WindowDrawing>& drawing) {
-  drawing.emplace(host.world(), window);
+// The window as the world's input backend, with its ad cards taking presses first.
+void attachWindow(platform::GameHost& host, platform::Window& window) {
   host.inputSystem().setBackend(&window.input());
   host.pointerRouter().overlayPress = [&host, &window](glm::vec2 pixel) {
     return window.pressOverlay(host.world(), pixel);
@@ -67,6 +64,8 @@ int finish(platform::GameHost& host, int code) {
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
   if (opt.seconds && *opt.seconds <= 0) return 0;  // zero seconds: not a single frame
   platform::SdlAudio sound(host.world());  // the mixer joins the world; the device opens aside
+  // The render step, for this loop only: closing the save afterwards ends the world.
+  platform::WindowDrawing drawing(host.world(), window);
   app::FramePacer pacer(window.refreshRate(), opt.vsync && window.vsyncInEffect(), opt.vsync);
   auto last = Clock::now();
   double elapsed = 0.0;
@@ -98,6 +97,7 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
                       const std::function<bool(std::string&)>& startScene,
                       std::optional<std::uint64_t> maxFrames) {
   window.setReadDevices(false);
+  platform::WindowDrawing drawing(host.world(), window);  // for this run only, as in runWindow
   runner.afterFrame = [&] {
     window.present();
     return window.pollEvents(host);
@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
   wo.width = opt.width;
   wo.height = opt.height;
   platform::Window window;
-  std::optional<platform::WindowDrawing> drawing;  // ends before the window does
   if (!opt.script.empty()) {
     platform::ScenarioRunner runner;
     if (!runner.load(opt.script, error)) {
@@ -176,7 +175,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "stuntdrive: --window: %s\n", error.c_str());
       return finish(host, 2);
     } else {
-      attachWindow(host, window, drawing);
+      attachWindow(host, window);
       result = runScriptInWindow(host, runner, window, opt, startScene, frameLimit(opt));
     }
     if (autoplay) autoplay->finish();
@@ -196,7 +195,7 @@ int main(int argc, char** argv) {
       if (!opt.seconds) opt.seconds = 10.0;
     }
   }
-  if (windowed) attachWindow(host, window, drawing);
+  if (windowed) attachWindow(host, window);
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return finish(host, 2);
