@@ -153,6 +153,7 @@ platform::DriverView Autopilot::viewOf(const CarController& car) const {
   v.steerLock = car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) * share;
   v.wheelBase = (car.frontAxle - car.rearAxle) * t.localScale.z;
   v.grounded = car.wheelsOnGround() > 0;
+  v.allWheelsDown = car.wheelsOnGround() == 4;
   return v;
 }
 

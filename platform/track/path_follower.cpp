@@ -148,10 +148,17 @@ DriveCommand PathFollower::drive(const TrackPath& path, const DriverView& car) {
     c.throttle =
         std::clamp(kLoopHoldThrottle + (here.targetSpeed - car.speed) / kLoopFullError, 0.0f, 1.0f);
   }
-  // Over a hole or in the air the wheels cannot steer the car, but a turned wheel would throw
-  // it sideways on landing: hold the wheel straight until it is back on the road.
-  if (car.grounded && !here.gap) c.steer = steerFor(path, car);
   c.nitro = here.nitro;
+  // From take-off until all four wheels are back on the road, neither pedal nor wheel: the car
+  // comes down tail first, often on one wheel, and a driven or turned wheel alone on the road
+  // slews it round. Over a hole the wheel stays straight too.
+  if (!car.grounded) landing_ = true;
+  if (car.allWheelsDown) landing_ = false;
+  if (landing_) {
+    c.throttle = c.brake = 0.0f;
+    return c;
+  }
+  if (car.grounded && !here.gap) c.steer = steerFor(path, car);
   return c;
 }
 

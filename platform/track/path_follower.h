@@ -10,6 +10,9 @@
 // searched near the last one, so a loop's other side or a road that passes below is never
 // taken for the car's own; a car moved far in one frame (put back at a save point) is found
 // afresh along the whole track. A car left facing back at walking pace turns round first.
+// From leaving the road until all four wheels are back on it, the wheel is held straight and
+// the throttle off: a car comes down tail first, often on one wheel, and a driven or turned
+// wheel alone on the road spins it round.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -28,6 +31,7 @@ struct DriverView {
   float steerLock = 30.0f;            // degrees the front wheels turn at full input, at this speed
   float wheelBase = 2.65f;            // metres between the axles
   bool grounded = true;               // some wheel touches the road
+  bool allWheelsDown = true;          // every wheel touches the road
 };
 
 // A player's inputs: throttle -1..1 (below 0 backs up), brake 0..1, steer -1 (left) .. 1
@@ -49,7 +53,7 @@ class PathFollower {
   float grip = 0.9f;           // sideways grip (in g) a turn may ask of the tyres
 
   // Forget where the car was; the next drive() finds it along the whole track.
-  void reset() { placed_ = false; }
+  void reset() { placed_ = landing_ = false; }
   DriveCommand drive(const TrackPath& path, const DriverView& car);
 
   // Metres along the track where the car was last found.
@@ -73,6 +77,7 @@ class PathFollower {
 
   bool placed_ = false;
   bool turning_ = false;
+  bool landing_ = false;  // left the road, and not yet back on all four wheels
   double distance_ = 0.0;
   glm::vec3 last_{0.0f};
   float wanted_ = 0.0f;

@@ -26,11 +26,11 @@ struct Played {
   std::int32_t savedCoins = 0;
 };
 
-Played play(int level, int car, std::uint64_t seed = 1) {
+Played play(int level, int car, std::uint64_t seed = 1, double fps = 60.0) {
   TempDir dir;
   Played p;
   {
-    TestWorld w({.dataDir = dir.path(), .seed = seed});
+    TestWorld w({.dataDir = dir.path(), .fps = fps, .seed = seed});
     MainMenuSelection::levelNo = level;
     MainMenuSelection::carNumber = car;
     w.start(kLevelScene);
@@ -94,6 +94,23 @@ INSTANTIATE_TEST_SUITE_P(LevelCar, EveryCar,
                                             ::testing::Values(2, 3, 4)),
                          [](const auto& info) {
                            return std::to_string(std::get<0>(info.param)) + "_car" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// The display's frame rate only changes how often the inputs are read; the levels with long
+// jumps (14 to 20) are the ones where that decided how a car came down.
+class EveryFrameRate : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(EveryFrameRate, FinishesCleanly) {
+  const auto [level, fps] = GetParam();
+  expectCleanFinish(play(level, 1, 1, fps), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelFps, EveryFrameRate,
+                         ::testing::Combine(::testing::Range(14, 21),
+                                            ::testing::Values(120, 144, 240)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "_fps" +
                                   std::to_string(std::get<1>(info.param));
                          });
 

@@ -1,9 +1,11 @@
 // Each level's road in the real level scene, with physics: a car at the track's target speed
-// (give or take 4 km/h) gets through every jump and loop under a plain scripted driver; a car put
-// back at any save point stands on the road facing along it and stays there; a car dropped off
-// either side anywhere meets a crash zone within five seconds. One test per level, so they run in
-// parallel.
+// (give or take 4 km/h, 6 over a jump of 16 m or more) gets through every jump and loop under a
+// plain scripted driver; a car put back at any save point stands on the road facing along it
+// and stays there; a car dropped off either side anywhere meets a crash zone within five
+// seconds. One test per level, so they run in parallel.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "level/checkpoint_controller.h"
 #include "platform/physics/collider.h"
@@ -24,7 +26,7 @@ std::vector<platform::TrackPiece> piecesOf(const platform::Track& t) {
   return out;
 }
 
-TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeedGiveOrTakeFourKmH) {
+TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeedGiveOrTakeFourKmHLongJumpsSix) {
   std::vector<platform::TrackPiece> pieces;
   platform::TrackLayout layout;
   {
@@ -33,10 +35,13 @@ TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeedGiveOrTakeFourKmH) {
     layout = probe.track->layout();
   }
   int driven = 0;
-  // A driver a little off the target speed, either way, gets through too.
-  for (float offset : {-4.0f, 0.0f, 4.0f})
+  // A driver a little off the target speed, either way, gets through too; a long jump (a gap of
+  // 16 m or more, the ones a car is longest in the air over) forgives a little more.
+  for (float offset : {-6.0f, -4.0f, 0.0f, 4.0f, 6.0f})
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       if (pieces[k].kind != PieceKind::Jump && pieces[k].kind != PieceKind::Loop) continue;
+      const bool longJump = pieces[k].kind == PieceKind::Jump && pieces[k].gap >= 16.0f;
+      if (std::abs(offset) > 4.0f && !longJump) continue;
       SCOPED_TRACE("piece " + std::to_string(k + 1) + " \"" + pieces[k].text + "\" at target " +
                    (offset < 0 ? "" : "+") + std::to_string(static_cast<int>(offset)) + " km/h");
       LevelTrack t(GetParam());

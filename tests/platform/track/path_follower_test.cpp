@@ -136,6 +136,28 @@ TEST(PathFollower, WheelStraightInTheAirAndOverAHoleNitroWhereAsked) {
   EXPECT_FALSE(PathFollower().drive(p, carAt({0, 0, 20})).nitro);
 }
 
+TEST(PathFollower, LetsGoOfPedalsAndWheelFromTakeOffUntilAllFourWheelsAreDown) {
+  const TrackPath p = straight(200, 80.0f);
+  PathFollower f;
+  DriverView car = carAt({-2, 0, 20}, 0.0f, 60.0f);  // off the line, well under the target
+  const auto before = f.drive(p, car);
+  ASSERT_GT(before.throttle, 0.0f);
+  ASSERT_NE(before.steer, 0.0f);
+  struct Moment {
+    bool grounded, allDown, holds;
+  };
+  for (const Moment m : {Moment{false, false, true}, Moment{true, false, true},
+                         Moment{true, true, false}, Moment{true, false, false}}) {
+    SCOPED_TRACE(std::string("grounded ") + (m.grounded ? "yes" : "no") + ", all down " +
+                 (m.allDown ? "yes" : "no"));
+    car.grounded = m.grounded;
+    car.allWheelsDown = m.allDown;
+    const auto c = f.drive(p, car);
+    EXPECT_EQ(c.throttle == 0.0f && c.steer == 0.0f, m.holds);
+    EXPECT_EQ(c.brake, 0.0f);
+  }
+}
+
 TEST(PathFollower, NeverBrakesUpsideDown) {
   const TrackPath base = straight(200, 30.0f);
   TrackPath p;
