@@ -58,9 +58,8 @@ bool same(const T& a, const T& b) {
 }
 }  // namespace
 
-const Transform::Cache& Transform::cache(std::uint64_t pass) const {
+const Transform::Cache& Transform::refresh(std::uint64_t pass) const {
   Cache& c = cache_;
-  if (pass != 0 && c.checkedIn == pass) return c;
   c.checkedIn = pass;
   const Transform* p = parentTransform();
   const Cache* up = p ? &p->cache(pass) : nullptr;
@@ -82,6 +81,12 @@ const Transform::Cache& Transform::cache(std::uint64_t pass) const {
 }
 
 glm::mat4 Transform::worldMatrix() const { return cache().world; }
+
+Transform::WorldPose Transform::worldPose(std::uint64_t pass) const {
+  // A root's cache holds its local pose unchanged, so this matches position() and rotation().
+  const Cache& c = cache(pass);
+  return {glm::vec3(c.world[3]), c.rotation, c.version};
+}
 
 glm::vec3 Transform::position() const {
   return parentTransform() ? glm::vec3(cache().world[3]) : localPosition;

@@ -53,6 +53,14 @@ class Transform {
   // that reads many poses while none is written (the physics step's watch) may name its pass
   // (non-zero, new each time): a parent already checked in that pass is not checked again.
   std::uint64_t worldVersion(std::uint64_t pass = 0) const { return cache(pass).version; }
+  // World position, rotation and version from one check of the cache, for a watcher that wants
+  // all three (pass as for worldVersion); the same values position() and rotation() give.
+  struct WorldPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    std::uint64_t version;
+  };
+  WorldPose worldPose(std::uint64_t pass = 0) const;
 
   SceneObject& object() const { return owner_; }
 
@@ -74,7 +82,13 @@ class Transform {
     bool inverseValid = false;
   };
   const Transform* parentTransform() const;
-  const Cache& cache(std::uint64_t pass = 0) const;
+  // Inline for the physics watch's common case, a parent already checked in its pass: a call
+  // per ancestor per body was most of that walk's cost.
+  const Cache& cache(std::uint64_t pass = 0) const {
+    if (pass != 0 && cache_.checkedIn == pass) return cache_;
+    return refresh(pass);
+  }
+  const Cache& refresh(std::uint64_t pass) const;
   void forgetCache() { cache_.valid = false; }  // the object moved to another parent
   SceneObject& owner_;
   mutable Cache cache_;

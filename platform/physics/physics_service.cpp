@@ -443,14 +443,13 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
   }
 }
 
-void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
-  const Transform& t = b.owner->transform();
+void PhysicsServiceImpl::syncIn(PhysicsBody& b, std::uint64_t pass) {
+  const Transform::WorldPose now = b.owner->transform().worldPose(pass);
   // The same version as when physics last wrote or read it: nobody moved it since.
-  const std::uint64_t version = t.worldVersion();
-  if (version == watches[b.index].version) return;
-  watches[b.index].version = version;
-  const glm::vec3 p = t.position();
-  const glm::quat q = t.rotation();
+  if (now.version == watches[b.index].version) return;
+  watches[b.index].version = now.version;
+  const glm::vec3 p = now.position;
+  const glm::quat q = now.rotation;
   if (p == b.lastPosition && q == b.lastRotation) return;
   const btTransform pose = b.bodyPose(p, q);
   if (b.body) {
@@ -480,13 +479,17 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
     b.zone->setWorldTransform(pose);
     world.updateSingleAabb(b.zone.get());
   }
-  remember(b, p, q);
+  remember(b, now);
 }
 
 void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
-  b.lastPosition = p;
-  b.lastRotation = q;
-  watches[b.index].version = b.owner->transform().worldVersion();
+  remember(b, {p, q, b.owner->transform().worldVersion()});
+}
+
+void PhysicsServiceImpl::remember(PhysicsBody& b, const Transform::WorldPose& seen) {
+  b.lastPosition = seen.position;
+  b.lastRotation = seen.rotation;
+  watches[b.index].version = seen.version;
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
@@ -497,7 +500,7 @@ void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
   Transform& t = b.owner->transform();
   t.setRotation(q);
   t.setPosition(p);
-  remember(b, t.position(), t.rotation());
+  remember(b, t.worldPose());
   if (b.zone) {
     b.zone->setWorldTransform(pose);
     world.updateSingleAabb(b.zone.get());
@@ -623,7 +626,7 @@ void PhysicsService::fixedStep(World& world, double dt) {
     PhysicsBody& b = *s.bodies[i];
     if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic))
       s.switchKind(b, b.rigidbody->isKinematic);
-    s.syncIn(b);
+    s.syncIn(b, s.steps + 1);
     s.applySettings(b);
   }
   s.flush();
