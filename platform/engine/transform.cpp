@@ -67,6 +67,11 @@ const Transform::Cache& Transform::refresh(std::uint64_t pass) const {
       same(c.position, localPosition) && same(c.localRotation, localRotation) &&
       same(c.scale, localScale))
     return c;
+  return rebuild(p, up);
+}
+
+const Transform::Cache& Transform::rebuild(const Transform* p, const Cache* up) const {
+  Cache& c = cache_;
   c.world = up ? up->world * localMatrix() : localMatrix();
   c.rotation = up ? up->rotation * localRotation : localRotation;
   c.position = localPosition;

@@ -89,6 +89,8 @@ class Transform {
     return refresh(pass);
   }
   const Cache& refresh(std::uint64_t pass) const;
+  // Apart from the check, so the check (every body, every step) stays a leaf-sized function.
+  [[gnu::noinline]] const Cache& rebuild(const Transform* parent, const Cache* up) const;
   void forgetCache() { cache_.valid = false; }  // the object moved to another parent
   SceneObject& owner_;
   mutable Cache cache_;

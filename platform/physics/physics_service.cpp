@@ -632,7 +632,9 @@ void PhysicsService::fixedStep(World& world, double dt) {
   s.flush();
   s.world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
   ++s.steps;
-  for (const auto& b : s.bodies) s.syncOut(*b);
+  // Only bodies that move can have been moved; most of the list is static zones.
+  for (std::size_t i = 0; i < s.bodies.size(); ++i)
+    if (s.watches[i].dynamic) s.syncOut(*s.bodies[i]);
   s.collectEvents();
   s.deliverEvents(world);
 }
