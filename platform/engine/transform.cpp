@@ -117,8 +117,14 @@ glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation
 void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = eulerToQuat(d); }
 
 void Transform::rotate(const glm::vec3& axis, float degrees, bool local) {
-  if (glm::length(axis) == 0.0f) return;
-  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  const float squared = glm::dot(axis, axis);
+  if (squared == 0.0f) return;
+  // A unit axis (the usual one) normalises to itself bit for bit; skip the square root.
+  const glm::vec3 unit = squared == 1.0f ? axis : glm::normalize(axis);
+  rotate(glm::angleAxis(glm::radians(degrees), unit), local);
+}
+
+void Transform::rotate(const glm::quat& turn, bool local) {
   if (local)
     localRotation = glm::normalize(localRotation * turn);
   else

@@ -37,6 +37,8 @@ class Transform {
 
   // Turns about an axis given in this object's own frame (local = true) or the world's.
   void rotate(const glm::vec3& axis, float degrees, bool local = true);
+  // The same by a unit quaternion, for a caller that turns by the same amount every frame.
+  void rotate(const glm::quat& turn, bool local = true);
   // Turns so that the forward axis (+Z) points at the target, keeping up as close to +Y as it can.
   void lookAt(const glm::vec3& target, const glm::vec3& up = {0.0f, 1.0f, 0.0f});
 

@@ -618,15 +618,20 @@ void PhysicsService::fixedStep(World& world, double dt) {
     for (const auto& b : s.bodies) b->appliedDrag = -1.0f;  // damping depends on the step
   }
   s.flush();
-  for (std::size_t i = 0; i < s.bodies.size(); ++i) {
-    const PhysicsServiceImpl::Watch& w = s.watches[i];
-    // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
-    // loop, so the step's number names a pass that checks each shared parent once.
-    if (!w.dynamic && w.transform->worldVersion(s.steps + 1) == w.version) continue;
+  // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
+  // loop, so the step's number names a pass that checks each shared parent once. Nothing in it
+  // adds or removes bodies either, so the list's bounds are read once (the calls are opaque to
+  // the compiler, which would reload them for every body).
+  const std::uint64_t pass = s.steps + 1;
+  const PhysicsServiceImpl::Watch* watch = s.watches.data();
+  const std::size_t count = s.watches.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const PhysicsServiceImpl::Watch& w = watch[i];
+    if (!w.dynamic && w.transform->worldVersion(pass) == w.version) continue;
     PhysicsBody& b = *s.bodies[i];
     if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic))
       s.switchKind(b, b.rigidbody->isKinematic);
-    s.syncIn(b, s.steps + 1);
+    s.syncIn(b, pass);
     s.applySettings(b);
   }
   s.flush();
