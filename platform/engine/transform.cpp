@@ -49,25 +49,9 @@ glm::mat4 Transform::localMatrix() const {
   return m;
 }
 
-namespace {
-// Bit for bit: cheaper than comparing floats, and a NaN equals itself, so it is not rebuilt on
-// every read (a -0 written over 0 merely rebuilds once).
-template <class T>
-bool same(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
-const Transform::Cache& Transform::refresh(std::uint64_t pass) const {
-  Cache& c = cache_;
-  c.checkedIn = pass;
+const Transform::Cache& Transform::rebuild(std::uint64_t pass) const {
   const Transform* p = parentTransform();
-  const Cache* up = p ? &p->cache(pass) : nullptr;
-  if (c.valid && c.parent == p && (!up || c.parentVersion == up->version) &&
-      same(c.position, localPosition) && same(c.localRotation, localRotation) &&
-      same(c.scale, localScale))
-    return c;
-  return rebuild(p, up);
+  return rebuild(p, p ? &p->cache(pass) : nullptr);
 }
 
 const Transform::Cache& Transform::rebuild(const Transform* p, const Cache* up) const {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -68,6 +69,7 @@ class Transform {
 
  private:
   friend class SceneObject;
+  friend class World;  // a scene's new roots lose their parent
   struct Cache {
     glm::mat4 world{1.0f};
     glm::mat4 inverse{1.0f};  // of `world`, made when first asked for after a rebuild
@@ -84,14 +86,30 @@ class Transform {
     bool inverseValid = false;
   };
   const Transform* parentTransform() const;
-  // Inline for the physics watch's common case, a parent already checked in its pass: a call
-  // per ancestor per body was most of that walk's cost.
+  // Inline, with the check below: for a static body it is the whole of the physics watch's work,
+  // every body, every step, and a call per body and per ancestor was most of that cost.
   const Cache& cache(std::uint64_t pass = 0) const {
     if (pass != 0 && cache_.checkedIn == pass) return cache_;
     return refresh(pass);
   }
-  const Cache& refresh(std::uint64_t pass) const;
-  // Apart from the check, so the check (every body, every step) stays a leaf-sized function.
+  // A valid cache's parent is the object's parent now: every change of parent forgets the cache.
+  const Cache& refresh(std::uint64_t pass) const {
+    Cache& c = cache_;
+    c.checkedIn = pass;
+    if (!c.valid) return rebuild(pass);
+    const Cache* up = c.parent ? &c.parent->cache(pass) : nullptr;
+    if ((!up || c.parentVersion == up->version) && same(c.position, localPosition) &&
+        same(c.localRotation, localRotation) && same(c.scale, localScale))
+      return c;
+    return rebuild(c.parent, up);
+  }
+  // Bit for bit: cheaper than comparing floats, and a NaN equals itself, so it is not rebuilt on
+  // every read (a -0 written over 0 merely rebuilds once).
+  template <class T>
+  static bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  [[gnu::noinline]] const Cache& rebuild(std::uint64_t pass) const;
   [[gnu::noinline]] const Cache& rebuild(const Transform* parent, const Cache* up) const;
   void forgetCache() { cache_.valid = false; }  // the object moved to another parent
   SceneObject& owner_;
