@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/autoplay_run.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "platform/host/game_host.h"
@@ -18,6 +19,7 @@
 #include "platform/scenario/scenario.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
+#include "platform/window/window_drawing.h"
 #include "state/selection.h"
 
 namespace {
@@ -37,6 +39,7 @@ void attachWindow(platform::GameHost& host, platform::Window& window) {
   };
 }
 
+// Between frames the presented picture is gone from the back buffer: draw it again to save it.
 bool saveFrame(platform::GameHost& host, platform::Window& window,
                const std::filesystem::path& file, std::string& why) {
   window.render(host.world());
@@ -61,6 +64,8 @@ int finish(platform::GameHost& host, int code) {
 int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
   if (opt.seconds && *opt.seconds <= 0) return 0;  // zero seconds: not a single frame
   platform::SdlAudio sound(host.world());  // the mixer joins the world; the device opens aside
+  // The render step, for this loop only: closing the save afterwards ends the world.
+  platform::WindowDrawing drawing(host.world(), window);
   app::FramePacer pacer(window.refreshRate(), opt.vsync && window.vsyncInEffect(), opt.vsync);
   auto last = Clock::now();
   double elapsed = 0.0;
@@ -69,8 +74,7 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
     // A stall (a dragged window, a debugger) must not turn into one huge step.
     const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
-    host.step(dt);
-    window.render(host.world());
+    host.step(dt);  // draws the frame at its end
     elapsed += dt;
     const bool done = opt.seconds && elapsed >= *opt.seconds;
     if (done && !opt.screenshot.empty()) {
@@ -93,8 +97,8 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
                       const std::function<bool(std::string&)>& startScene,
                       std::optional<std::uint64_t> maxFrames) {
   window.setReadDevices(false);
+  platform::WindowDrawing drawing(host.world(), window);  // for this run only, as in runWindow
   runner.afterFrame = [&] {
-    window.render(host.world());
     window.present();
     return window.pollEvents(host);
   };
@@ -134,6 +138,12 @@ int main(int argc, char** argv) {
   platform::GameHost host(ho);
   host.log().setEcho(opt.verbose);
   host.openSave();
+  // --autoplay without a level plays them all, from level 1.
+  const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
+  if (allLevels) opt.level = 1;
+  if (opt.autoplay && !opt.car) opt.car = 1;  // a level started without the garage has no car
+  std::unique_ptr<AutoplayRun> autoplay;
+  if (opt.autoplay) autoplay = AutoplayRun::follow(host, {.allLevels = allLevels});
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
   if (opt.level) MainMenuSelection::levelNo = *opt.level;
   if (opt.level) MainMenuSelection::takeSoundFrom(host.audio().volume);  // as the menu's start
@@ -158,13 +168,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return finish(host, 2);
     }
-    if (!opt.window) return finish(host, runner.run(host, startScene, frameLimit(opt)));
-    if (!window.open(wo, error)) {
+    int result;
+    if (!opt.window) {
+      result = runner.run(host, startScene, frameLimit(opt));
+    } else if (!window.open(wo, error)) {
       std::fprintf(stderr, "stuntdrive: --window: %s\n", error.c_str());
       return finish(host, 2);
+    } else {
+      attachWindow(host, window);
+      result = runScriptInWindow(host, runner, window, opt, startScene, frameLimit(opt));
     }
-    attachWindow(host, window);
-    return finish(host, runScriptInWindow(host, runner, window, opt, startScene, frameLimit(opt)));
+    if (autoplay) autoplay->finish();
+    return finish(host, result);
   }
 
   bool windowed = false;
@@ -196,8 +211,8 @@ int main(int argc, char** argv) {
                   host.world().activeSceneName().c_str());
       std::fflush(stdout);
     }
-    if (host.app().quitRequested()) break;
+    if (host.app().quitRequested() || (autoplay && autoplay->done())) break;
     host.step();
   }
-  return finish(host, 0);
+  return finish(host, autoplay ? autoplay->finish() : 0);
 }

@@ -26,7 +26,7 @@ const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
          "                  [--screenshot FILE] [--window] [--no-vsync]\n"
-         "                  [--size WxH]\n"
+         "                  [--size WxH] [--autoplay]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -40,7 +40,10 @@ const char* usageText() {
          "  --screenshot F  with a window: save the last frame to F (PNG) when the run ends\n"
          "  --window        run a --script in a window (real frames, drawn) instead of headless\n"
          "  --no-vsync      do not wait for the display between frames (for measuring)\n"
-         "  --size WxH      the window's size in pixels (default 1280x720)\n";
+         "  --size WxH      the window's size in pixels (default 1280x720)\n"
+         "  --autoplay      the autopilot drives: --level N plays that level, without --level\n"
+         "                  levels 1 to 20 in turn; prints what happens and a results table\n"
+         "                  (headless: exit 1 when a level was not finished)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -57,6 +60,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--window") {
       o.window = true;
     } else if (a == "--no-vsync") {

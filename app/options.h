@@ -17,6 +17,7 @@ struct Options {
   std::optional<int> car;
   std::optional<int> level;
   bool verbose = false;
+  bool autoplay = false;   // the autopilot drives the player's car
   std::string screenshot;  // window runs: the last frame as a PNG when the run ends
   bool window = false;     // a --script run drawn in a real window
   bool vsync = true;

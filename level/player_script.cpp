@@ -75,6 +75,18 @@ platform::Sequence PlayerScript::diamond_off() {
   show(diamond, false);
 }
 
+void PlayerScript::LoseLife() {
+  if (AutoChecker) return;
+  const std::int32_t used = save().get(keys::autoStart);
+  if (used == 2) {
+    startSequence(waitFail(), "waitFail");
+  } else {
+    save().set(keys::autoStart, used + 1);
+    if (GamePlay* g = GamePlay::Instance.get()) g->SetPositionsOfPlayer__2();
+  }
+  AutoChecker = true;
+}
+
 void PlayerScript::onZoneEntered(platform::SceneObject& other) {
   startSequence(contact(platform::Handle<platform::SceneObject>(&other)), "contact");
 }
@@ -83,15 +95,7 @@ platform::Sequence PlayerScript::contact(platform::Handle<platform::SceneObject>
   platform::SceneObject* o = other.get();
   if (!o) co_return;
   if (o->compareTag("GameOver")) {
-    if (AutoChecker) co_return;
-    const std::int32_t used = save().get(keys::autoStart);
-    if (used == 2) {
-      startSequence(waitFail(), "waitFail");
-    } else {
-      save().set(keys::autoStart, used + 1);
-      if (GamePlay* g = GamePlay::Instance.get()) g->SetPositionsOfPlayer__2();
-    }
-    AutoChecker = true;
+    LoseLife();
   } else if (o->compareTag("Finish")) {
     // The kit's chase camera is the one CarSelection bound to this car.
     if (CarSelection* s = CarSelection::Instance.get())

@@ -28,6 +28,9 @@ class PlayerScript : public platform::Behaviour {
   static inline platform::Handle<PlayerScript> Instance;
 
   void Resetthings();
+  // What a crash zone does: a life lost and the car put back, or the level failed after the
+  // last one. Ignored while a lost life is being handled.
+  void LoseLife();
   void BrakebtnPressed();
   void Brakebtnrelease();
   platform::Sequence loadCoinsBool();

@@ -271,6 +271,7 @@ def car(n):
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
+            {"type": "OverturnWatch"},
             *set_piece_hooks(),
         ],
         "children": [

@@ -117,6 +117,7 @@ void GameHost::step() { step(frameTime()); }
 
 void GameHost::step(double dt) {
   world_->frame(dt);
+  if (afterFrame) afterFrame();
   save_.commitFrame();
   // A scene load or a pause already takes the player's attention, so the disk work of folding
   // the log in is asked for then (it runs off this thread either way).

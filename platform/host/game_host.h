@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ class GameHost {
   // values could not be written (already reported).
   std::size_t closeSave();
   double frameTime() const { return 1.0 / options_.fps; }
+  // Runs after each frame's world step, before its save commit, whoever steps the host (the
+  // game's loops, the scenario runner): how a driver outside the scene (--autoplay) follows it.
+  std::function<void()> afterFrame;
   const HostOptions& options() const { return options_; }
 
   World& world() { return *world_; }

@@ -68,6 +68,17 @@ void Button::pointerUp(bool over) {
   if (over && accepts() && !onClick().empty()) onClick().invoke(world());
 }
 
+Button* findButton(const SceneObject& root, std::string_view operation, std::string_view text) {
+  if (auto* b = root.getComponent<Button>()) {
+    const bool clicks = b->clickOperation == operation && (text.empty() || b->clickText == text);
+    const bool presses = b->pressOperation == operation && (text.empty() || b->pressText == text);
+    if (clicks || presses) return b;
+  }
+  for (const auto& ch : root.children())
+    if (Button* b = findButton(*ch, operation, text)) return b;
+  return nullptr;
+}
+
 void Button::onDisable() {
   if (!pressed_) return;
   pressed_ = false;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_id.h"
@@ -74,5 +75,10 @@ class Button : public Component {
  private:
   bool pressed_ = false;
 };
+
+// The first button in `root`'s subtree (depth first, shown or not) whose click or press calls
+// `operation`, with `text` as its argument when one is given: how a driver that is not a
+// pointer (the autopilot, a demo) finds the button a player would touch.
+Button* findButton(const SceneObject& root, std::string_view operation, std::string_view text = {});
 
 }  // namespace platform

@@ -12,29 +12,15 @@
 #include <string>
 
 #include "platform/save/save_store.h"
+#include "tests/app/executable.h"
 #include "tests/support/test_world.h"
 
+using executable_testing::Outcome;
+using executable_testing::run;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-  int exit = -1;
-  std::string output;  // stdout and stderr together
-};
-
-Outcome run(const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + " " STUNTDRIVE_EXE " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  const int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

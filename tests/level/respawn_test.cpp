@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "level/checkpoint_controller.h"
 #include "level/game_play.h"
@@ -239,6 +241,33 @@ TEST_F(Respawn, NextLevelNeverStartsAtTheSavePointOfALevelLeftByTheMenu) {
   EXPECT_LT(dist(pos(), startPoint()), 0.05f);
   enter("GameOver");  // no save point passed here: a free reload, not a charged put-back
   EXPECT_EQ(key(keys::coins), 30);
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing a player presses turns a car back onto its wheels: lying on its roof costs a life
+// after a few seconds, as a fall does, while a car standing on its wheels costs nothing.
+TEST_F(Respawn, ACarLeftOnItsRoofLosesALifeAndIsPutBackAtTheSavePoint) {
+  setKey(keys::coins, 50);
+  startLevel(5);
+  const glm::vec3 savePose = zone("SavePoint").transform().position();
+  enter("SavePoint");
+  w.seconds(5);  // on its wheels and still, through the intro and after
+  EXPECT_EQ(key(keys::autoStart), 0);
+
+  const glm::vec3 road = savePose + glm::vec3(0.0f, 1.5f, 0.0f);
+  car().transform().setPosition(road);
+  car().transform().setRotation(car().transform().rotation() *
+                                glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));
+  w.seconds(2.0);
+  EXPECT_EQ(key(keys::autoStart), 0) << "a moment on the roof is not yet a lost life";
+  w.seconds(2.0);
+  EXPECT_EQ(key(keys::autoStart), 1);
+  EXPECT_LT(dist(pos(), savePose), 0.5f);
+  EXPECT_GT((car().transform().rotation() * glm::vec3(0.0f, 1.0f, 0.0f)).y, 0.9f)
+      << "put back on its wheels";
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Every level proven finishable by driving: the autopilot plays it from a fresh save the way
+// `--autoplay --level N` does, and the run's record and the save file say how it went.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/autoplay_run.h"
+#include "platform/save/save_store.h"
+#include "state/selection.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::TestWorld;
+
+constexpr int kLevelScene = 2;
+// Game time a level may take, intro and level-end panels included, before the test gives up.
+constexpr double kCapSeconds = 900.0;
+
+struct Played {
+  LevelResult result;
+  bool ended = false;
+  std::int32_t savedLevels = 0;
+  std::int32_t savedCoins = 0;
+};
+
+Played play(int level, int car, std::uint64_t seed = 1) {
+  TempDir dir;
+  Played p;
+  {
+    TestWorld w({.dataDir = dir.path(), .seed = seed});
+    MainMenuSelection::levelNo = level;
+    MainMenuSelection::carNumber = car;
+    w.start(kLevelScene);
+    auto run = AutoplayRun::follow(w.host(), {.out = nullptr});
+    const int cap = static_cast<int>(kCapSeconds * w.host().options().fps);
+    for (int i = 0; i < cap && !run->done(); ++i) w.frames(1);
+    p.ended = run->done();
+    if (!run->results().empty()) p.result = run->results().back();
+  }
+  // What a later run of the game would find.
+  platform::SaveStore saved;
+  saved.open(dir.path());
+  p.savedLevels = saved.get("levels");
+  p.savedCoins = saved.get("coins");
+  return p;
+}
+
+std::string told(const LevelResult& r) { return levelLine(r) + "\n" + resultsTable({r}); }
+
+// A clean run: over the finish with every save point and the half-way marker behind it, no
+// life lost, no crash or fire zone touched, inside the limit with the margin the levels
+// promise, and the level's reward in the save.
+void expectCleanFinish(const Played& p, int level) {
+  const LevelResult& r = p.result;
+  ASSERT_TRUE(p.ended) << "level " << level << " did not end within " << kCapSeconds << " s";
+  ASSERT_TRUE(r.finished) << told(r);
+  EXPECT_EQ(r.livesLost, 0) << told(r);
+  EXPECT_EQ(r.crashZones, 0) << told(r);
+  EXPECT_EQ(r.fires, 0) << told(r);
+  EXPECT_GE(r.savePointsOnTrack, 2) << told(r);
+  EXPECT_EQ(r.savePoints, r.savePointsOnTrack) << told(r);
+  EXPECT_TRUE(r.halfWay) << told(r);
+  if (r.limit) {
+    EXPECT_LE(r.time, 0.85 * *r.limit) << told(r);
+  }
+  EXPECT_EQ(p.savedLevels, level + 1) << told(r);
+  // From a fresh save the balance is the bonus (500..800) plus the score total (490..817).
+  EXPECT_GE(p.savedCoins, 990) << told(r);
+  EXPECT_LE(p.savedCoins, 1617) << told(r);
+  EXPECT_EQ(p.savedCoins, r.coins) << told(r);
+}
+
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, FinishesCleanlyWithCarOne) {
+  expectCleanFinish(play(GetParam(), 1), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, EveryLevel, ::testing::Range(1, 21),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+class EveryCar : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(EveryCar, FinishesCleanly) {
+  const auto [level, car] = GetParam();
+  expectCleanFinish(play(level, car), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelCar, EveryCar,
+                         ::testing::Combine(::testing::Values(2, 6, 11, 16, 20),
+                                            ::testing::Values(2, 3, 4)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "_car" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// The same level, seed and inputs finish on the same frame and pay the same coins.
+TEST(Autoplay, SameSeedSameFinish) {
+  const Played a = play(20, 1, 7);
+  const Played b = play(20, 1, 7);
+  ASSERT_TRUE(a.result.finished) << told(a.result);
+  EXPECT_EQ(a.result.time, b.result.time);
+  EXPECT_EQ(a.result.coins, b.result.coins);
+}
+
+}  // namespace
