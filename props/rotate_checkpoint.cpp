@@ -4,12 +4,19 @@
 #include "platform/engine/reflection.h"
 
 void RotateCheckpoint::rotateMethod() {
-  if (rotateX)
-    transform().rotate({1, 0, 0}, rotateSpeed);
-  else if (rotateY)
-    transform().rotate({0, 1, 0}, rotateSpeed);
-  else if (rotateZ)
-    transform().rotate({0, 0, 1}, rotateSpeed);
+  const glm::vec3 axis = rotateX   ? glm::vec3(1, 0, 0)
+                         : rotateY ? glm::vec3(0, 1, 0)
+                         : rotateZ ? glm::vec3(0, 0, 1)
+                                   : glm::vec3(0.0f);
+  if (axis == glm::vec3(0.0f)) return;
+  // The same turn every frame: made again only when the speed or the axis changes (the fields
+  // are public), so the frame does not pay a sine and a cosine per prop.
+  if (rotateSpeed != turnSpeed_ || axis != turnAxis_) {
+    turn_ = glm::angleAxis(glm::radians(rotateSpeed), axis);
+    turnSpeed_ = rotateSpeed;
+    turnAxis_ = axis;
+  }
+  transform().rotate(turn_);
 }
 
 STUNTDRIVE_REFLECT(RotateCheckpoint) {

@@ -2,6 +2,9 @@
 // X, Y, Z whose flag is set; with no flag set it stays still.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/engine/behaviour.h"
 
 class RotateCheckpoint : public platform::Behaviour {
@@ -15,4 +18,9 @@ class RotateCheckpoint : public platform::Behaviour {
 
  protected:
   void onUpdate() override { rotateMethod(); }
+
+ private:
+  glm::quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
+  float turnSpeed_ = 0.0f;
+  glm::vec3 turnAxis_{0.0f};  // none yet: the first frame makes the turn
 };

@@ -41,6 +41,7 @@ class Mixer : public WorldSystem {
 
   // Game thread, once a frame: starts, updates and ends voices from the world's sources.
   void frameEnd(World& world) override;
+  bool playsSound() const override { return true; }
   // Any one thread at a time: the next `frames` mono samples, overwriting `out`.
   void render(float* out, int frames);
 

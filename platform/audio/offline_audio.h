@@ -22,6 +22,7 @@ class OfflineAudio : public WorldSystem {
   void clear() { samples_.clear(); }
 
   void frameEnd(World& world) override;
+  bool playsSound() const override { return true; }
 
  private:
   World& world_;

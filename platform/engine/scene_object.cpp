@@ -84,6 +84,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
 void SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   SceneObject& c = *child;
   c.parent_ = this;
+  c.transform_.forgetCache();
   children_.push_back(std::move(child));
   if (attached_ && !c.attached_) {
     c.attachTree();

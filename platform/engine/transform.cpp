@@ -49,25 +49,13 @@ glm::mat4 Transform::localMatrix() const {
   return m;
 }
 
-namespace {
-// Bit for bit: cheaper than comparing floats, and a NaN equals itself, so it is not rebuilt on
-// every read (a -0 written over 0 merely rebuilds once).
-template <class T>
-bool same(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
-const Transform::Cache& Transform::cache(std::uint64_t pass) const {
-  Cache& c = cache_;
-  if (pass != 0 && c.checkedIn == pass) return c;
-  c.checkedIn = pass;
+const Transform::Cache& Transform::rebuild(std::uint64_t pass) const {
   const Transform* p = parentTransform();
-  const Cache* up = p ? &p->cache(pass) : nullptr;
-  if (c.valid && c.parent == p && (!up || c.parentVersion == up->version) &&
-      same(c.position, localPosition) && same(c.localRotation, localRotation) &&
-      same(c.scale, localScale))
-    return c;
+  return rebuild(p, p ? &p->cache(pass) : nullptr);
+}
+
+const Transform::Cache& Transform::rebuild(const Transform* p, const Cache* up) const {
+  Cache& c = cache_;
   c.world = up ? up->world * localMatrix() : localMatrix();
   c.rotation = up ? up->rotation * localRotation : localRotation;
   c.position = localPosition;
@@ -82,6 +70,12 @@ const Transform::Cache& Transform::cache(std::uint64_t pass) const {
 }
 
 glm::mat4 Transform::worldMatrix() const { return cache().world; }
+
+Transform::WorldPose Transform::worldPose(std::uint64_t pass) const {
+  // A root's cache holds its local pose unchanged, so this matches position() and rotation().
+  const Cache& c = cache(pass);
+  return {glm::vec3(c.world[3]), c.rotation, c.version};
+}
 
 glm::vec3 Transform::position() const {
   return parentTransform() ? glm::vec3(cache().world[3]) : localPosition;
@@ -107,8 +101,14 @@ glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation
 void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = eulerToQuat(d); }
 
 void Transform::rotate(const glm::vec3& axis, float degrees, bool local) {
-  if (glm::length(axis) == 0.0f) return;
-  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  const float squared = glm::dot(axis, axis);
+  if (squared == 0.0f) return;
+  // A unit axis (the usual one) normalises to itself bit for bit; skip the square root.
+  const glm::vec3 unit = squared == 1.0f ? axis : glm::normalize(axis);
+  rotate(glm::angleAxis(glm::radians(degrees), unit), local);
+}
+
+void Transform::rotate(const glm::quat& turn, bool local) {
   if (local)
     localRotation = glm::normalize(localRotation * turn);
   else

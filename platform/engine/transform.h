@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -37,6 +38,8 @@ class Transform {
 
   // Turns about an axis given in this object's own frame (local = true) or the world's.
   void rotate(const glm::vec3& axis, float degrees, bool local = true);
+  // The same by a unit quaternion, for a caller that turns by the same amount every frame.
+  void rotate(const glm::quat& turn, bool local = true);
   // Turns so that the forward axis (+Z) points at the target, keeping up as close to +Y as it can.
   void lookAt(const glm::vec3& target, const glm::vec3& up = {0.0f, 1.0f, 0.0f});
 
@@ -53,11 +56,20 @@ class Transform {
   // that reads many poses while none is written (the physics step's watch) may name its pass
   // (non-zero, new each time): a parent already checked in that pass is not checked again.
   std::uint64_t worldVersion(std::uint64_t pass = 0) const { return cache(pass).version; }
+  // World position, rotation and version from one check of the cache, for a watcher that wants
+  // all three (pass as for worldVersion); the same values position() and rotation() give.
+  struct WorldPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    std::uint64_t version;
+  };
+  WorldPose worldPose(std::uint64_t pass = 0) const;
 
   SceneObject& object() const { return owner_; }
 
  private:
   friend class SceneObject;
+  friend class World;  // a scene's new roots lose their parent
   struct Cache {
     glm::mat4 world{1.0f};
     glm::mat4 inverse{1.0f};  // of `world`, made when first asked for after a rebuild
@@ -74,7 +86,31 @@ class Transform {
     bool inverseValid = false;
   };
   const Transform* parentTransform() const;
-  const Cache& cache(std::uint64_t pass = 0) const;
+  // Inline, with the check below: for a static body it is the whole of the physics watch's work,
+  // every body, every step, and a call per body and per ancestor was most of that cost.
+  const Cache& cache(std::uint64_t pass = 0) const {
+    if (pass != 0 && cache_.checkedIn == pass) return cache_;
+    return refresh(pass);
+  }
+  // A valid cache's parent is the object's parent now: every change of parent forgets the cache.
+  const Cache& refresh(std::uint64_t pass) const {
+    Cache& c = cache_;
+    c.checkedIn = pass;
+    if (!c.valid) return rebuild(pass);
+    const Cache* up = c.parent ? &c.parent->cache(pass) : nullptr;
+    if ((!up || c.parentVersion == up->version) && same(c.position, localPosition) &&
+        same(c.localRotation, localRotation) && same(c.scale, localScale))
+      return c;
+    return rebuild(c.parent, up);
+  }
+  // Bit for bit: cheaper than comparing floats, and a NaN equals itself, so it is not rebuilt on
+  // every read (a -0 written over 0 merely rebuilds once).
+  template <class T>
+  static bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  [[gnu::noinline]] const Cache& rebuild(std::uint64_t pass) const;
+  [[gnu::noinline]] const Cache& rebuild(const Transform* parent, const Cache* up) const;
   void forgetCache() { cache_.valid = false; }  // the object moved to another parent
   SceneObject& owner_;
   mutable Cache cache_;

@@ -274,6 +274,7 @@ void World::replaceScene(SceneBuild build) {
   const std::size_t first = roots_.size();
   for (auto& r : build.roots) {
     r->parent_ = nullptr;
+    r->transform_.forgetCache();
     roots_.push_back(std::move(r));
   }
   for (std::size_t i = first; i < roots_.size(); ++i) roots_[i]->attachTree();

@@ -39,6 +39,9 @@ class WorldSystem {
   virtual void frameEnd(World&) {}
   // Told before an object's components are torn down, so no event reaches it afterwards.
   virtual void objectDestroyed(World&, SceneObject&) {}
+  // True for a system that plays the world's sound (a mixer): while one is attached the world
+  // is heard (World::heard).
+  virtual bool playsSound() const { return false; }
 };
 
 // What a scene provider builds: detached roots, not yet woken.
@@ -100,6 +103,10 @@ class World {
   // that only matters on screen (placing wheels for drawing), so a headless run never pays it.
   bool drawn() const { return drawn_; }
   void setDrawn(bool on) { drawn_ = on; }
+  // Something plays this world's sound (a system that plays sound is attached). While nothing
+  // does, components skip shaping sound nobody hears (a car's engine voices), so a headless run
+  // never pays it.
+  bool heard() const { return listeners_ > 0; }
 
   // Aborts with a message (debug and sanitize builds) when called while the world walks.
   void checkNotWalking(const char* what) const;
@@ -145,8 +152,13 @@ class World {
   std::function<void(const std::string&)> onLoadError;
 
   // ---- frame
-  void addSystem(WorldSystem* system) { systems_.push_back(system); }
-  void removeSystem(WorldSystem* system) { std::erase(systems_, system); }
+  void addSystem(WorldSystem* system) {
+    systems_.push_back(system);
+    if (system->playsSound()) ++listeners_;
+  }
+  void removeSystem(WorldSystem* system) {
+    if (std::erase(systems_, system) && system->playsSound()) --listeners_;
+  }
   void frame(double dt);
   // At most this many fixed steps per frame, so a long frame cannot spiral.
   int maxFixedStepsPerFrame = 5;
@@ -218,6 +230,7 @@ class World {
   int walking_ = 0;
   bool inFrame_ = false;
   bool drawn_ = false;
+  int listeners_ = 0;  // attached systems that play sound
   bool componentsDirty_ = false;
   bool startsPending_ = false;  // some live component has not started yet
   std::vector<ObjectId> pendingDestroy_;

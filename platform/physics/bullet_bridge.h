@@ -122,8 +122,10 @@ struct PhysicsServiceImpl {
   void flush();
   void build(SceneObject& object);
   void remove(PhysicsBody& body);
-  void syncIn(PhysicsBody& body);
+  // `pass` names the step's watch, in which nothing writes a pose (see Transform::worldVersion).
+  void syncIn(PhysicsBody& body, std::uint64_t pass);
   void remember(PhysicsBody& body, const glm::vec3& position, const glm::quat& rotation);
+  void remember(PhysicsBody& body, const Transform::WorldPose& seen);
   void syncOut(PhysicsBody& body);
   void applySettings(PhysicsBody& body);
   // Between kinematic and dynamic, keeping the body (and its serial) as it is.

@@ -443,14 +443,13 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
   }
 }
 
-void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
-  const Transform& t = b.owner->transform();
+void PhysicsServiceImpl::syncIn(PhysicsBody& b, std::uint64_t pass) {
+  const Transform::WorldPose now = b.owner->transform().worldPose(pass);
   // The same version as when physics last wrote or read it: nobody moved it since.
-  const std::uint64_t version = t.worldVersion();
-  if (version == watches[b.index].version) return;
-  watches[b.index].version = version;
-  const glm::vec3 p = t.position();
-  const glm::quat q = t.rotation();
+  if (now.version == watches[b.index].version) return;
+  watches[b.index].version = now.version;
+  const glm::vec3 p = now.position;
+  const glm::quat q = now.rotation;
   if (p == b.lastPosition && q == b.lastRotation) return;
   const btTransform pose = b.bodyPose(p, q);
   if (b.body) {
@@ -480,13 +479,17 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b) {
     b.zone->setWorldTransform(pose);
     world.updateSingleAabb(b.zone.get());
   }
-  remember(b, p, q);
+  remember(b, now);
 }
 
 void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
-  b.lastPosition = p;
-  b.lastRotation = q;
-  watches[b.index].version = b.owner->transform().worldVersion();
+  remember(b, {p, q, b.owner->transform().worldVersion()});
+}
+
+void PhysicsServiceImpl::remember(PhysicsBody& b, const Transform::WorldPose& seen) {
+  b.lastPosition = seen.position;
+  b.lastRotation = seen.rotation;
+  watches[b.index].version = seen.version;
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
@@ -497,7 +500,7 @@ void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
   Transform& t = b.owner->transform();
   t.setRotation(q);
   t.setPosition(p);
-  remember(b, t.position(), t.rotation());
+  remember(b, t.worldPose());
   if (b.zone) {
     b.zone->setWorldTransform(pose);
     world.updateSingleAabb(b.zone.get());
@@ -615,21 +618,28 @@ void PhysicsService::fixedStep(World& world, double dt) {
     for (const auto& b : s.bodies) b->appliedDrag = -1.0f;  // damping depends on the step
   }
   s.flush();
-  for (std::size_t i = 0; i < s.bodies.size(); ++i) {
-    const PhysicsServiceImpl::Watch& w = s.watches[i];
-    // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
-    // loop, so the step's number names a pass that checks each shared parent once.
-    if (!w.dynamic && w.transform->worldVersion(s.steps + 1) == w.version) continue;
+  // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
+  // loop, so the step's number names a pass that checks each shared parent once. Nothing in it
+  // adds or removes bodies either, so the list's bounds are read once (the calls are opaque to
+  // the compiler, which would reload them for every body).
+  const std::uint64_t pass = s.steps + 1;
+  const PhysicsServiceImpl::Watch* watch = s.watches.data();
+  const std::size_t count = s.watches.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const PhysicsServiceImpl::Watch& w = watch[i];
+    if (!w.dynamic && w.transform->worldVersion(pass) == w.version) continue;
     PhysicsBody& b = *s.bodies[i];
     if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic))
       s.switchKind(b, b.rigidbody->isKinematic);
-    s.syncIn(b);
+    s.syncIn(b, pass);
     s.applySettings(b);
   }
   s.flush();
   s.world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
   ++s.steps;
-  for (const auto& b : s.bodies) s.syncOut(*b);
+  // Only bodies that move can have been moved; most of the list is static zones.
+  for (std::size_t i = 0; i < s.bodies.size(); ++i)
+    if (s.watches[i].dynamic) s.syncOut(*s.bodies[i]);
   s.collectEvents();
   s.deliverEvents(world);
 }

@@ -9,7 +9,13 @@ namespace platform {
 
 void KeyReadout::onUpdate() {
   const SaveStore* save = world().services().save;
-  if (Text* t = text.get(); t && save) t->text = std::to_string(save->get(key));
+  Text* t = text.get();
+  if (!t || !save) return;
+  const std::int32_t value = save->get(key);
+  if (t == wroteTo_ && value == wrote_) return;
+  t->text = std::to_string(value);
+  wroteTo_ = t;
+  wrote_ = value;
 }
 
 STUNTDRIVE_REFLECT(KeyReadout) {

@@ -2,6 +2,7 @@
 // payout or a paid continue shows at once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -17,6 +18,11 @@ class KeyReadout : public Component {
 
  protected:
   void onUpdate() override;
+
+ private:
+  // What was last written, and where: the number is formatted only when it changes.
+  const Text* wroteTo_ = nullptr;
+  std::int32_t wrote_ = 0;
 };
 
 }  // namespace platform

@@ -46,6 +46,7 @@ void EngineSound::onStart() {
 }
 
 void EngineSound::onFixedStep() {
+  if (!world().heard()) return;  // nothing would play the thump
   const CarController* c = car();
   const Rigidbody* body = c ? c->rigidbody() : nullptr;
   if (!body || !c->hasVehicle()) return;
@@ -58,6 +59,8 @@ void EngineSound::onFixedStep() {
 }
 
 void EngineSound::onUpdate() {
+  // Only the mixer reads the voices; headless runs and benchmarks have none.
+  if (!world().heard()) return;
   const CarController* c = car();
   if (!c) return;
   const float dt = world().time().dt();

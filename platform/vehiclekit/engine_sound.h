@@ -33,7 +33,7 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   EngineSound();
   ~EngineSound() override;
 
-  // What the sound is following now (tests and scenarios read these).
+  // What the sound is following now (tests read these); kept only while the world is heard.
   int gear() const { return gearbox_.gear; }
   float rpm() const { return gearbox_.rpm; }
   bool nitroOn() const { return nitro_; }

@@ -12,7 +12,14 @@ void Speedometer::onLateUpdate() {
   const ChaseCamera* cam = camera.get();
   const CarController* car = cam ? cam->playerCar.get() : nullptr;
   const float kmh = car ? std::abs(car->speed) : 0.0f;
-  if (Text* t = readout.get()) t->text = std::to_string(std::lround(kmh));
+  if (Text* t = readout.get()) {
+    const long shown = std::lround(kmh);
+    if (t != wroteTo_ || shown != wrote_) {
+      t->text = std::to_string(shown);
+      wroteTo_ = t;
+      wrote_ = shown;
+    }
+  }
   if (Image* g = gauge.get()) g->fillAmount = fullScale > 0.0f ? kmh / fullScale : 0.0f;
 }
 

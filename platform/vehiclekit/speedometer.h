@@ -22,6 +22,11 @@ class Speedometer : public Component {
   // Late: after the frame's physics and the car's own speed update, so the number drawn is this
   // frame's.
   void onLateUpdate() override;
+
+ private:
+  // What was last written, and where: the number is formatted only when it changes.
+  const Text* wroteTo_ = nullptr;
+  long wrote_ = 0;
 };
 
 }  // namespace platform

@@ -107,6 +107,25 @@ TEST(Props, RotateCheckpointTurnsAboutTheFirstFlaggedAxisOnly) {
   }
 }
 
+// The turn is made once and kept; a speed or an axis changed mid-run must still be followed.
+TEST(Props, RotateCheckpointFollowsASpeedOrAxisChangedWhileTurning) {
+  TestWorld w;
+  SceneObject& prop = w.object("Prop");
+  auto& r = prop.addComponent<RotateCheckpoint>();
+  r.rotateY = true;
+  r.rotateSpeed = 3.0f;
+  w.frames(5);
+  EXPECT_NEAR(turned(prop, {0, 1, 0}), 15.0f, 1e-3);
+  r.rotateSpeed = 1.0f;
+  w.frames(5);
+  EXPECT_NEAR(turned(prop, {0, 1, 0}), 20.0f, 1e-3) << "after the speed changed";
+  prop.transform().localRotation = glm::quat(1, 0, 0, 0);
+  r.rotateY = false;
+  r.rotateZ = true;
+  w.frames(5);
+  EXPECT_NEAR(turned(prop, {0, 0, 1}), 5.0f, 1e-3) << "after the axis changed";
+}
+
 TEST(Props, TextureScrollersAndTheSkyFollowTheGameClock) {
   TestWorld w;
   SceneObject& matObj = w.object("Shared");

@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/offline_audio.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_loader.h"
@@ -324,3 +325,21 @@ TEST(Mixer, ASceneNamingAClipNoOneMakesDoesNotLoad) {
 }
 
 }  // namespace
+
+// Components shape their sound only while the world is heard, so attaching and detaching a
+// mixer must be seen whichever way it joins.
+TEST(Mixer, TheWorldIsHeardExactlyWhileOneIsAttached) {
+  Rig r;
+  EXPECT_FALSE(r.world.heard()) << "no mixer yet";
+  r.world.addSystem(&r.mixer);
+  EXPECT_TRUE(r.world.heard());
+  {
+    platform::OfflineAudio ears(r.world);
+    r.world.removeSystem(&r.mixer);
+    EXPECT_TRUE(r.world.heard()) << "the offline one still plays";
+  }
+  EXPECT_FALSE(r.world.heard()) << "both gone";
+  r.world.removeSystem(&r.mixer);  // not attached: nothing to forget
+  r.world.addSystem(&r.mixer);
+  EXPECT_TRUE(r.world.heard()) << "a removal of what was not there counted";
+}

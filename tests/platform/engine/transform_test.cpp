@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <memory>
 
 #include "platform/engine/world.h"
 
@@ -94,4 +95,19 @@ TEST(Transform, ACachedPoseFollowsWritesToItselfAndEveryAncestor) {
   expectNear(leaf.transform().position(), {0, 5, 2});
 }
 
+// A cache trusts that its parent is the object's parent; every way of getting a parent (a tree
+// built detached, as the loader does, then attached) must make it look again.
+TEST(Transform, AnObjectReadAsARootThenAddedAsAChildFollowsItsParent) {
+  World w;
+  auto& parent = w.createObject("P");
+  parent.transform().localPosition = {10, 0, 0};
+  auto child = std::make_unique<platform::SceneObject>(w, "C");
+  child->transform().localPosition = {0, 1, 0};
+  platform::SceneObject& c = *child;
+  const auto before = c.transform().worldVersion(7);  // cached as a root, checked in a pass
+  expectNear(c.transform().worldMatrix()[3], {0, 1, 0});
+  parent.addChild(std::move(child));
+  expectNear(c.transform().worldMatrix()[3], {10, 1, 0});
+  EXPECT_NE(c.transform().worldVersion(8), before);
+}
 }  // namespace
