@@ -327,8 +327,20 @@ class Expander {
           m["position"] = vec({size.x * 0.5f + 0.5f, 0.0f, 0.0f});
           return m;
         }());
-      if (std::string(e.kind->tag) == "Diamonds")
-        o["components"].push_back(component("RotateCheckpoint", {{"rotateY", true}}));
+      if (std::string(e.kind->tag) == "Diamonds") {
+        // The gem spins, its zone stands still: a zone turned every frame is rebuilt in the
+        // physics world every step, and a pickup's box catches the car all the same.
+        json gem = object("Gem", json::array());
+        for (auto it = o["components"].begin(); it != o["components"].end();)
+          if ((*it)["type"] == "MeshRenderer") {
+            gem["components"].push_back(*it);
+            it = o["components"].erase(it);
+          } else {
+            ++it;
+          }
+        gem["components"].push_back(component("RotateCheckpoint", {{"rotateY", true}}));
+        o["children"].push_back(std::move(gem));
+      }
       if (std::string(e.kind->tag) == "fire") o["children"].push_back(flames(size));
       out.push_back(std::move(o));
     }
