@@ -22,7 +22,10 @@ namespace {
 constexpr float kCatchBelow = 2.5f;    // catch zones start this far under the road
 constexpr float kCatchBeside = 14.0f;  // and reach this far past its edges
 constexpr float kCatchDepth = 10.0f;
-constexpr float kCatchSpan = 12.0f;   // metres of road per catch zone
+constexpr float kCatchSpan = 12.0f;  // metres of road per catch zone
+// Where the road runs straight and level a zone may reach this far: every zone is a body the
+// physics world watches each step, and the catch zones are most of a level's bodies.
+constexpr float kCatchLongSpan = 48.0f;
 constexpr float kFloorBelow = 40.0f;  // the world floor, under the lowest road
 constexpr float kGroundBelow = 15.0f;
 const glm::vec3 kOrigin(0.0f, 0.0f, -static_cast<float>(kStartDistance));
@@ -363,6 +366,16 @@ class Expander {
   // Boxes under and beside the road, about kCatchSpan metres each, so a car that leaves the
   // road anywhere costs a life rather than falling for ever. Upside-down road (a loop's top)
   // gets none: its zone would stand in the road below; a loop's footprint gets one of its own.
+  // Whether the section `to` may share a catch zone with `from`.
+  static bool within(const TrackSection& from, const TrackSection& to) {
+    const double run = to.distance - from.distance;
+    if (run < kCatchSpan) return true;
+    const bool straight = glm::dot(from.forward, to.forward) > 0.9994f &&  // about 2 degrees
+                          std::abs(to.position.y - from.position.y) < 0.5f &&
+                          std::abs(to.halfWidth - from.halfWidth) < 0.01f;
+    return straight && run < kCatchLongSpan;
+  }
+
   json catchZones() const {
     json out = json::array();
     const auto& s = layout_.sections;
@@ -409,7 +422,7 @@ class Expander {
         low = std::min(low, x.position.y - rise);
         hw = std::max(hw, x.halfWidth);
         ++i;
-      } while (i + 1 < s.size() && s[i].distance - s[first].distance < kCatchSpan &&
+      } while (i + 1 < s.size() && within(s[first], s[i]) &&
                pieces_[static_cast<std::size_t>(s[i + 1].piece)].kind != PieceKind::Loop);
       low = std::min(low, s[i].position.y);
       const glm::vec3 a = s[first].position, b = s[i].position;
