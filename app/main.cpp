@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
   // --autoplay without a level plays them all, from level 1.
   const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
   if (allLevels) opt.level = 1;
-  if (opt.autoplay && !opt.car) opt.car = 1;  // a level started without the garage has no car
+  // A level started without the menu gets the car the menu's start picks, as it gets its sound.
+  if ((opt.autoplay || opt.level) && !opt.car) opt.car = 1;
   std::unique_ptr<AutoplayRun> autoplay;
   if (opt.autoplay) autoplay = AutoplayRun::follow(host, {.allLevels = allLevels});
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
