@@ -18,6 +18,7 @@
 #include "platform/host/game_host.h"
 #include "platform/physics/bullet_bridge.h"
 #include "platform/vehiclekit/car_controller.h"
+#include "platform/vehiclekit/wheel_rays.h"
 #include "state/selection.h"
 
 namespace {
@@ -31,36 +32,6 @@ struct ActionList : btDiscreteDynamicsWorld {
   static btAlignedObjectArray<btActionInterface*>& of(btDiscreteDynamicsWorld& w) {
     constexpr auto member = &ActionList::m_actions;
     return w.*member;
-  }
-};
-
-// The vehicle kit's wheel rays: solid bodies only, never the car itself.
-struct SolidRays : btVehicleRaycaster {
-  btDynamicsWorld* world = nullptr;
-  const btCollisionObject* self = nullptr;
-  struct Closest : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
-    const btCollisionObject* self = nullptr;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-    }
-  };
-  void* castRay(const btVector3& from, const btVector3& to,
-                btVehicleRaycasterResult& result) override {
-    Closest hit(from, to);
-    hit.self = self;
-    hit.m_collisionFilterGroup = platform::collision_group::Dynamic;
-    hit.m_collisionFilterMask = platform::collision_group::Dynamic |
-                                platform::collision_group::Static |
-                                platform::collision_group::Kinematic;
-    world->rayTest(from, to, hit);
-    if (!hit.hasHit()) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
-    if (!body || !body->hasContactResponse()) return nullptr;
-    result.m_hitPointInWorld = hit.m_hitPointWorld;
-    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
-    result.m_distFraction = hit.m_closestHitFraction;
-    return const_cast<btRigidBody*>(body);
   }
 };
 
@@ -79,7 +50,7 @@ struct Mirror {
   };
   struct Vehicle {
     btRaycastVehicle* source;
-    SolidRays rays;
+    platform::WheelRays rays;
     std::unique_ptr<btRaycastVehicle> copy;
   };
   std::vector<const btCollisionObject*> sources;  // what was mirrored, to notice a change

@@ -14,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/vehiclekit/on_screen_controls.h"
+#include "platform/vehiclekit/wheel_rays.h"
 
 namespace platform {
 
@@ -28,38 +29,6 @@ constexpr float kLimitBand = 4.0f;
 constexpr float kCoast = 0.03f;
 // How long the brake control is held at a standstill before the car backs up (seconds).
 constexpr float kReverseDelay = 0.25f;
-
-// Wheel rays hit solid bodies only, never the car itself or a zone.
-struct WheelRays : btVehicleRaycaster {
-  btDynamicsWorld* world = nullptr;
-  const btCollisionObject* self = nullptr;
-
-  struct Closest : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
-    const btCollisionObject* self = nullptr;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      if (proxy->m_clientObject == self) return false;
-      return ClosestRayResultCallback::needsCollision(proxy);
-    }
-  };
-
-  void* castRay(const btVector3& from, const btVector3& to,
-                btVehicleRaycasterResult& result) override {
-    Closest hit(from, to);
-    hit.self = self;
-    hit.m_collisionFilterGroup = collision_group::Dynamic;
-    hit.m_collisionFilterMask =
-        collision_group::Dynamic | collision_group::Static | collision_group::Kinematic;
-    world->rayTest(from, to, hit);
-    if (!hit.hasHit()) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
-    if (!body || !body->hasContactResponse()) return nullptr;
-    result.m_hitPointInWorld = hit.m_hitPointWorld;
-    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
-    result.m_distFraction = hit.m_closestHitFraction;
-    return const_cast<btRigidBody*>(body);
-  }
-};
 
 // Reads the chassis velocity after the step has moved it but before the wheels push it: the
 // suspension's impulse comes after the move, so a car at rest would otherwise show the speed of

@@ -1,0 +1,43 @@
+// Private to platform/vehiclekit (and the benchmarks that mirror it in bare Bullet): the rays
+// the raycast vehicle's wheels cast.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/bullet_bridge.h"
+
+namespace platform {
+
+// Wheel rays hit solid bodies only, never the car itself or a zone.
+struct WheelRays : btVehicleRaycaster {
+  btDynamicsWorld* world = nullptr;
+  const btCollisionObject* self = nullptr;
+
+  struct Closest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    const btCollisionObject* self = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (proxy->m_clientObject == self) return false;
+      return ClosestRayResultCallback::needsCollision(proxy);
+    }
+  };
+
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
+    Closest hit(from, to);
+    hit.self = self;
+    hit.m_collisionFilterGroup = collision_group::Dynamic;
+    hit.m_collisionFilterMask =
+        collision_group::Dynamic | collision_group::Static | collision_group::Kinematic;
+    world->rayTest(from, to, hit);
+    if (!hit.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
+    if (!body || !body->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = hit.m_hitPointWorld;
+    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+    result.m_distFraction = hit.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+  }
+};
+
+}  // namespace platform
