@@ -35,14 +35,7 @@ struct ActionList : btDiscreteDynamicsWorld {
   }
 };
 
-struct Mirror {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btGhostPairCallback ghostPairs;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-
+struct Mirror : platform::BulletWorld {
   struct Body {
     btRigidBody* source;
     std::unique_ptr<btDefaultMotionState> motion;

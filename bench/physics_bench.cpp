@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/game_host.h"
+#include "platform/physics/bullet_bridge.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehiclekit/car_controller.h"
@@ -86,13 +87,7 @@ struct Ours {
 
 // ---------------------------------------------------------------- bare Bullet
 
-struct Bare {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btGhostPairCallback ghostPairs;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Bare : platform::BulletWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btDefaultMotionState>> motions;
   std::vector<std::unique_ptr<btRigidBody>> bodies;

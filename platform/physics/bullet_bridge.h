@@ -79,16 +79,20 @@ struct PhysicsBody {
   btTransform bodyPose(const glm::vec3& position, const glm::quat& rotation) const;
 };
 
-struct PhysicsServiceImpl {
-  PhysicsServiceImpl();
-  ~PhysicsServiceImpl();
-
+// A Bullet world whose broadphase reports ghost pairs: what the physics service steps, and
+// what the benchmarks step bare beside it.
+struct BulletWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btGhostPairCallback ghostPairs;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct PhysicsServiceImpl : BulletWorld {
+  PhysicsServiceImpl();
+  ~PhysicsServiceImpl();
 
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   // Beside `bodies`, index for index: the world version of each transform when physics last
