@@ -44,29 +44,29 @@ struct Ours {
     platform::World& w = host.world();
     w.maxFixedStepsPerFrame = 1;
     platform::SceneObject& ground = w.createObject("Ground");
-    ground.transform().localPosition = {0, -0.5f, 0};
+    ground.transform().setLocalPosition({0, -0.5f, 0});
     ground.addComponent<platform::BoxCollider>().size = {400, 1, 800};
     for (int i = 0; i < 200; ++i) {
       platform::SceneObject& o = w.createObject("Box");
-      o.transform().localPosition = staticAt(i);
+      o.transform().setLocalPosition(staticAt(i));
       o.addComponent<platform::BoxCollider>().size = {2, 2, 2};
     }
     for (int i = 0; i < 20; ++i) {
       platform::SceneObject& o = w.createObject("Rotator");
-      o.transform().localPosition = rotatorAt(i);
+      o.transform().setLocalPosition(rotatorAt(i));
       o.addComponent<platform::BoxCollider>().size = {6, 1.5f, 0.5f};
       o.addComponent<platform::Rigidbody>().isKinematic = true;
       rotators.push_back(&o);
     }
     for (int i = 0; i < 30; ++i) {
       platform::SceneObject& o = w.createObject("Zone");
-      o.transform().localPosition = zoneAt(i);
+      o.transform().setLocalPosition(zoneAt(i));
       auto& c = o.addComponent<platform::BoxCollider>();
       c.size = {6, 4, 6};
       c.isTrigger = true;
     }
     platform::SceneObject& c = w.createObject("Car");
-    c.transform().localPosition = {0, 0.72f, 0};
+    c.transform().setLocalPosition({0, 0.72f, 0});
     auto& rb = c.addComponent<platform::Rigidbody>();
     rb.mass = 1200;
     rb.drag = 0.05f;

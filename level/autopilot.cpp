@@ -151,7 +151,7 @@ platform::DriverView Autopilot::viewOf(const CarController& car) const {
   // The kit narrows the steering lock with speed; the wanted wheel angle is divided by it.
   const float share = std::clamp(car.speed / std::max(car.topSpeed, 1.0f), 0.0f, 1.0f);
   v.steerLock = car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) * share;
-  v.wheelBase = (car.frontAxle - car.rearAxle) * t.localScale.z;
+  v.wheelBase = (car.frontAxle - car.rearAxle) * t.localScale().z;
   v.grounded = car.wheelsOnGround() > 0;
   v.allWheelsDown = car.wheelsOnGround() == 4;
   return v;

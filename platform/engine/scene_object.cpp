@@ -84,6 +84,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
 void SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   SceneObject& c = *child;
   c.parent_ = this;
+  if (c.transform_.watchedBelow_ > 0) transform_.countWatched(c.transform_.watchedBelow_);
   c.transform_.forgetCache();
   children_.push_back(std::move(child));
   if (attached_ && !c.attached_) {
@@ -105,7 +106,11 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   if (it == from.end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
+  // Whatever is watched here and below now counts under the new ancestors.
+  const std::uint32_t watched = transform_.watchedBelow_;
+  if (watched > 0 && parent_) parent_->transform_.countWatched(-std::int64_t{watched});
   parent_ = newParent;
+  if (watched > 0 && parent_) parent_->transform_.countWatched(watched);
   transform_.forgetCache();
   (newParent ? newParent->children_ : world_.roots_).push_back(std::move(self));
   if (keepWorldPose) {

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 
 namespace platform {
 
@@ -41,11 +42,11 @@ const Transform* Transform::parentTransform() const {
 
 glm::mat4 Transform::localMatrix() const {
   // Translate * rotate * scale, written out: the rotation's columns scaled, the position last.
-  glm::mat4 m = glm::mat4_cast(localRotation);
-  m[0] *= localScale.x;
-  m[1] *= localScale.y;
-  m[2] *= localScale.z;
-  m[3] = glm::vec4(localPosition, 1.0f);
+  glm::mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1.0f);
   return m;
 }
 
@@ -57,16 +58,38 @@ const Transform::Cache& Transform::rebuild(std::uint64_t pass) const {
 const Transform::Cache& Transform::rebuild(const Transform* p, const Cache* up) const {
   Cache& c = cache_;
   c.world = up ? up->world * localMatrix() : localMatrix();
-  c.rotation = up ? up->rotation * localRotation : localRotation;
-  c.position = localPosition;
-  c.localRotation = localRotation;
-  c.scale = localScale;
+  c.rotation = up ? up->rotation * localRotation_ : localRotation_;
+  c.localVersion = localVersion_;
   c.parent = p;
   c.parentVersion = up ? up->version : 0;
   ++c.version;
   c.valid = true;
   c.inverseValid = false;
   return c;
+}
+
+void Transform::watch(int slot) {
+  if (watchSlot_ < 0) countWatched(1);
+  watchSlot_ = slot;
+}
+
+void Transform::unwatch() {
+  if (watchSlot_ < 0) return;
+  watchSlot_ = -1;
+  countWatched(-1);
+}
+
+void Transform::countWatched(std::int64_t n) {
+  for (Transform* t = this; t;) {
+    t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + n);
+    SceneObject* up = t->owner_.parent();
+    t = up ? &up->transform() : nullptr;
+  }
+}
+
+void Transform::report() {
+  reported_ = true;
+  owner_.world().poseMoved(owner_);
 }
 
 glm::mat4 Transform::worldMatrix() const { return cache().world; }
@@ -78,27 +101,27 @@ Transform::WorldPose Transform::worldPose(std::uint64_t pass) const {
 }
 
 glm::vec3 Transform::position() const {
-  return parentTransform() ? glm::vec3(cache().world[3]) : localPosition;
+  return parentTransform() ? glm::vec3(cache().world[3]) : localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
   const Transform* p = parentTransform();
-  localPosition = p ? p->inverseTransformPoint(world) : world;
+  setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-  return parentTransform() ? cache().rotation : localRotation;
+  return parentTransform() ? cache().rotation : localRotation_;
 }
 
 void Transform::setRotation(const glm::quat& world) {
   const Transform* p = parentTransform();
-  localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  setLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
-glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = eulerToQuat(d); }
+glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(eulerToQuat(d)); }
 
 void Transform::rotate(const glm::vec3& axis, float degrees, bool local) {
   const float squared = glm::dot(axis, axis);
@@ -110,7 +133,7 @@ void Transform::rotate(const glm::vec3& axis, float degrees, bool local) {
 
 void Transform::rotate(const glm::quat& turn, bool local) {
   if (local)
-    localRotation = glm::normalize(localRotation * turn);
+    setLocalRotation(glm::normalize(localRotation_ * turn));
   else
     setRotation(turn * rotation());
 }

@@ -1,10 +1,14 @@
 // Position, rotation and scale of a scene object, local to its parent; world pose derived.
 //
-// The world matrix and rotation are cached. The local fields stay plain members that anyone may
-// write, so a cache checks itself when read: it is rebuilt when the local pose it was built from
-// differs from the fields, or when the parent's cache was rebuilt since (each rebuild counts up
-// a version the children compare). A static hierarchy thus costs a few comparisons per read
-// instead of a matrix product per level.
+// The world matrix and rotation are cached. Every write goes through a setter, which counts up
+// a local version; a cache is rebuilt when read after its local version moved or the parent's
+// cache was rebuilt since (each rebuild counts up a version the children compare). A static
+// hierarchy thus costs a few comparisons per read instead of a matrix product per level.
+//
+// A watcher that mirrors world poses (the physics world) marks the transforms it mirrors; a
+// write to one of them, or to an ancestor of one, or a change of parent, is then reported to
+// the world once until the watcher takes the report (World::takeMovedPoses), so the watcher
+// looks only at what may have moved instead of at every pose every step.
 //
 // Rotations are unit quaternions; euler angles (degrees, applied Y then X then Z like a camera
 // rig: yaw, pitch, roll) are offered where scene files and gameplay think in angles.
@@ -23,9 +27,25 @@ class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
 
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  // Writing the value already held (bit for bit) changes nothing and reports nothing.
+  void setLocalPosition(const glm::vec3& p) {
+    if (same(p, localPosition_)) return;
+    localPosition_ = p;
+    changed();
+  }
+  void setLocalRotation(const glm::quat& q) {
+    if (same(q, localRotation_)) return;
+    localRotation_ = q;
+    changed();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    if (same(s, localScale_)) return;
+    localScale_ = s;
+    changed();
+  }
 
   glm::vec3 position() const;
   void setPosition(const glm::vec3& world);
@@ -67,6 +87,14 @@ class Transform {
 
   SceneObject& object() const { return owner_; }
 
+  // For the one watcher of world poses (see the top of this file): marks this transform with
+  // the watcher's own slot number (>= 0; marking again only changes the number), or unmarks it.
+  void watch(int slot);
+  void unwatch();
+  int watchSlot() const { return watchSlot_; }
+  // This transform or one below it is watched: a watcher told of a move looks down from here.
+  bool watchedBelow() const { return watchedBelow_ > 0; }
+
  private:
   friend class SceneObject;
   friend class World;  // a scene's new roots lose their parent
@@ -74,10 +102,8 @@ class Transform {
     glm::mat4 world{1.0f};
     glm::mat4 inverse{1.0f};  // of `world`, made when first asked for after a rebuild
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // The local pose and the parent it was built from.
-    glm::vec3 position{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
+    // The local version and the parent it was built from.
+    std::uint64_t localVersion = 0;
     const Transform* parent = nullptr;
     std::uint64_t parentVersion = 0;
     std::uint64_t version = 0;
@@ -98,21 +124,38 @@ class Transform {
     c.checkedIn = pass;
     if (!c.valid) return rebuild(pass);
     const Cache* up = c.parent ? &c.parent->cache(pass) : nullptr;
-    if ((!up || c.parentVersion == up->version) && same(c.position, localPosition) &&
-        same(c.localRotation, localRotation) && same(c.scale, localScale))
-      return c;
+    if ((!up || c.parentVersion == up->version) && c.localVersion == localVersion_) return c;
     return rebuild(c.parent, up);
   }
-  // Bit for bit: cheaper than comparing floats, and a NaN equals itself, so it is not rebuilt on
-  // every read (a -0 written over 0 merely rebuilds once).
+  // Bit for bit: cheaper than comparing floats, and a NaN equals itself, so writing it again is
+  // not a change (a -0 written over 0 merely counts as one).
   template <class T>
   static bool same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
   [[gnu::noinline]] const Cache& rebuild(std::uint64_t pass) const;
   [[gnu::noinline]] const Cache& rebuild(const Transform* parent, const Cache* up) const;
-  void forgetCache() { cache_.valid = false; }  // the object moved to another parent
+  // The object moved to another parent (its world pose may have changed with it).
+  void forgetCache() {
+    cache_.valid = false;
+    changed();
+  }
+  void changed() {
+    ++localVersion_;
+    if (watchedBelow_ > 0 && !reported_) report();
+  }
+  void report();
+  // Adds n watched transforms to this one's count and every ancestor's.
+  void countWatched(std::int64_t n);
+
   SceneObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  std::uint64_t localVersion_ = 1;  // the cache starts at 0, so it builds on first read
+  std::uint32_t watchedBelow_ = 0;  // watched transforms here and below
+  int watchSlot_ = -1;
+  bool reported_ = false;  // listed with the world since the watcher last took the list
   mutable Cache cache_;
 };
 

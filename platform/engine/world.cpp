@@ -61,6 +61,13 @@ World::~World() {
   for (auto& e : sequences_) killEntry(*e);
 }
 
+void World::takeMovedPoses(std::vector<ObjectId>& out) {
+  out.clear();
+  out.swap(movedPoses_);
+  for (ObjectId id : out)
+    if (SceneObject* o = resolve(id)) o->transform_.reported_ = false;
+}
+
 // ---------------------------------------------------------------- objects
 
 SceneObject& World::createObject(std::string name, SceneObject* parent) {
@@ -273,6 +280,8 @@ void World::replaceScene(SceneBuild build) {
   roots_ = std::move(kept);
   const std::size_t first = roots_.size();
   for (auto& r : build.roots) {
+    if (r->parent_ && r->transform_.watchedBelow_ > 0)
+      r->parent_->transform_.countWatched(-std::int64_t{r->transform_.watchedBelow_});
     r->parent_ = nullptr;
     r->transform_.forgetCache();
     roots_.push_back(std::move(r));

@@ -113,6 +113,12 @@ class World {
   // The same inside a frame at all (a scene swap, a nested frame).
   void checkOutsideFrame(const char* what) const;
 
+  // Objects whose transform, or an ancestor's, was written or given another parent since the
+  // last take while a transform at or below them is watched (Transform::watch), each listed
+  // once; handed over in `out` (its old contents dropped), after which each may be listed again.
+  // Ids, since a listed object may be destroyed before the watcher looks.
+  void takeMovedPoses(std::vector<ObjectId>& out);
+
   // ---- objects
   // A new object in the running scene (under parent, or a root), active, with no components.
   SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -179,8 +185,10 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class Transform;
   friend struct Wait;
 
+  void poseMoved(SceneObject& o) { movedPoses_.push_back(o.id()); }
   void listComponent(Component& c);
   void joinHookLists(Component& c);   // c is live and started
   void leaveHookLists(Component& c);  // c is being torn down
@@ -234,6 +242,7 @@ class World {
   bool componentsDirty_ = false;
   bool startsPending_ = false;  // some live component has not started yet
   std::vector<ObjectId> pendingDestroy_;
+  std::vector<ObjectId> movedPoses_;
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
   struct DelayedCall {
     ObjectId ownerObject;

@@ -63,6 +63,8 @@ struct PhysicsBody {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btGhostObject> zone;  // its pair list holds what overlaps its bounds
 
+  // The transform's world version when physics last wrote or read it: the same means unmoved.
+  std::uint64_t seenVersion = 0;
   // What the transform held when physics last wrote or read it; a difference is a teleport.
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -94,15 +96,13 @@ struct PhysicsServiceImpl : BulletWorld {
   PhysicsServiceImpl();
   ~PhysicsServiceImpl();
 
+  // Every body; a body's index is its place here and its transform's watch slot.
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
-  // Beside `bodies`, index for index: the world version of each transform when physics last
-  // saw it, kept together so the per-step check for written poses walks one compact list.
-  struct Watch {
-    const Transform* transform = nullptr;
-    std::uint64_t version = 0;
-    bool dynamic = false;  // looked at every step anyway (settings, write-back)
-  };
-  std::vector<Watch> watches;
+  // The bodies looked at every step (those with a rigid body: settings, write-back) and those
+  // with a zone (overlaps), in the order they were built. A static body is looked at only when
+  // the world reports a write to its pose or above it.
+  std::vector<PhysicsBody*> movers, zoneBodies;
+  std::vector<ObjectId> moved;  // the world's report, kept for its storage
   std::unordered_map<std::uint32_t, PhysicsBody*> byObject;  // ObjectId index -> body
   std::vector<Handle<SceneObject>> dirty;
   std::uint64_t nextSerial = 1;
@@ -128,6 +128,8 @@ struct PhysicsServiceImpl : BulletWorld {
   void remove(PhysicsBody& body);
   // `pass` names the step's watch, in which nothing writes a pose (see Transform::worldVersion).
   void syncIn(PhysicsBody& body, std::uint64_t pass);
+  // Static bodies at and below a moved object whose pose changed (pass as for syncIn).
+  void syncMoved(SceneObject& object, std::uint64_t pass);
   void remember(PhysicsBody& body, const glm::vec3& position, const glm::quat& rotation);
   void remember(PhysicsBody& body, const Transform::WorldPose& seen);
   void syncOut(PhysicsBody& body);

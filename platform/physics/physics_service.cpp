@@ -26,8 +26,8 @@ constexpr float kTouching = 0.005f;
 constexpr float kKinematicJump = 5.0f;
 
 glm::vec3 worldScale(const SceneObject& o) {
-  glm::vec3 s = o.transform().localScale;
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) s *= p->transform().localScale;
+  glm::vec3 s = o.transform().localScale();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) s *= p->transform().localScale();
   return glm::abs(s);
 }
 
@@ -322,8 +322,10 @@ void PhysicsServiceImpl::build(SceneObject& o) {
   if (rb) rb->body_ = &b;
   b.index = bodies.size();
   byObject[b.object.index] = &b;
-  watches.push_back(
-      {&o.transform(), o.transform().worldVersion(), b.kind != PhysicsBody::Kind::Static});
+  b.seenVersion = o.transform().worldVersion();
+  o.transform().watch(static_cast<int>(b.index));
+  if (rb) movers.push_back(&b);
+  if (b.zone) zoneBodies.push_back(&b);
   bodies.push_back(std::move(owned));
 }
 
@@ -340,15 +342,17 @@ void PhysicsServiceImpl::remove(PhysicsBody& b) {
   if (b.rigidbody && b.rigidbody->body_ == &b) b.rigidbody->body_ = nullptr;
   auto it = byObject.find(b.object.index);
   if (it != byObject.end() && it->second == &b) byObject.erase(it);
+  b.owner->transform().unwatch();
+  if (b.rigidbody) std::erase(movers, &b);
+  if (b.zone) std::erase(zoneBodies, &b);
   const std::size_t at = b.index;
   std::unique_ptr<PhysicsBody> doomed = std::move(bodies[at]);
   if (at + 1 != bodies.size()) {
     bodies[at] = std::move(bodies.back());
     bodies[at]->index = at;
-    watches[at] = watches.back();
+    bodies[at]->owner->transform().watch(static_cast<int>(at));
   }
   bodies.pop_back();
-  watches.pop_back();
   doomed->body.reset();
   doomed->zone.reset();
 }
@@ -446,8 +450,8 @@ void PhysicsServiceImpl::applySettings(PhysicsBody& b) {
 void PhysicsServiceImpl::syncIn(PhysicsBody& b, std::uint64_t pass) {
   const Transform::WorldPose now = b.owner->transform().worldPose(pass);
   // The same version as when physics last wrote or read it: nobody moved it since.
-  if (now.version == watches[b.index].version) return;
-  watches[b.index].version = now.version;
+  if (now.version == b.seenVersion) return;
+  b.seenVersion = now.version;
   const glm::vec3 p = now.position;
   const glm::quat q = now.rotation;
   if (p == b.lastPosition && q == b.lastRotation) return;
@@ -482,6 +486,16 @@ void PhysicsServiceImpl::syncIn(PhysicsBody& b, std::uint64_t pass) {
   remember(b, now);
 }
 
+void PhysicsServiceImpl::syncMoved(SceneObject& o, std::uint64_t pass) {
+  const Transform& t = o.transform();
+  if (!t.watchedBelow()) return;
+  if (const int slot = t.watchSlot(); slot >= 0) {
+    PhysicsBody& b = *bodies[static_cast<std::size_t>(slot)];
+    if (b.kind == PhysicsBody::Kind::Static) syncIn(b, pass);  // the others were just synced
+  }
+  for (const auto& child : o.children()) syncMoved(*child, pass);
+}
+
 void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm::quat& q) {
   remember(b, {p, q, b.owner->transform().worldVersion()});
 }
@@ -489,7 +503,7 @@ void PhysicsServiceImpl::remember(PhysicsBody& b, const glm::vec3& p, const glm:
 void PhysicsServiceImpl::remember(PhysicsBody& b, const Transform::WorldPose& seen) {
   b.lastPosition = seen.position;
   b.lastRotation = seen.rotation;
-  watches[b.index].version = seen.version;
+  b.seenVersion = seen.version;
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
@@ -528,9 +542,8 @@ void PhysicsServiceImpl::collectEvents() {
     current.push_back({ba->serial, bc->serial, 0, ba->object, bc->object});
   }
   btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
-  for (const auto& owned : bodies) {
+  for (PhysicsBody* owned : zoneBodies) {
     PhysicsBody& z = *owned;
-    if (!z.zone) continue;
     const int others = z.zone->getNumOverlappingObjects();
     for (int k = 0; k < others; ++k) {
       btCollisionObject* other = z.zone->getOverlappingObject(k);
@@ -618,28 +631,24 @@ void PhysicsService::fixedStep(World& world, double dt) {
     for (const auto& b : s.bodies) b->appliedDrag = -1.0f;  // damping depends on the step
   }
   s.flush();
-  // A static body nobody moved is the common case, kept cheap: nothing writes a pose in this
-  // loop, so the step's number names a pass that checks each shared parent once. Nothing in it
-  // adds or removes bodies either, so the list's bounds are read once (the calls are opaque to
-  // the compiler, which would reload them for every body).
+  // Nothing in these loops writes a pose, so the step's number names a pass that checks each
+  // shared parent once (see Transform::worldVersion), nor adds or removes a body.
   const std::uint64_t pass = s.steps + 1;
-  const PhysicsServiceImpl::Watch* watch = s.watches.data();
-  const std::size_t count = s.watches.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const PhysicsServiceImpl::Watch& w = watch[i];
-    if (!w.dynamic && w.transform->worldVersion(pass) == w.version) continue;
-    PhysicsBody& b = *s.bodies[i];
-    if (b.rigidbody && b.rigidbody->isKinematic != (b.kind == PhysicsBody::Kind::Kinematic))
-      s.switchKind(b, b.rigidbody->isKinematic);
-    s.syncIn(b, pass);
-    s.applySettings(b);
+  for (PhysicsBody* b : s.movers) {
+    if (b->rigidbody->isKinematic != (b->kind == PhysicsBody::Kind::Kinematic))
+      s.switchKind(*b, b->rigidbody->isKinematic);
+    s.syncIn(*b, pass);
+    s.applySettings(*b);
   }
+  // A static body nobody moved, most of a level, costs nothing: only what the world reports as
+  // written (or under something written) is looked at.
+  world.takeMovedPoses(s.moved);
+  for (ObjectId id : s.moved)
+    if (SceneObject* o = world.resolve(id)) s.syncMoved(*o, pass);
   s.flush();
   s.world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
   ++s.steps;
-  // Only bodies that move can have been moved; most of the list is static zones.
-  for (std::size_t i = 0; i < s.bodies.size(); ++i)
-    if (s.watches[i].dynamic) s.syncOut(*s.bodies[i]);
+  for (PhysicsBody* b : s.movers) s.syncOut(*b);
   s.collectEvents();
   s.deliverEvents(world);
 }

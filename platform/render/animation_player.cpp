@@ -27,7 +27,7 @@ void AnimationPlayer::sample(float t) {
   const float f = span > 0.0f ? std::clamp((t - times[a]) / span, 0.0f, 1.0f) : 0.0f;
   Transform& tr = transform();
   if (positions.size() >= 3 * n)
-    tr.localPosition = glm::mix(key(positions, a), key(positions, b), f);
+    tr.setLocalPosition(glm::mix(key(positions, a), key(positions, b), f));
   if (rotations.size() >= 3 * n) {
     if (turnedFrom_ != rotations) {
       turnedFrom_ = rotations;
@@ -35,7 +35,7 @@ void AnimationPlayer::sample(float t) {
       for (std::size_t i = 0; 3 * i + 2 < rotations.size(); ++i)
         turns_.push_back(eulerToQuat(key(rotations, i)));
     }
-    tr.localRotation = glm::normalize(glm::slerp(turns_[a], turns_[b], f));
+    tr.setLocalRotation(glm::normalize(glm::slerp(turns_[a], turns_[b], f)));
   }
 }
 

@@ -301,8 +301,13 @@ class Builder {
       }
     }
     Transform& t = o->transform();
-    if (j.contains("position") && !numbers(j["position"], &t.localPosition.x, 3))
-      error(where, path, "\"position\" must be [x, y, z]");
+    glm::vec3 v;
+    if (j.contains("position")) {
+      if (numbers(j["position"], &v.x, 3))
+        t.setLocalPosition(v);
+      else
+        error(where, path, "\"position\" must be [x, y, z]");
+    }
     if (j.contains("rotation")) {
       glm::vec3 e;
       if (numbers(j["rotation"], &e.x, 3))
@@ -310,8 +315,12 @@ class Builder {
       else
         error(where, path, "\"rotation\" must be [x, y, z] in degrees");
     }
-    if (j.contains("scale") && !numbers(j["scale"], &t.localScale.x, 3))
-      error(where, path, "\"scale\" must be [x, y, z]");
+    if (j.contains("scale")) {
+      if (numbers(j["scale"], &v.x, 3))
+        t.setLocalScale(v);
+      else
+        error(where, path, "\"scale\" must be [x, y, z]");
+    }
 
     if (j.contains("components")) {
       if (!j["components"].is_array())

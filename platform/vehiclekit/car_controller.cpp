@@ -150,7 +150,7 @@ bool CarController::ensureVehicle() {
   v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b->body.get(), &v->rays);
   v->vehicle->setCoordinateSystem(0, 1, 2);
   b->body->setActivationState(DISABLE_DEACTIVATION);
-  const glm::vec3 scale = transform().localScale;
+  const glm::vec3 scale = transform().localScale();
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
   const float corners[4][2] = {{-halfTrack, frontAxle},
                                {halfTrack, frontAxle},
@@ -324,8 +324,8 @@ void CarController::placeWheels() {
     const glm::vec3 p = glm::vec3(toCar * glm::vec4(toGlm(t.getOrigin()), 1.0f));
     const glm::quat q = glm::inverse(transform().rotation()) * toGlm(t.getRotation());
     if (w->parent() == &object()) {
-      w->transform().localPosition = p;
-      w->transform().localRotation = glm::normalize(q);
+      w->transform().setLocalPosition(p);
+      w->transform().setLocalRotation(glm::normalize(q));
     }
   }
 }

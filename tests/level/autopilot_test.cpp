@@ -89,7 +89,7 @@ TEST(AutopilotProvingGround, FollowsATrackAndHoldsNitroWhereItAsks) {
   // for nitro, turning right before it.
   platform::SceneObject& road = w.object("Road");
   road.setActive(false);  // a track lays itself out when it wakes: pieces first
-  road.transform().localPosition = {0, 0.02f, -10};
+  road.transform().setLocalPosition({0, 0.02f, -10});
   road.addComponent<platform::Track>().pieces = {"start length=10", "straight length=190",
                                                  "curve angle=30 radius=80 right",
                                                  "straight length=120 nitro"};
@@ -133,7 +133,7 @@ TEST_P(AutopilotPiece, DrivesItWithoutLeavingTheRoad) {
   const glm::vec3 origin{0.0f, 20.0f, 260.0f};
   platform::SceneObject& road = w.object("Road");
   road.setActive(false);  // a track lays itself out when it wakes: pieces first
-  road.transform().localPosition = origin;
+  road.transform().setLocalPosition(origin);
   road.addComponent<platform::MeshRenderer>();
   road.addComponent<platform::MeshCollider>();
   road.addComponent<platform::Track>().pieces = {"start length=10", "straight length=50",

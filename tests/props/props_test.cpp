@@ -35,7 +35,7 @@ using testing_support::TestWorldOptions;
 
 // The angle turned about `axis` since the identity, in degrees (signed by the axis).
 float turned(const SceneObject& o, glm::vec3 axis) {
-  const glm::quat q = o.transform().localRotation;
+  const glm::quat q = o.transform().localRotation();
   const float angle =
       glm::degrees(2.0f * std::atan2(glm::dot(glm::vec3(q.x, q.y, q.z), axis), q.w));
   return angle;
@@ -102,7 +102,7 @@ TEST(Props, RotateCheckpointTurnsAboutTheFirstFlaggedAxisOnly) {
     w.world().time().timeScale = 0.0;
     w.frames(10);
     EXPECT_NEAR(turned(prop, c.axis), c.degrees, 1e-3);
-    EXPECT_NEAR(std::abs(prop.transform().localRotation.w), std::cos(glm::radians(c.degrees) / 2),
+    EXPECT_NEAR(std::abs(prop.transform().localRotation().w), std::cos(glm::radians(c.degrees) / 2),
                 1e-5);
   }
 }
@@ -119,7 +119,7 @@ TEST(Props, RotateCheckpointFollowsASpeedOrAxisChangedWhileTurning) {
   r.rotateSpeed = 1.0f;
   w.frames(5);
   EXPECT_NEAR(turned(prop, {0, 1, 0}), 20.0f, 1e-3) << "after the speed changed";
-  prop.transform().localRotation = glm::quat(1, 0, 0, 0);
+  prop.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
   r.rotateY = false;
   r.rotateZ = true;
   w.frames(5);
@@ -210,7 +210,7 @@ struct Follow {
   TransformFollower* f = nullptr;
   Follow() {
     target = &w.object("Target");
-    target->transform().localPosition = {3, 1, 4};
+    target->transform().setLocalPosition({3, 1, 4});
     follower = &w.object("Follower");
     f = &follower->addComponent<TransformFollower>();
     f->target = target;
@@ -257,7 +257,7 @@ TEST(Props, TheFollowerWithoutLookAtCopiesTheTargetsRotation) {
 TEST(Props, TheFollowerWithoutATargetWarnsEveryFrameAndStays) {
   Follow s;
   s.f->target = nullptr;
-  s.follower->transform().localPosition = {7, 7, 7};
+  s.follower->transform().setLocalPosition({7, 7, 7});
   s.w.frames(3);
   int warnings = 0;
   for (const auto& l : s.w.log().lines()) warnings += l == "Missing target ref !";
@@ -269,12 +269,12 @@ TEST(Props, CameraFollowGoesToWhicheverObjectIsTaggedPlayer) {
   TestWorld w;
   SceneObject& a = w.object("A");
   a.setTag("Player");
-  a.transform().localPosition = {1, 2, 3};
+  a.transform().setLocalPosition({1, 2, 3});
   SceneObject& b = w.object("B");
-  b.transform().localPosition = {-4, 0, 9};
+  b.transform().setLocalPosition({-4, 0, 9});
   SceneObject& cam = w.object("Cam");
   cam.transform().setLocalEulerAngles({0, 30, 0});
-  const glm::quat turn = cam.transform().localRotation;
+  const glm::quat turn = cam.transform().localRotation();
   cam.addComponent<camera_follow>();
   w.frames(1);
   EXPECT_EQ(cam.transform().position(), glm::vec3(1, 2, 3));
@@ -282,7 +282,7 @@ TEST(Props, CameraFollowGoesToWhicheverObjectIsTaggedPlayer) {
   b.setTag("Player");
   w.frames(1);
   EXPECT_EQ(cam.transform().position(), glm::vec3(-4, 0, 9));
-  EXPECT_EQ(cam.transform().localRotation, turn);
+  EXPECT_EQ(cam.transform().localRotation(), turn);
   b.setActive(false);  // nobody tagged: it stays
   w.frames(1);
   EXPECT_EQ(cam.transform().position(), glm::vec3(-4, 0, 9));

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SetPieces, ZoneAndSolidContactAreToldApartByPhysics) {
   TestWorld w;
   SceneObject& car = w.object("Car");
-  car.transform().localPosition = {0, 0, 0};
+  car.transform().setLocalPosition({0, 0, 0});
   car.addComponent<platform::BoxCollider>().size = {1, 1, 1};
   auto& body = car.addComponent<Rigidbody>();
   body.useGravity = false;
@@ -122,7 +122,7 @@ TEST(SetPieces, ZoneAndSolidContactAreToldApartByPhysics) {
   car.addComponent<CarAnimOn>().engineSound = &engine;
   SceneObject& zone = w.object("Zone");
   zone.setTag("Anim");
-  zone.transform().localPosition = {0, 0, 5};
+  zone.transform().setLocalPosition({0, 0, 5});
   auto& zc = zone.addComponent<platform::BoxCollider>();
   zc.size = {4, 4, 2};
   zc.isTrigger = true;
@@ -133,7 +133,7 @@ TEST(SetPieces, ZoneAndSolidContactAreToldApartByPhysics) {
   EXPECT_FALSE(engine.activeSelf());
   SceneObject& block = w.object("Block");
   block.setTag("Anim");
-  block.transform().localPosition = {0, 0, 12};
+  block.transform().setLocalPosition({0, 0, 12});
   block.addComponent<platform::BoxCollider>().size = {4, 4, 1};
   w.seconds(2);
   EXPECT_TRUE(engine.activeSelf());
@@ -194,13 +194,13 @@ TEST(SetPieces, AnEnabledAnimationPlays) {
   SceneObject& car = w.object("Car");
   car.setTag("Anim");
   w.seconds(1);
-  EXPECT_EQ(cubes.transform().localPosition.y, 0.0f);
+  EXPECT_EQ(cubes.transform().localPosition().y, 0.0f);
   piece.onZoneEntered(car);
   w.seconds(1);
-  EXPECT_NEAR(cubes.transform().localPosition.y, 2.0f, 0.1f);
+  EXPECT_NEAR(cubes.transform().localPosition().y, 2.0f, 0.1f);
   piece.onZoneEntered(car);  // a second time changes nothing
   w.seconds(2);
-  EXPECT_FLOAT_EQ(cubes.transform().localPosition.y, 4.0f);
+  EXPECT_FLOAT_EQ(cubes.transform().localPosition().y, 4.0f);
 }
 
 struct Stunt {
@@ -264,7 +264,7 @@ TEST(SetPieces, APausedGameHoldsTheLock) {
 TEST(SetPieces, AStuntStartMarkerEnteredThroughPhysicsFiresOnce) {
   Stunt s;
   SceneObject& m = s.marker("Marker");
-  m.transform().localPosition = {0, 0, 3};
+  m.transform().setLocalPosition({0, 0, 3});
   auto& zc = m.addComponent<platform::BoxCollider>();
   zc.isTrigger = true;
   zc.size = {3, 3, 1};

@@ -17,11 +17,11 @@ void expectNear(glm::vec3 a, glm::vec3 b) {
 TEST(Transform, WorldPoseFollowsTheParentAndCanBeSetBack) {
   World w;
   auto& parent = w.createObject("P");
-  parent.transform().localPosition = {10, 0, 0};
+  parent.transform().setLocalPosition({10, 0, 0});
   parent.transform().setLocalEulerAngles({0, 90, 0});
-  parent.transform().localScale = glm::vec3(2.0f);
+  parent.transform().setLocalScale(glm::vec3(2.0f));
   auto& child = w.createObject("C", &parent);
-  child.transform().localPosition = {0, 0, 1};
+  child.transform().setLocalPosition({0, 0, 1});
   // +Z turned 90 degrees about Y is +X; doubled by the parent's scale.
   expectNear(child.transform().position(), {12, 0, 0});
   child.transform().setPosition({0, 5, 0});
@@ -37,7 +37,7 @@ TEST(Transform, RotateAboutALocalAxisAndLookAt) {
   expectNear(o.transform().forward(), {1, 0, 0});
   o.transform().rotate({1, 0, 0}, 90.0f);  // about its own (turned) X axis
   expectNear(o.transform().forward(), {0, -1, 0});
-  o.transform().localPosition = {0, 0, 0};
+  o.transform().setLocalPosition({0, 0, 0});
   o.transform().lookAt({0, 0, -5});
   expectNear(o.transform().forward(), {0, 0, -1});
   expectNear(o.transform().up(), {0, 1, 0});
@@ -56,12 +56,12 @@ TEST(Transform, EulerAnglesRoundTrip) {
 TEST(Transform, MovingUnderANewParentKeepsTheWorldPose) {
   World w;
   auto& a = w.createObject("A");
-  a.transform().localPosition = {5, 0, 0};
+  a.transform().setLocalPosition({5, 0, 0});
   auto& b = w.createObject("B");
-  b.transform().localPosition = {1, 1, 1};
+  b.transform().setLocalPosition({1, 1, 1});
   b.setParent(&a);
   expectNear(b.transform().position(), {1, 1, 1});
-  expectNear(b.transform().localPosition, {-4, 1, 1});
+  expectNear(b.transform().localPosition(), {-4, 1, 1});
   EXPECT_EQ(w.roots().size(), 1u);
   a.setParent(&b);  // a cycle: refused
   EXPECT_EQ(a.parent(), nullptr);
@@ -73,24 +73,24 @@ TEST(Transform, ACachedPoseFollowsWritesToItselfAndEveryAncestor) {
   auto& top = w.createObject("Top");
   auto& mid = w.createObject("Mid", &top);
   auto& leaf = w.createObject("Leaf", &mid);
-  leaf.transform().localPosition = {0, 0, 1};
+  leaf.transform().setLocalPosition({0, 0, 1});
   expectNear(leaf.transform().position(), {0, 0, 1});
   const auto seen = leaf.transform().worldVersion();
   EXPECT_EQ(leaf.transform().worldVersion(), seen) << "nothing was written";
 
-  top.transform().localPosition = {10, 0, 0};
+  top.transform().setLocalPosition({10, 0, 0});
   expectNear(leaf.transform().position(), {10, 0, 1});
   EXPECT_NE(leaf.transform().worldVersion(), seen);
   mid.transform().setLocalEulerAngles({0, 90, 0});
   expectNear(leaf.transform().position(), {11, 0, 0});
-  top.transform().localScale = glm::vec3(2.0f);
+  top.transform().setLocalScale(glm::vec3(2.0f));
   expectNear(leaf.transform().position(), {12, 0, 0});
-  leaf.transform().localPosition = {0, 0, 2};
+  leaf.transform().setLocalPosition({0, 0, 2});
   expectNear(leaf.transform().position(), {14, 0, 0});
   expectNear(leaf.transform().forward(), {1, 0, 0});
 
   auto& other = w.createObject("Other");
-  other.transform().localPosition = {0, 5, 0};
+  other.transform().setLocalPosition({0, 5, 0});
   leaf.setParent(&other, false);  // keeps its local pose under the new parent
   expectNear(leaf.transform().position(), {0, 5, 2});
 }
@@ -100,9 +100,9 @@ TEST(Transform, ACachedPoseFollowsWritesToItselfAndEveryAncestor) {
 TEST(Transform, AnObjectReadAsARootThenAddedAsAChildFollowsItsParent) {
   World w;
   auto& parent = w.createObject("P");
-  parent.transform().localPosition = {10, 0, 0};
+  parent.transform().setLocalPosition({10, 0, 0});
   auto child = std::make_unique<platform::SceneObject>(w, "C");
-  child->transform().localPosition = {0, 1, 0};
+  child->transform().setLocalPosition({0, 1, 0});
   platform::SceneObject& c = *child;
   const auto before = c.transform().worldVersion(7);  // cached as a root, checked in a pass
   expectNear(c.transform().worldMatrix()[3], {0, 1, 0});

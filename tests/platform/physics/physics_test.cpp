@@ -45,14 +45,14 @@ class Shredder : public platform::Behaviour {
 
 SceneObject& ground(TestWorld& w) {
   SceneObject& g = w.object("Ground");
-  g.transform().localPosition = {0, -0.5f, 0};
+  g.transform().setLocalPosition({0, -0.5f, 0});
   g.addComponent<BoxCollider>().size = {40, 1, 40};
   return g;
 }
 
 SceneObject& ball(TestWorld& w, const std::string& name, glm::vec3 at, float radius = 0.5f) {
   SceneObject& b = w.object(name);
-  b.transform().localPosition = at;
+  b.transform().setLocalPosition(at);
   b.addComponent<SphereCollider>().radius = radius;
   b.addComponent<Rigidbody>().mass = 2.0f;
   return b;
@@ -60,7 +60,7 @@ SceneObject& ball(TestWorld& w, const std::string& name, glm::vec3 at, float rad
 
 SceneObject& zone(TestWorld& w, const std::string& name, glm::vec3 at, glm::vec3 size) {
   SceneObject& z = w.object(name);
-  z.transform().localPosition = at;
+  z.transform().setLocalPosition(at);
   auto& c = z.addComponent<BoxCollider>();
   c.size = size;
   c.isTrigger = true;
@@ -110,7 +110,7 @@ TEST(Physics, AKinematicArmDrivenByItsTransformPushesABody) {
   TestWorld w;
   ground(w);
   SceneObject& arm = w.object("Arm");
-  arm.transform().localPosition = {0, 0.5f, 0};
+  arm.transform().setLocalPosition({0, 0.5f, 0});
   arm.addComponent<BoxCollider>().size = {8, 1, 0.3f};
   arm.addComponent<Rigidbody>().isKinematic = true;
   SceneObject& b = ball(w, "Ball", {2.5f, 0.5f, 0.8f}, 0.4f);
@@ -139,13 +139,13 @@ TEST_P(ContactKinds, ReachBothSidesOnceAndStayApart) {
   const EventCase& c = GetParam();
   TestWorld w;
   SceneObject& pad = w.object("Pad");
-  pad.transform().localPosition = {0, -0.5f, 0};
+  pad.transform().setLocalPosition({0, -0.5f, 0});
   auto& col = pad.addComponent<BoxCollider>();
   col.size = {10, 1, 10};
   col.isTrigger = c.trigger;
   auto& padEars = pad.addComponent<Listener>();
   SceneObject& b = w.object("Ball");
-  b.transform().localPosition = {0, 1, 0};
+  b.transform().setLocalPosition({0, 1, 0});
   b.addComponent<SphereCollider>().radius = 0.5f;
   if (c.ballIsBody) b.addComponent<Rigidbody>();
   auto& ballEars = b.addComponent<Listener>();
@@ -223,11 +223,11 @@ TEST(Physics, SolidCollidersBelowARigidBodyArePartOfItsBody) {
   TestWorld w;
   ground(w);
   SceneObject& cart = w.object("Cart");
-  cart.transform().localPosition = {0, 3, 0};
+  cart.transform().setLocalPosition({0, 3, 0});
   cart.addComponent<BoxCollider>().size = {1, 0.5f, 1};
   cart.addComponent<Rigidbody>();
   SceneObject& foot = w.object("Foot", &cart);
-  foot.transform().localPosition = {0, -1, 0};
+  foot.transform().setLocalPosition({0, -1, 0});
   foot.addComponent<SphereCollider>().radius = 0.5f;
   SceneObject& sensor = w.object("Sensor", &cart);  // a zone of its own that ignores its parent
   auto& zc = sensor.addComponent<BoxCollider>();
@@ -310,7 +310,7 @@ class NoTunnelling : public testing::TestWithParam<FastCase> {};
 TEST_P(NoTunnelling, At240KmhAThinPlateStopsTheBody) {
   TestWorld w;
   SceneObject& plate = w.object("Plate");
-  plate.transform().localPosition = {0, 0, 20};
+  plate.transform().setLocalPosition({0, 0, 20});
   plate.addComponent<BoxCollider>().size = {10, 10, 0.5f};
   SceneObject& b = w.object("Shot");
   if (GetParam().sphere)

@@ -29,7 +29,7 @@ using platform::SceneObject;
 MeshRenderer& box(testing_support::TestWorld& w, const std::string& name, glm::vec3 at,
                   glm::vec4 colour, SceneObject* parent = nullptr) {
   SceneObject& o = w.object(name, parent);
-  o.transform().localPosition = at;
+  o.transform().setLocalPosition(at);
   MeshRenderer& m = o.addComponent<MeshRenderer>();
   m.color = colour;
   return m;
@@ -38,14 +38,14 @@ MeshRenderer& box(testing_support::TestWorld& w, const std::string& name, glm::v
 TEST(DrawList, SaysWhatIsDrawnWhereAndInWhichColour) {
   testing_support::TestWorld w;
   SceneObject& cam = w.object("Cam");
-  cam.transform().localPosition = {0, 1, -8};
+  cam.transform().setLocalPosition({0, 1, -8});
   cam.addComponent<platform::Camera>().fieldOfView = 50.0f;
   MeshRenderer& red = box(w, "Red", {3, 1, 0}, {1, 0, 0, 1});
   red.size = {2, 1, 1};
   box(w, "Hidden", {0, 0, 0}, {0, 1, 0, 1}).object().setActive(false);
   box(w, "Off", {0, 0, 0}, {0, 1, 0, 1}).setEnabled(false);
   SceneObject& parent = w.object("Parent");
-  parent.transform().localPosition = {0, 2, 0};
+  parent.transform().setLocalPosition({0, 2, 0});
   box(w, "Child", {1, 0, 0}, {0, 0, 1, 1}, &parent);
   MeshRenderer& lamp = box(w, "Lamp", {0, 0, 5}, {1, 1, 1, 1});
   lamp.tint = {1, 0.1f, 0.1f, 1};
@@ -203,7 +203,7 @@ TEST(RenderSystem, HandsTheRendererEachFramesDrawList) {
   MeshRenderer& m = box(w, "Mover", {0, 0, 0}, {1, 1, 1, 1});
   w.frames(3);
   EXPECT_EQ(recorder.drawn(), 3u);
-  m.object().transform().localPosition = {0, 0, 4};
+  m.object().transform().setLocalPosition({0, 0, 4});
   w.frames(1);
   ASSERT_EQ(recorder.frames().size(), 2u);
   EXPECT_EQ(glm::vec3(recorder.frames()[0].mesh("Mover")->model[3]), glm::vec3(0, 0, 0));

@@ -157,7 +157,7 @@ TEST(SceneFile, PrefabUsesOverrideAndMergeTheirPrefab) {
   EXPECT_EQ(left->components().size(), 1u) << "merged, not added twice";
   ASSERT_NE(left->findChild("Pole"), nullptr);
   EXPECT_EQ(left->findChild("Pole")->tag(), "half") << "a child of the same name is overridden";
-  EXPECT_EQ(left->findChild("Pole")->transform().localPosition, glm::vec3(0, 4, 0));
+  EXPECT_EQ(left->findChild("Pole")->transform().localPosition(), glm::vec3(0, 4, 0));
   EXPECT_EQ(left->childCount(), 2u) << "Pole merged, Lamp added";
   EXPECT_NE(left->findChild("Lamp"), nullptr);
   EXPECT_EQ(world.findRoot("Right")->findChild("Pole")->tag(), "Untagged");

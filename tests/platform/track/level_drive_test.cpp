@@ -119,9 +119,9 @@ TEST_P(EachLevel, ACarDroppedOffEitherSideMeetsACrashZoneWithinFiveSeconds) {
     for (float side : {-out, out}) {
       platform::SceneObject& p = t.w.object("Probe");
       p.setActive(false);
-      p.transform().localPosition =
-          glm::vec3(toWorld * glm::vec4(sec.position, 1.0f)) + s.right * side + glm::vec3(0, 1, 0);
-      p.transform().localRotation = glm::quatLookAtLH(s.forward, glm::vec3(0, 1, 0));
+      p.transform().setLocalPosition(glm::vec3(toWorld * glm::vec4(sec.position, 1.0f)) +
+                                     s.right * side + glm::vec3(0, 1, 0));
+      p.transform().setLocalRotation(glm::quatLookAtLH(s.forward, glm::vec3(0, 1, 0)));
       p.addComponent<platform::BoxCollider>().size = {1.8f, 0.7f, 4.2f};
       p.addComponent<platform::Rigidbody>().mass = 1200.0f;
       probes.push_back({sec.distance, &p, &p.addComponent<tracktest::ZoneRecorder>()});
@@ -154,7 +154,7 @@ TEST(ProvingGround, ACarThatDrivesOffTheGroundMeetsTheWorldFloor) {
   w.startFile("proving_ground.json");
   platform::SceneObject& p = w.object("Probe");
   p.setActive(false);
-  p.transform().localPosition = {130.0f, 2.0f, 250.0f};  // past the ground's edge
+  p.transform().setLocalPosition({130.0f, 2.0f, 250.0f});  // past the ground's edge
   p.addComponent<platform::BoxCollider>().size = {1.8f, 0.7f, 4.2f};
   p.addComponent<platform::Rigidbody>().mass = 1200.0f;
   auto& zones = p.addComponent<tracktest::ZoneRecorder>();

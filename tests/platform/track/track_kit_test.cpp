@@ -211,7 +211,7 @@ TEST(Kit, TheColliderIsTheDrawnSurface) {
     for (float side : {-4.5f, -2.0f, 0.0f, 2.0f, 4.5f}) {
       const auto s = path.at(d);
       platform::SceneObject& b = w.object("Ball");
-      b.transform().localPosition = s.position + s.right * side + glm::vec3(0, 3, 0);
+      b.transform().setLocalPosition(s.position + s.right * side + glm::vec3(0, 3, 0));
       b.addComponent<platform::SphereCollider>().radius = 0.2f;
       b.addComponent<platform::Rigidbody>().mass = 1.0f;
       balls.push_back(&b);

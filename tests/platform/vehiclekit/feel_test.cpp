@@ -75,7 +75,7 @@ TEST_P(Downhill, FullThrottleNeverPassesTheTopSpeed) {
   const float pitch = GetParam().degrees;
   // A 3 km road far from the proving ground, falling towards +Z.
   platform::SceneObject& road = g.w.object("LongDownhill");
-  road.transform().localPosition = {500.0f, 0.0f, 0.0f};
+  road.transform().setLocalPosition({500.0f, 0.0f, 0.0f});
   road.transform().setLocalEulerAngles({pitch, 0.0f, 0.0f});
   road.addComponent<platform::BoxCollider>().size = {400.0f, 1.0f, 3000.0f};
   const glm::vec3 top = road.transform().transformPoint({0.0f, 1.3f, -1450.0f});
