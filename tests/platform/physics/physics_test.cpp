@@ -166,6 +166,68 @@ INSTANTIATE_TEST_SUITE_P(Physics, ContactKinds,
                                          EventCase{"StaticSolid", false, false, "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A static zone two levels down (Grand > Parent > Zone), 20 m from a floating ball, brought
+// onto the ball by one kind of change; physics must follow each.
+struct StaticMove {
+  const char* name;
+  void (*move)(TestWorld& w);
+  friend void PrintTo(const StaticMove& c, std::ostream* os) { *os << c.name; }
+};
+
+class StaticMoves : public testing::TestWithParam<StaticMove> {};
+
+TEST_P(StaticMoves, AreFollowedByTheZone) {
+  TestWorld w;
+  SceneObject& grand = w.object("Grand");
+  grand.transform().setLocalPosition({0, 0, 10});
+  SceneObject& parent = w.object("Parent", &grand);
+  parent.transform().setLocalPosition({0, 0, 5});
+  SceneObject& z = w.object("Zone", &parent);
+  z.transform().setLocalPosition({0, 0, 5});
+  auto& box = z.addComponent<BoxCollider>();
+  box.size = {2, 2, 2};
+  box.isTrigger = true;
+  auto& ears = z.addComponent<Listener>();
+  w.object("Holder").transform().setLocalPosition({0, 0, -10});
+  ball(w, "Ball", {0, 0, 0}).getComponent<Rigidbody>()->useGravity = false;
+  w.frames(3);
+  ASSERT_TRUE(ears.heard.empty());
+  GetParam().move(w);
+  w.frames(3);
+  EXPECT_EQ(ears.heard, std::vector<std::string>{"zone:Ball"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, StaticMoves,
+    testing::Values(
+        StaticMove{"ItsOwnPosition",
+                   [](TestWorld& w) {
+                     w.at("Grand/Parent/Zone").transform().setLocalPosition({0, 0, -15});
+                   }},
+        StaticMove{"ItsParentsPosition",
+                   [](TestWorld& w) {
+                     w.at("Grand/Parent").transform().setLocalPosition({0, 0, -15});
+                   }},
+        StaticMove{"ItsGrandparentsRotation",
+                   [](TestWorld& w) { w.at("Grand").transform().rotate({0, 1, 0}, 180.0f); }},
+        StaticMove{"ANewParentWithTheLocalPoseKept",
+                   [](TestWorld& w) {
+                     w.at("Grand/Parent/Zone").setParent(&w.at("Holder"), false);
+                     w.at("Holder/Zone").transform().setLocalPosition({0, 0, 10});
+                   }},
+        StaticMove{"ItsParentsNewParent",
+                   [](TestWorld& w) { w.at("Grand/Parent").setParent(&w.at("Holder"), false); }},
+        // The zone now counts under the holder, not under its old grandparent.
+        StaticMove{"ItsNewParentMovedLater",
+                   [](TestWorld& w) {
+                     w.at("Grand/Parent/Zone").setParent(&w.at("Holder"));
+                     w.frames(2);
+                     w.at("Grand").transform().setLocalPosition({0, 0, -20});
+                     w.frames(2);
+                     w.at("Holder").transform().setLocalPosition({0, 0, -30});
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Physics, AZoneIsEnteredAgainAfterTheBodyLeftIt) {
   TestWorld w;
   SceneObject& z = zone(w, "Zone", {0, 0, 0}, {2, 2, 2});
