@@ -98,10 +98,10 @@ struct PhysicsServiceImpl : BulletWorld {
 
   // Every body; a body's index is its place here and its transform's watch slot.
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
-  // The bodies looked at every step (those with a rigid body: settings, write-back) and those
-  // with a zone (overlaps), in the order they were built. A static body is looked at only when
-  // the world reports a write to its pose or above it.
-  std::vector<PhysicsBody*> movers, zoneBodies;
+  // The bodies looked at every step (those with a rigid body: settings, write-back), in the
+  // order they were built. A static body is looked at only when the world reports a write to
+  // its pose or above it.
+  std::vector<PhysicsBody*> movers;
   std::vector<ObjectId> moved;  // the world's report, kept for its storage
   std::unordered_map<std::uint32_t, PhysicsBody*> byObject;  // ObjectId index -> body
   std::vector<Handle<SceneObject>> dirty;

@@ -325,7 +325,6 @@ void PhysicsServiceImpl::build(SceneObject& o) {
   b.seenVersion = o.transform().worldVersion();
   o.transform().watch(static_cast<int>(b.index));
   if (rb) movers.push_back(&b);
-  if (b.zone) zoneBodies.push_back(&b);
   bodies.push_back(std::move(owned));
 }
 
@@ -344,7 +343,6 @@ void PhysicsServiceImpl::remove(PhysicsBody& b) {
   if (it != byObject.end() && it->second == &b) byObject.erase(it);
   b.owner->transform().unwatch();
   if (b.rigidbody) std::erase(movers, &b);
-  if (b.zone) std::erase(zoneBodies, &b);
   const std::size_t at = b.index;
   std::unique_ptr<PhysicsBody> doomed = std::move(bodies[at]);
   if (at + 1 != bodies.size()) {
@@ -541,25 +539,30 @@ void PhysicsServiceImpl::collectEvents() {
     if (ba->serial > bc->serial) std::swap(ba, bc);
     current.push_back({ba->serial, bc->serial, 0, ba->object, bc->object});
   }
+  // Zones from the broadphase's pairs rather than from each zone's list: a level holds many
+  // zones, but only the few near something that moves are in a pair.
   btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
-  for (PhysicsBody* owned : zoneBodies) {
-    PhysicsBody& z = *owned;
-    const int others = z.zone->getNumOverlappingObjects();
-    for (int k = 0; k < others; ++k) {
-      btCollisionObject* other = z.zone->getOverlappingObject(k);
-      auto* bo = static_cast<PhysicsBody*>(other->getUserPointer());
-      if (!bo || bo == &z || related(z.owner, bo->owner)) continue;  // not its own parts
-      btBroadphasePair* pair =
-          cache->findPair(z.zone->getBroadphaseHandle(), other->getBroadphaseHandle());
-      if (!pair || !pair->m_algorithm) continue;
-      manifolds.resize(0);
-      pair->m_algorithm->getAllContactManifolds(manifolds);
-      bool inside = false;
-      for (int i = 0; i < manifolds.size() && !inside; ++i)
-        for (int j = 0; j < manifolds[i]->getNumContacts() && !inside; ++j)
-          inside = manifolds[i]->getContactPoint(j).getDistance() < 0.0f;
-      if (inside) current.push_back({z.serial, bo->serial, 1, z.object, bo->object});
-    }
+  btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+  const int pairCount = cache->getNumOverlappingPairs();
+  for (int p = 0; p < pairCount; ++p) {
+    const btBroadphasePair& pair = pairs[p];
+    if (!pair.m_algorithm) continue;
+    auto* x = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* y = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* bx = static_cast<PhysicsBody*>(x->getUserPointer());
+    auto* by = static_cast<PhysicsBody*>(y->getUserPointer());
+    if (!bx || !by || bx == by) continue;
+    PhysicsBody* z = bx->zone.get() == x ? bx : by->zone.get() == y ? by : nullptr;
+    if (!z) continue;  // two solids: their contacts were taken above
+    PhysicsBody* other = z == bx ? by : bx;
+    if (related(z->owner, other->owner)) continue;  // not its own parts
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    bool inside = false;
+    for (int i = 0; i < manifolds.size() && !inside; ++i)
+      for (int j = 0; j < manifolds[i]->getNumContacts() && !inside; ++j)
+        inside = manifolds[i]->getContactPoint(j).getDistance() < 0.0f;
+    if (inside) current.push_back({z->serial, other->serial, 1, z->object, other->object});
   }
   std::sort(current.begin(), current.end());
   current.erase(std::unique(current.begin(), current.end(),
