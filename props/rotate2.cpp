@@ -3,6 +3,10 @@
 
 #include "platform/engine/reflection.h"
 
-void Rotate2::onUpdate() { transform().rotate(glm::vec3(0, 0, 1), kDegreesPerFrame); }
+void Rotate2::onUpdate() {
+  // The same turn every frame, made once rather than a sine and a cosine per frame.
+  static const glm::quat turn = glm::angleAxis(glm::radians(kDegreesPerFrame), glm::vec3(0, 0, 1));
+  transform().rotate(turn);
+}
 
 STUNTDRIVE_REFLECT(Rotate2) {}
