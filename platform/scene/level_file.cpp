@@ -518,11 +518,13 @@ class Expander {
       }
       if (kind == "TransformFollower") {
         const std::string target = j.value("target", "Cars/Car1");
+        // A small drone keeping station ahead of the car and off to one side: behind it, it
+        // would hang between the chase camera and the car.
         out.push_back(
-            object(name, json::array({mesh("sphere", {0.6f, 0.6f, 0.6f}, "#ff00ffff"),
+            object(name, json::array({mesh("sphere", {0.35f, 0.35f, 0.35f}, "#d6eaf8ff"),
                                       component("TransformFollower",
                                                 {{"target", target},
-                                                 {"offsetPosition", json::array({0, 3.5, -4})},
+                                                 {"offsetPosition", json::array({2.2, 2.4, 3.0})},
                                                  {"lookAt", true}})})));
         continue;
       }
