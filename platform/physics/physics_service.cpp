@@ -505,7 +505,7 @@ void PhysicsServiceImpl::remember(PhysicsBody& b, const Transform::WorldPose& se
 }
 
 void PhysicsServiceImpl::syncOut(PhysicsBody& b) {
-  if (b.kind != PhysicsBody::Kind::Dynamic || !b.body->isActive()) return;
+  if (b.kind != PhysicsBody::Kind::Dynamic || !b.body || !b.body->isActive()) return;
   const btTransform& pose = b.body->getWorldTransform();
   const glm::quat q = glm::normalize(toGlm(pose.getRotation()));
   const glm::vec3 p = toGlm(pose.getOrigin()) - q * b.com;

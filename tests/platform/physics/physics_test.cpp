@@ -307,6 +307,24 @@ TEST(Physics, SolidCollidersBelowARigidBodyArePartOfItsBody) {
   EXPECT_EQ(heard.heard[0], "zone:Visitor");
 }
 
+// A rigid body whose colliders are all zones (a pickup) has no solid body to step or write
+// back; its zone still follows its transform and is entered, dynamic or kinematic.
+TEST(Physics, ARigidBodyWithOnlyZonesFollowsItsTransform) {
+  for (bool kinematic : {false, true}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    TestWorld w;
+    SceneObject& pickup = zone(w, "Pickup", {0, 0, 20}, {2, 2, 2});
+    pickup.addComponent<Rigidbody>().isKinematic = kinematic;
+    auto& ears = pickup.addComponent<Listener>();
+    ball(w, "Ball", {0, 0, 0}).getComponent<Rigidbody>()->useGravity = false;
+    w.frames(3);
+    ASSERT_TRUE(ears.heard.empty());
+    pickup.transform().setLocalPosition({0, 0, 0});
+    w.frames(3);
+    EXPECT_EQ(ears.heard, std::vector<std::string>{"zone:Ball"});
+  }
+}
+
 TEST(Physics, SwitchingToKinematicHoldsTheBodyAndBackLetsItFall) {
   TestWorld w;
   SceneObject& b = ball(w, "Ball", {0, 10, 0});
