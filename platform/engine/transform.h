@@ -73,7 +73,7 @@ class Transform {
   glm::mat4 worldMatrix() const;
   // Changes whenever the world pose may have changed (a local pose here or above was written);
   // the same number means the same world pose, so a watcher can skip comparing poses. A caller
-  // that reads many poses while none is written (the physics step's watch) may name its pass
+  // that reads many poses while none is written (the physics step's sync) may name its pass
   // (non-zero, new each time): a parent already checked in that pass is not checked again.
   std::uint64_t worldVersion(std::uint64_t pass = 0) const { return cache(pass).version; }
   // World position, rotation and version from one check of the cache, for a watcher that wants
@@ -97,7 +97,7 @@ class Transform {
 
  private:
   friend class SceneObject;
-  friend class World;  // a scene's new roots lose their parent
+  friend class World;  // a scene's new roots lose their parent; a take clears `reported_`
   struct Cache {
     glm::mat4 world{1.0f};
     glm::mat4 inverse{1.0f};  // of `world`, made when first asked for after a rebuild
@@ -112,8 +112,8 @@ class Transform {
     bool inverseValid = false;
   };
   const Transform* parentTransform() const;
-  // Inline, with the check below: for a static body it is the whole of the physics watch's work,
-  // every body, every step, and a call per body and per ancestor was most of that cost.
+  // Inline, with the check below: the physics step reads every moving body's pose through it
+  // every step, and a call per body and per ancestor was most of that cost.
   const Cache& cache(std::uint64_t pass = 0) const {
     if (pass != 0 && cache_.checkedIn == pass) return cache_;
     return refresh(pass);

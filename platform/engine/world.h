@@ -113,10 +113,11 @@ class World {
   // The same inside a frame at all (a scene swap, a nested frame).
   void checkOutsideFrame(const char* what) const;
 
-  // Objects whose transform, or an ancestor's, was written or given another parent since the
-  // last take while a transform at or below them is watched (Transform::watch), each listed
-  // once; handed over in `out` (its old contents dropped), after which each may be listed again.
-  // Ids, since a listed object may be destroyed before the watcher looks.
+  // Objects whose transform was written or given another parent since the last take while a
+  // transform at or below them was watched (Transform::watch), each listed once: a watched pose
+  // that moved is at or below one of them, not necessarily listed itself. Handed over in `out`
+  // (its old contents dropped), after which each may be listed again. Ids, since a listed
+  // object may be destroyed before the watcher looks.
   void takeMovedPoses(std::vector<ObjectId>& out);
 
   // ---- objects

@@ -126,7 +126,7 @@ struct PhysicsServiceImpl : BulletWorld {
   void flush();
   void build(SceneObject& object);
   void remove(PhysicsBody& body);
-  // `pass` names the step's watch, in which nothing writes a pose (see Transform::worldVersion).
+  // `pass` names the step's sync, in which nothing writes a pose (see Transform::worldVersion).
   void syncIn(PhysicsBody& body, std::uint64_t pass);
   // Static bodies at and below a moved object whose pose changed (pass as for syncIn).
   void syncMoved(SceneObject& object, std::uint64_t pass);

@@ -635,7 +635,7 @@ void PhysicsService::fixedStep(World& world, double dt) {
   }
   s.flush();
   // Nothing in these loops writes a pose, so the step's number names a pass that checks each
-  // shared parent once (see Transform::worldVersion), nor adds or removes a body.
+  // shared parent once (see Transform::worldVersion); nothing in them adds or removes a body.
   const std::uint64_t pass = s.steps + 1;
   for (PhysicsBody* b : s.movers) {
     if (b->rigidbody->isKinematic != (b->kind == PhysicsBody::Kind::Kinematic))
