@@ -3,9 +3,11 @@
 
 #include <glm/gtc/epsilon.hpp>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/world.h"
 
+using platform::ObjectId;
 using platform::World;
 
 namespace {
@@ -109,5 +111,49 @@ TEST(Transform, AnObjectReadAsARootThenAddedAsAChildFollowsItsParent) {
   parent.addChild(std::move(child));
   expectNear(c.transform().worldMatrix()[3], {10, 1, 0});
   EXPECT_NE(c.transform().worldVersion(8), before);
+}
+// What a watcher of poses relies on: a write at or above a watched pose lists the object written,
+// once until the next take and again after it; nothing else is listed; and the count follows the
+// watched pose to a new parent and goes when it is unwatched.
+TEST(Transform, WritesAtOrAboveAWatchedPoseAreListedOncePerTake) {
+  World w;
+  auto& top = w.createObject("Top");
+  auto& mid = w.createObject("Mid", &top);
+  auto& leaf = w.createObject("Leaf", &mid);
+  auto& beside = w.createObject("Beside", &mid);
+  auto& other = w.createObject("Other");
+  leaf.transform().watch(0);
+  std::vector<ObjectId> moved;
+
+  top.transform().setLocalPosition({1, 0, 0});
+  top.transform().setLocalPosition({2, 0, 0});
+  mid.transform().rotate({0, 1, 0}, 10.0f);
+  beside.transform().setLocalPosition({0, 1, 0});  // nothing watched at or below these two
+  other.transform().setLocalPosition({0, 1, 0});
+  leaf.transform().setLocalScale(glm::vec3(2.0f));
+  w.takeMovedPoses(moved);
+  EXPECT_EQ(moved, (std::vector<ObjectId>{top.id(), mid.id(), leaf.id()}));
+  top.transform().setLocalPosition({2, 0, 0});  // the value it holds: not a write
+  w.takeMovedPoses(moved);
+  EXPECT_TRUE(moved.empty());
+  top.transform().setLocalPosition({3, 0, 0});
+  w.takeMovedPoses(moved);
+  EXPECT_EQ(moved, std::vector<ObjectId>{top.id()});
+
+  leaf.setParent(&other);
+  w.takeMovedPoses(moved);
+  EXPECT_EQ(moved, std::vector<ObjectId>{leaf.id()});
+  EXPECT_FALSE(top.transform().watchedBelow());
+  EXPECT_FALSE(mid.transform().watchedBelow());
+  EXPECT_TRUE(other.transform().watchedBelow());
+  top.transform().setLocalPosition({4, 0, 0});
+  w.takeMovedPoses(moved);
+  EXPECT_TRUE(moved.empty());
+
+  leaf.transform().unwatch();
+  EXPECT_FALSE(other.transform().watchedBelow());
+  other.transform().setLocalPosition({5, 0, 0});
+  w.takeMovedPoses(moved);
+  EXPECT_TRUE(moved.empty());
 }
 }  // namespace
