@@ -23,8 +23,8 @@ constexpr float kCatchBelow = 2.5f;    // catch zones start this far under the r
 constexpr float kCatchBeside = 14.0f;  // and reach this far past its edges
 constexpr float kCatchDepth = 10.0f;
 constexpr float kCatchSpan = 12.0f;  // metres of road per catch zone
-// Where the road runs straight and level a zone may reach this far: every zone is a body the
-// physics world watches each step, and the catch zones are most of a level's bodies.
+// Where the road runs straight and level a zone may reach this far: every zone is a body in the
+// physics world's broadphase, and the catch zones are most of a level's bodies.
 constexpr float kCatchLongSpan = 48.0f;
 constexpr float kFloorBelow = 40.0f;  // the world floor, under the lowest road
 constexpr float kGroundBelow = 15.0f;
