@@ -7,13 +7,38 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/physics/physics_service.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/vehiclekit/wheel_rays.h"
 
 namespace platform {
 
 namespace {
 constexpr float kFinishOrbit = 140.0f;
+constexpr float kClearance = 0.4f;  // metres kept between the camera and what it looks past
+
+// The place on the line from the eye to the camera where nothing solid and still (the road, a
+// loop's far side, a wall's lip) stands in front of the car: the camera itself when the line is
+// clear. Moving obstacles are left out, so a passing windmill does not jerk the view.
+glm::vec3 inFrontOfTheRoad(World& world, CarController& car, const glm::vec3& eye,
+                           const glm::vec3& camera) {
+  PhysicsService* physics = world.services().physics;
+  Rigidbody* rb = car.object().getComponent<Rigidbody>();
+  if (!physics || !rb) return camera;
+  const PhysicsBody* own = bodyOf(*rb);
+  WheelRays::Closest hit(toBt(eye), toBt(camera));
+  hit.self = own ? own->body.get() : nullptr;
+  hit.m_collisionFilterGroup = collision_group::Dynamic;
+  hit.m_collisionFilterMask = collision_group::Static;
+  physics->impl().world.rayTest(toBt(eye), toBt(camera), hit);
+  if (!hit.hasHit()) return camera;
+  const float length = glm::length(camera - eye);
+  if (length <= 0.0f) return camera;
+  const float t = std::max(0.0f, hit.m_closestHitFraction * length - kClearance) / length;
+  return eye + (camera - eye) * t;
 }
+}  // namespace
 
 float ChaseCamera::fieldOfView() const {
   const CarController* car = playerCar.get();
@@ -32,10 +57,18 @@ void ChaseCamera::onLateUpdate() {
 
   const Transform& target = car->transform();
   const glm::vec3 ahead = target.forward();
+  const glm::vec3 carUp = target.up();
   const float yaw = std::atan2(ahead.x, ahead.z) + glm::radians(orbit);
-  const glm::vec3 behind(-std::sin(yaw) * distance, height, -std::cos(yaw) * distance);
+  const glm::vec3 flat(-std::sin(yaw) * distance, height, -std::cos(yaw) * distance);
+  // In a loop, on a steep wall or upside down, behind on the ground plane and above in the world
+  // is outside the track, and the road hides the car: there the camera rides in the car's own
+  // frame. The blend runs over the banks a car meets on ordinary curves, so there is no jump.
+  const float own = 1.0f - glm::smoothstep(0.3f, 0.8f, carUp.y);
+  const glm::vec3 turned = glm::angleAxis(glm::radians(orbit), carUp) * ahead;
+  const glm::vec3 riding = -turned * distance + carUp * height;
+  const glm::vec3 up = glm::normalize(glm::mix(glm::vec3(0, 1, 0), carUp, own));
   const glm::vec3 at = target.position();
-  const glm::vec3 wanted = at + behind;
+  const glm::vec3 wanted = at + glm::mix(flat, riding, own);
   const float dt = static_cast<float>(world().time().deltaTime);
   Transform& me = transform();
   if (!placed_) {
@@ -46,7 +79,10 @@ void ChaseCamera::onLateUpdate() {
     const glm::vec3 from = me.position();
     me.setPosition(from + (wanted - from) * k);
   }
-  me.lookAt(at + glm::vec3(0.0f, lookHeight, 0.0f));
+  const glm::vec3 eye = at + up * lookHeight;
+  // Only a drawn frame shows what is in the way, so a headless run does not cast the ray.
+  if (world().drawn()) me.setPosition(inFrontOfTheRoad(world(), *car, eye, me.position()));
+  me.lookAt(eye, up);
   if (Camera* cam = object().getComponent<Camera>()) cam->fieldOfView = fieldOfView();
 }
 

@@ -1,9 +1,11 @@
 // The chase camera: its field of view between the minimum and the maximum with speed, the
-// finish view's orbit rule, following the car, and holding still while disabled.
+// finish view's orbit rule, following the car (on the inside of a loop or a wall too), and
+// holding still while disabled.
 #include "platform/vehiclekit/chase_camera.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "tests/platform/vehiclekit/proving_ground.h"
 
@@ -64,6 +66,55 @@ TEST(ChaseCamera, FollowsFromBehindAndHoldsStillWhenDisabled) {
   chase(g).setEnabled(false);
   g.w.seconds(1);
   EXPECT_EQ(g.w.at("MainCamera").transform().position(), at);
+}
+
+// However the car lies, the camera settles behind it on the side its roof faces, the side a
+// loop's or a wall's road does not cover, and is turned the car's way up.
+TEST(ChaseCamera, StaysOnTheRoofSideOfACarInALoopOrOnAWall) {
+  struct Case {
+    const char* name;
+    glm::vec3 axis;
+    float degrees;
+  };
+  for (const Case& c : {Case{"level", {0, 0, 1}, 0}, Case{"banked 30", {0, 0, 1}, 30},
+                        Case{"wall 70", {0, 0, 1}, 70}, Case{"loop side", {1, 0, 0}, -90},
+                        Case{"upside down", {0, 0, 1}, 180}}) {
+    SCOPED_TRACE(c.name);
+    ProvingGround g;
+    g.w.frames(1);
+    g.w.world().time().timeScale = 0.0;  // the car stays as it is put
+    g.car->transform().setRotation(glm::angleAxis(glm::radians(c.degrees), c.axis));
+    platform::SceneObject& o = g.w.object("SecondCamera");
+    ChaseCamera& cam = o.addComponent<ChaseCamera>();
+    cam.playerCar = g.controller;
+    g.w.frames(1);  // a new camera takes its place at once
+    const platform::Transform& car = g.car->transform();
+    const glm::vec3 off = o.transform().position() - car.position();
+    EXPECT_LT(glm::dot(off, car.forward()), -0.5f * cam.distance);
+    EXPECT_GT(glm::dot(off, car.up()), 0.5f * cam.height);
+    EXPECT_GT(glm::dot(o.transform().up(), car.up()), 0.3f);
+  }
+}
+
+// Drawn, the camera never stands behind a solid wall it would look through; a moving body in
+// the way leaves it where it is.
+TEST(ChaseCamera, ComesInFrontOfAStillWallBetweenItAndTheCar) {
+  for (bool kinematic : {false, true}) {
+    SCOPED_TRACE(kinematic ? "moving wall" : "still wall");
+    ProvingGround g;
+    g.w.world().setDrawn(true);
+    g.placeAt({0, 0.8f, 0});
+    platform::SceneObject& wall = g.w.object("Wall");
+    wall.transform().setPosition(g.pos() + glm::vec3(0, 0, -3));
+    wall.addComponent<platform::BoxCollider>().size = {10, 10, 0.5f};
+    if (kinematic) wall.addComponent<platform::Rigidbody>().isKinematic = true;
+    g.w.seconds(1);
+    const float z = g.w.at("MainCamera").transform().position().z - g.pos().z;
+    if (kinematic)
+      EXPECT_LT(z, -3.25f);
+    else
+      EXPECT_GT(z, -3.25f);
+  }
 }
 
 }  // namespace
