@@ -64,11 +64,14 @@ void ChaseCamera::onLateUpdate() {
   // is outside the track, and the road hides the car: there the camera rides in the car's own
   // frame. The blend runs over the banks a car meets on ordinary curves, so there is no jump.
   const float own = 1.0f - glm::smoothstep(0.3f, 0.8f, carUp.y);
-  const glm::vec3 turned = glm::angleAxis(glm::radians(orbit), carUp) * ahead;
-  const glm::vec3 riding = -turned * distance + carUp * height;
-  const glm::vec3 up = glm::normalize(glm::mix(glm::vec3(0, 1, 0), carUp, own));
+  glm::vec3 behind = flat, up(0.0f, 1.0f, 0.0f);
+  if (own > 0.0f) {
+    const glm::vec3 turned = glm::angleAxis(glm::radians(orbit), carUp) * ahead;
+    behind = glm::mix(flat, -turned * distance + carUp * height, own);
+    up = glm::normalize(glm::mix(up, carUp, own));
+  }
   const glm::vec3 at = target.position();
-  const glm::vec3 wanted = at + glm::mix(flat, riding, own);
+  const glm::vec3 wanted = at + behind;
   const float dt = static_cast<float>(world().time().deltaTime);
   Transform& me = transform();
   if (!placed_) {
