@@ -529,8 +529,11 @@ def scene():
             game_play(),
             music(),
             level_selection(),
-            obj("CommonCube", [mesh("box", [4, 4, 4], "#5dade2ff", material="Materials/Cube1")],
-                position=[-14, 2, 30]),
+            # A landmark beside the start in the sky's colour: a pillar standing on the ground
+            # (which lies 15 to 55 m under the start in the twenty levels), not a block hung in
+            # the air beside the road.
+            obj("CommonCube", [mesh("box", [4, 60, 4], "#5dade2ff", material="Materials/Cube1")],
+                position=[-14, -26, 30]),
             car_selection(),
             obj("Cars", children=[car(n) for n in range(1, 7)]),
             obj("ChaseCamera", [{"type": "Camera", "fieldOfView": 50, "depth": 0, "enabled": False},

@@ -253,6 +253,34 @@ TEST(LevelFiles, NoCrashZoneStandsInTheRoadAndTheDrivingLineMissesTheFire) {
   }
 }
 
+// The landmark beside the start (one object in the level scene, shared by all twenty levels)
+// stands on each level's ground and no road of any level runs through it.
+TEST(LevelFiles, TheStartLandmarkStandsOnTheGroundClearOfEveryRoad) {
+  std::ifstream in(testing_support::assetsDir() / "scenes" / "level.json");
+  const json scene = json::parse(in);
+  const json* cube = nullptr;
+  for (const json& o : scene["objects"])
+    if (o.value("name", "") == "CommonCube") cube = &o;
+  ASSERT_TRUE(cube);
+  const glm::vec3 centre = vec((*cube)["position"]);
+  const glm::vec3 half = vec((*cube)["components"][0]["size"]) * 0.5f;
+  for (const Level& l : levels()) {
+    SCOPED_TRACE("level " + std::to_string(l.number));
+    for (const json& o : l.root["children"])
+      if (o["name"] == "Ground") {
+        EXPECT_LE(centre.y - half.y, vec(o["position"]).y);
+      }
+    for (double d = 0.0; d <= l.length(); d += 1.0) {
+      const auto s = l.path.at(d);
+      const glm::vec3 off = s.position - centre;
+      const float reach = s.halfWidth + 1.0f;  // the road's edge and its rail
+      ASSERT_FALSE(std::abs(off.x) < half.x + reach && std::abs(off.z) < half.z + reach &&
+                   off.y < half.y + 1.0f && off.y > -half.y)
+          << "the road at " << d << " m runs through the landmark";
+    }
+  }
+}
+
 // Timed levels: a run at a modest average speed, after the intro, leaves a fifth of the limit.
 TEST(LevelFiles, TimedLevelsLeaveTimeToSpareAfterTheIntro) {
   const std::array<int, 12> limits = {150, 100, 115, 100, 120, 100, 120, 120, 130, 100, 100, 100};
