@@ -222,16 +222,17 @@ class Expander {
 
   // A gate across the road (a zone the car drives through) or a smaller zone on it. A gate is
   // drawn as an arch over the road (a box as wide as the road would hide it), a small zone as
-  // its box.
+  // its box. A zone with no colour is a trigger the player is not meant to see (what it sets
+  // off shows instead: flames, blocks, a waterfall).
   json zone(const std::string& name, const std::string& tag, double d, float side, float height,
             const glm::vec3& size, const char* colour) const {
     json comps = json::array();
     const bool gate = size.x > 2 * at(d).hw;
-    if (!gate) comps.push_back(mesh("box", size, colour));
+    if (!gate && colour) comps.push_back(mesh("box", size, colour));
     comps.push_back(trigger(size));
     json o = object(name, std::move(comps));
     o["tag"] = tag;
-    if (gate) o["children"] = arch(size, height, colour);
+    if (gate && colour) o["children"] = arch(size, height, colour);
     return placed(std::move(o), lift(d, side, height), at(d));
   }
 
@@ -257,17 +258,17 @@ class Expander {
       const char* tag;
       const char* name;
       float height, w, h, d;  // w 0: across the road
-      const char* colour;
+      const char* colour;     // none: a trigger the player does not see
     };
     static const Kind kinds[] = {
         {"SavePoint", "SavePoint", 1.0f, 0, 3.0f, 1.0f, "#3498db55"},
         {"Diamonds", "Diamond", 1.0f, 1.2f, 1.2f, 1.2f, "#1abc9cff"},
-        {"fire", "FireZone", 1.0f, 2.0f, 2.0f, 4.0f, "#e67e2233"},
-        {"GameOver", "CrashZone", 1.5f, 0, 3.0f, 4.0f, "#7f8c8d88"},
-        {"Anim", "AnimZone", 2.0f, 0, 4.0f, 1.0f, "#16a08533"},
-        {"WaterEffect", "WaterZone", 2.0f, 0, 4.0f, 1.0f, "#5dade233"},
+        {"fire", "FireZone", 1.0f, 2.0f, 2.0f, 4.0f, nullptr},
+        {"GameOver", "CrashZone", 1.5f, 0, 3.0f, 4.0f, nullptr},
+        {"Anim", "AnimZone", 2.0f, 0, 4.0f, 1.0f, nullptr},
+        {"WaterEffect", "WaterZone", 2.0f, 0, 4.0f, 1.0f, nullptr},
         {"UseNitro", "NitroOn", 2.0f, 0, 4.0f, 1.0f, "#f39c1244"},
-        {"NotUseNitro", "NitroOff", 2.0f, 0, 4.0f, 1.0f, "#7f8c8d33"},
+        {"NotUseNitro", "NitroOff", 2.0f, 0, 4.0f, 1.0f, nullptr},
         {"StuntStart", "StuntMarker", 1.5f, 0, 3.0f, 1.0f, "#e74c3c44"},
     };
     struct Entry {
@@ -619,7 +620,7 @@ class Expander {
       const json& a = sp["anim"];
       const std::string where = "set piece anim";
       const Place z = place(a, where, 2.0f, "zone");
-      out.push_back(zone("AnimZone", "Anim", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, "#16a08533"));
+      out.push_back(zone("AnimZone", "Anim", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, nullptr));
       // Blocks that appear at the road's edge, narrowing it.
       json cubes = json::array();
       if (a.contains("cubes")) {
@@ -673,7 +674,7 @@ class Expander {
       out.push_back(
           zone("NitroOn", "UseNitro", on.d, 0, 2.0f, {2 * on.fr.hw + 1, 4, 1}, "#f39c1244"));
       out.push_back(
-          zone("NitroOff", "NotUseNitro", off.d, 0, 2.0f, {2 * off.fr.hw + 1, 4, 1}, "#7f8c8d33"));
+          zone("NitroOff", "NotUseNitro", off.d, 0, 2.0f, {2 * off.fr.hw + 1, 4, 1}, nullptr));
       out.push_back(inactive(
           placed(object("NitroSign",
                         json::array({mesh("box", {2 * sign.fr.hw, 1.2f, 0.3f}, "#00d2ffff")})),
@@ -685,7 +686,7 @@ class Expander {
       const Place z = place(w, where, 2.0f, "zone");
       const Place fall = place(w, where, 0.0f);
       out.push_back(
-          zone("WaterZone", "WaterEffect", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, "#5dade233"));
+          zone("WaterZone", "WaterEffect", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, nullptr));
       json sheet = mesh("box", {2 * fall.fr.hw + 4, 8.0f, 1.0f}, "#5dade2aa");
       sheet["texture"] = "water";
       json spray = object(
