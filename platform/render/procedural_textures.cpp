@@ -11,8 +11,9 @@ namespace platform {
 namespace {
 
 constexpr int N = kTextureSize;
-const std::array<const char*, 7> kNames = {"asphalt", "kerb",  "grass", "checker",
-                                           "metal",   "water", "sky"};
+// One name for each of makeProceduralTextures()'s generators, in their order.
+const std::array<const char*, 8> kNames = {"asphalt", "kerb",  "grass", "checker",
+                                           "metal",   "water", "sky",   "tarmac"};
 
 float hash(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
@@ -105,9 +106,9 @@ int proceduralTextureIndex(std::string_view name) {
 }
 
 std::vector<ProceduralTexture> makeProceduralTextures() {
-  glm::vec4 (*const make[])(float, float) = {asphalt, kerb,  grass,  checker,
-                                             metal,   water, clouds, tarmac};
-  const float tiles[] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
+  glm::vec4 (*const make[kNames.size()])(float, float) = {asphalt, kerb,  grass,  checker,
+                                                         metal,   water, clouds, tarmac};
+  const float tiles[kNames.size()] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
   std::vector<ProceduralTexture> out;
   for (std::size_t t = 0; t < kNames.size(); ++t) {
     ProceduralTexture tex;
