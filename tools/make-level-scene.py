@@ -111,10 +111,28 @@ def intro_camera():
     ], position=list(eyes[0]), rotation=look_at(eyes[0]))
 
 
+# The start lights' height: high enough for the chase camera (about 3 m up) to pass under them.
+LIGHTS_Y = 5.2
+
+
 def lights(prefix, xs, color):
     return [obj(f"{prefix}{i + 1}" if len(xs) > 1 else prefix,
-                [mesh("sphere", [0.9, 0.9, 0.9], color)], active=False, position=[x, 3.5, 8])
+                [mesh("sphere", [0.9, 0.9, 0.9], color)], active=False, position=[x, LIGHTS_Y, 8])
             for i, x in enumerate(xs)]
+
+
+def light_gantry(width):
+    """The frame the start lights hang in: a board behind them on a bar across the start pad,
+    its posts beyond the pad's rails, so the lights do not float in the air."""
+    half = 7.8  # the start pad is 14 m wide
+    return obj("LightGantry", children=[
+        obj("Board", [mesh("box", [width, 1.5, 0.2], "#1b2631ff")],
+            position=[0, LIGHTS_Y + 0.05, 8.6]),
+        obj("Bar", [mesh("box", [2 * half + 0.4, 0.35, 0.35], "#7f8c8dff")],
+            position=[0, LIGHTS_Y + 0.95, 8.6]),
+        *[obj(f"Post{i + 1}", [mesh("box", [0.35, LIGHTS_Y + 1.1, 0.35], "#7f8c8dff")],
+              position=[x, (LIGHTS_Y + 1.1) / 2, 8.6]) for i, x in enumerate([-half, half])],
+    ])
 
 
 def spinner(name, x):
@@ -144,7 +162,8 @@ def start_area(cls):
                     *[spinner(f"Dumble{i + 1}", x) for i, x in enumerate([-6, -5, 5, 6])],
                     *lights("RedLight", [-1, 0, 1], "#e74c3cff"),
                     *lights("GreenLight", [-1, 0, 1], "#2ecc71ff"),
-                    *lights("YellowLight", [-1, 0, 1], "#f1c40fff")]
+                    *lights("YellowLight", [-1, 0, 1], "#f1c40fff"),
+                    light_gantry(3.4)]
     elif cls == "StartPoints2Anim":
         fields = {"AnimCube": "./AnimCube", "RedLight": "./RedLight", "GreenLight": "./GreenLight",
                   "YellowLight": "./YellowLight", "Water": "./Water"}
@@ -152,6 +171,7 @@ def start_area(cls):
                     *lights("RedLight", [0], "#e74c3cff"),
                     *lights("GreenLight", [0], "#2ecc71ff"),
                     *lights("YellowLight", [0], "#f1c40fff"),
+                    light_gantry(1.4),
                     obj("Water", [mesh("box", [8, 0.1, 4], "#2e86c1cc", texture="water")],
                         position=[0, 0.06, 6])]
     else:
