@@ -505,7 +505,8 @@ def level_ui():
             ui_button("Confirm", "COLLECT", [0.5, 0.5], [0, -130], "ClickOnConformed",
                       size=(280, 70), color="#229954ee"),
         ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}]),
-        # Shown over the reward panel (which stays up), so it is the larger of the two.
+        # Shown over the reward panel (which stays up), so it is as wide and taller; no wider,
+        # or the large banner in the bottom-right corner covers its corner in a 1280 x 720 window.
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
             *rows,
             obj("Captions", children=captions),
@@ -523,7 +524,7 @@ def level_ui():
              "Levels": [f"LevelUI/LevelCompletePanel/Captions/Caption{n:02d}"
                         for n in range(1, LEVELS + 1)]},
             {"type": "GamePlayAds"},
-        ], size=(760, 520)),
+        ], size=(700, 520)),
         panel("RatePanel", "ENJOYING THE GAME?", [
             ui_button("Rate", "RATE THE GAME", [0.5, 0.5], [0, 20], "RateUs", size=(280, 70)),
             ui_button("Later", "MAYBE LATER", [0.5, 0.5], [0, -60], "closeFailPanel",
