@@ -52,10 +52,12 @@ glm::vec4 asphalt(float u, float v) {
   return {c, 1};
 }
 
-// Asphalt without marks, for roads that carry their own.
+// Asphalt without marks, for roads that carry their own. Kept mostly just under 0.5: the mesh
+// shader brightens steeply above it (for paint marks), which turned brighter grit into
+// speckles.
 glm::vec4 tarmac(float u, float v) {
   const float grit = hash(static_cast<int>(u * N), static_cast<int>(v * N), 8);
-  const float g = 0.47f + 0.07f * fbm(u, v, 8, 4) + 0.06f * (grit - 0.5f);
+  const float g = 0.44f + 0.07f * fbm(u, v, 8, 4) + 0.04f * (grit - 0.5f);
   return {g, g, g, 1};
 }
 
