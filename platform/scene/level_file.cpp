@@ -679,6 +679,21 @@ class Expander {
           placed(object("NitroSign",
                         json::array({mesh("box", {2 * sign.fr.hw, 1.2f, 0.3f}, "#00d2ffff")})),
                  sign.p, sign.fr)));
+      // The frame the sign lights up in, standing there all along: posts at the road's edges
+      // and a bar over them, so the sign does not hang in the air.
+      json frame = json::array();
+      for (float x : {-sign.fr.hw - 0.15f, sign.fr.hw + 0.15f}) {
+        json post = object("Post", json::array({mesh("box", {0.3f, sign.height + 0.9f, 0.3f},
+                                                     "#7f8c8dff")}));
+        post["position"] = vec({x, (0.9f - sign.height) * 0.5f, 0.0f});
+        frame.push_back(std::move(post));
+      }
+      json bar = object(
+          "Bar", json::array({mesh("box", {2 * sign.fr.hw + 0.6f, 0.3f, 0.3f}, "#7f8c8dff")}));
+      bar["position"] = vec({0.0f, 0.75f, 0.0f});
+      frame.push_back(std::move(bar));
+      out.push_back(
+          placed(object("NitroSignFrame", json::array(), std::move(frame)), sign.p, sign.fr));
     }
     if (sp.contains("waterfall")) {
       const json& w = sp["waterfall"];
