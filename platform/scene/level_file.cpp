@@ -237,9 +237,10 @@ class Expander {
   }
 
   // Two posts at the road's edges and a bar over it, standing on the road below a zone's centre.
+  // The bar is high enough for the chase camera (about 3 m over the road) to pass well under it.
   static json arch(const glm::vec3& size, float height, const char* colour) {
     std::string solid = std::string(colour).substr(0, 7) + "ff";
-    const float top = 3.6f;
+    const float top = 5.0f;
     json parts = json::array();
     for (float x : {-size.x * 0.5f, size.x * 0.5f}) {
       json post = object("Post", json::array({mesh("box", {0.3f, top, 0.3f}, solid.c_str())}));
