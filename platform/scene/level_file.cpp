@@ -583,6 +583,21 @@ class Expander {
           a["position"] = vec({0.0f, 0.0f, 3.0f * static_cast<float>(k)});
           arrows.push_back(std::move(a));
         }
+        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 1.2f;
+        // The signs light up on a dark board, held out from the road's edge on two arms: lit
+        // one at a time on their own, they were a yellow block hanging in the air.
+        const float away = s < 0.0f ? -1.0f : 1.0f;  // from the road, in the board's frame
+        json board = object("Board", json::array({mesh("box", {0.2f, 1.4f, 7.6f}, "#2c3e50ff")}));
+        board["position"] = vec({away * 0.25f, 0.0f, 3.0f});
+        arrows.push_back(std::move(board));
+        const float reach = std::abs(s) - pl.fr.hw;  // from the road's edge to the signs
+        if (reach > 0.1f)
+          for (float z : {0.5f, 5.5f}) {
+            json arm = object(
+                "Arm", json::array({mesh("box", {reach + 0.25f, 0.15f, 0.15f}, "#7f8c8dff")}));
+            arm["position"] = vec({away * (0.25f - reach) * 0.5f, -0.5f, z});
+            arrows.push_back(std::move(arm));
+          }
         const float speed = number(j, "speed", 0.4f, where);
         json o = object(
             name,
@@ -590,7 +605,6 @@ class Expander {
                 "MovingArrows",
                 {{"one", "./One"}, {"two", "./Two"}, {"three", "./Three"}, {"speed", speed}})}),
             std::move(arrows));
-        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 1.2f;
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * pl.height, pl.fr));
       } else if (kind == "MovingTextures" || kind == "MovingTextures_2") {
         // A scrolling strip laid on the road (a boost lane).
