@@ -570,6 +570,18 @@ class Expander {
                    return b;
                  }()}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * 3.0f, pl.fr));
+        // Its axle, on the line it turns about, from a post bolted to the deck's edge: without
+        // them the dumbbell wheeled in the air beside the road.
+        const float edge = s < 0.0f ? -pl.fr.hw - 0.2f : pl.fr.hw + 0.2f;
+        if (std::abs(s) > std::abs(edge) + 0.3f) {
+          out.push_back(placed(object(name + "Axle", json::array({mesh(
+                                                         "box", {std::abs(s - edge), 0.2f, 0.2f},
+                                                         "#7f8c8dff")})),
+                               pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * 3.0f, pl.fr));
+          out.push_back(placed(
+              object(name + "Post", json::array({mesh("box", {0.3f, 3.8f, 0.3f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * edge + pl.fr.u * 1.2f, pl.fr));
+        }
       } else if (kind == "RotateCheckpoint") {
         json o = object(name, json::array({mesh("box", {5.0f, 0.4f, 0.4f}, "#2ecc71ff"),
                                            component("RotateCheckpoint", {{"rotateY", true}})}));
