@@ -550,6 +550,18 @@ class Expander {
                                       component("BoxCollider", {{"size", vec({5.5, 0.8, 0.6})}}),
                                       kinematic(), component(kind.c_str())}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * 0.5f, pl.fr));
+        // The hub it turns on, held from the deck's side by a bracket under the blade's sweep:
+        // without them the blade turned in the air beside the road.
+        const float edge = s < 0.0f ? -pl.fr.hw : pl.fr.hw;
+        if (std::abs(s) > std::abs(edge) + 0.3f) {
+          out.push_back(placed(
+              object(name + "Hub", json::array({mesh("cylinder", {0.4f, 1.3f, 0.4f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * s + pl.fr.u * -0.05f, pl.fr));
+          out.push_back(placed(object(name + "Bracket",
+                                      json::array({mesh("box", {std::abs(s - edge), 0.3f, 0.5f},
+                                                        "#7f8c8dff")})),
+                               pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * -0.45f, pl.fr));
+        }
       } else if (kind == "DumbleRotated" || kind == "DumbleRotated1") {
         // A dumbbell wheeling over beside the road.
         const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 2.5f;
