@@ -598,6 +598,23 @@ class Expander {
         json o = object(name, json::array({mesh("box", {5.0f, 0.4f, 0.4f}, "#2ecc71ff"),
                                            component("RotateCheckpoint", {{"rotateY", true}})}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * pl.side + pl.fr.u * 6.0f, pl.fr));
+        // It spins under a gantry over the road, hung on a rod on its axis: on its own it spun
+        // in the air over the road.
+        json parts = json::array();
+        for (float x : {-pl.fr.hw - 0.3f, pl.fr.hw + 0.3f}) {
+          json post = object("Post", json::array({mesh("box", {0.3f, 7.0f, 0.3f}, "#7f8c8dff")}));
+          post["position"] = vec({x, 3.5f, 0.0f});
+          parts.push_back(std::move(post));
+        }
+        json bar = object(
+            "Bar", json::array({mesh("box", {2 * pl.fr.hw + 0.9f, 0.3f, 0.3f}, "#7f8c8dff")}));
+        bar["position"] = vec({0.0f, 7.0f, 0.0f});
+        parts.push_back(std::move(bar));
+        json rod = object("Rod", json::array({mesh("cylinder", {0.12f, 0.8f, 0.12f}, "#7f8c8dff")}));
+        rod["position"] = vec({pl.side, 6.5f, 0.0f});
+        parts.push_back(std::move(rod));
+        out.push_back(placed(object(name + "Gantry", json::array(), std::move(parts)), pl.fr.p,
+                             pl.fr));
       } else if (kind == "MovingArrows") {
         // Three signs lit in turn along the road's outside: the light runs the way to go.
         json arrows = json::array();
