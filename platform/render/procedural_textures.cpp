@@ -109,7 +109,7 @@ int proceduralTextureIndex(std::string_view name) {
 
 std::vector<ProceduralTexture> makeProceduralTextures() {
   glm::vec4 (*const make[kNames.size()])(float, float) = {asphalt, kerb,  grass,  checker,
-                                                         metal,   water, clouds, tarmac};
+                                                          metal,   water, clouds, tarmac};
   const float tiles[kNames.size()] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
   std::vector<ProceduralTexture> out;
   for (std::size_t t = 0; t < kNames.size(); ++t) {

@@ -239,17 +239,21 @@ class Expander {
   // Two posts at the road's edges and a bar over it, standing on the road below a zone's centre.
   // The bar is high enough for the chase camera (about 3 m over the road) to pass well under it.
   static json arch(const glm::vec3& size, float height, const char* colour) {
-    std::string solid = std::string(colour).substr(0, 7) + "ff";
-    const float top = 5.0f;
+    const std::string solid = std::string(colour).substr(0, 7) + "ff";
+    return frame(size.x * 0.5f, -height, 5.0f - height, solid.c_str());
+  }
+
+  // Posts at ±`half` across standing from `bottom` to `top` (in the frame of what they hold up)
+  // and a bar joining them at `top`.
+  static json frame(float half, float bottom, float top, const char* colour = "#7f8c8dff") {
     json parts = json::array();
-    for (float x : {-size.x * 0.5f, size.x * 0.5f}) {
-      json post = object("Post", json::array({mesh("box", {0.3f, top, 0.3f}, solid.c_str())}));
-      post["position"] = vec({x, top * 0.5f - height, 0.0f});
+    for (float x : {-half, half}) {
+      json post = object("Post", json::array({mesh("box", {0.3f, top - bottom, 0.3f}, colour)}));
+      post["position"] = vec({x, (top + bottom) * 0.5f, 0.0f});
       parts.push_back(std::move(post));
     }
-    json bar =
-        object("Bar", json::array({mesh("box", {size.x + 0.3f, 0.4f, 0.3f}, solid.c_str())}));
-    bar["position"] = vec({0.0f, top - height, 0.0f});
+    json bar = object("Bar", json::array({mesh("box", {2 * half + 0.3f, 0.35f, 0.3f}, colour)}));
+    bar["position"] = vec({0.0f, top, 0.0f});
     parts.push_back(std::move(bar));
     return parts;
   }
@@ -554,13 +558,14 @@ class Expander {
         // without them the blade turned in the air beside the road.
         const float edge = s < 0.0f ? -pl.fr.hw : pl.fr.hw;
         if (std::abs(s) > std::abs(edge) + 0.3f) {
+          out.push_back(
+              placed(object(name + "Hub",
+                            json::array({mesh("cylinder", {0.4f, 1.3f, 0.4f}, "#7f8c8dff")})),
+                     pl.fr.p + pl.fr.r * s + pl.fr.u * -0.05f, pl.fr));
           out.push_back(placed(
-              object(name + "Hub", json::array({mesh("cylinder", {0.4f, 1.3f, 0.4f}, "#7f8c8dff")})),
-              pl.fr.p + pl.fr.r * s + pl.fr.u * -0.05f, pl.fr));
-          out.push_back(placed(object(name + "Bracket",
-                                      json::array({mesh("box", {std::abs(s - edge), 0.3f, 0.5f},
-                                                        "#7f8c8dff")})),
-                               pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * -0.45f, pl.fr));
+              object(name + "Bracket",
+                     json::array({mesh("box", {std::abs(s - edge), 0.3f, 0.5f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * -0.45f, pl.fr));
         }
       } else if (kind == "DumbleRotated" || kind == "DumbleRotated1") {
         // A dumbbell wheeling over beside the road.
@@ -586,10 +591,10 @@ class Expander {
         // them the dumbbell wheeled in the air beside the road.
         const float edge = s < 0.0f ? -pl.fr.hw - 0.2f : pl.fr.hw + 0.2f;
         if (std::abs(s) > std::abs(edge) + 0.3f) {
-          out.push_back(placed(object(name + "Axle", json::array({mesh(
-                                                         "box", {std::abs(s - edge), 0.2f, 0.2f},
-                                                         "#7f8c8dff")})),
-                               pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * 3.0f, pl.fr));
+          out.push_back(placed(
+              object(name + "Axle",
+                     json::array({mesh("box", {std::abs(s - edge), 0.2f, 0.2f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * 3.0f, pl.fr));
           out.push_back(placed(
               object(name + "Post", json::array({mesh("box", {0.3f, 3.8f, 0.3f}, "#7f8c8dff")})),
               pl.fr.p + pl.fr.r * edge + pl.fr.u * 1.2f, pl.fr));
@@ -600,21 +605,13 @@ class Expander {
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * pl.side + pl.fr.u * 6.0f, pl.fr));
         // It spins under a gantry over the road, hung on a rod on its axis: on its own it spun
         // in the air over the road.
-        json parts = json::array();
-        for (float x : {-pl.fr.hw - 0.3f, pl.fr.hw + 0.3f}) {
-          json post = object("Post", json::array({mesh("box", {0.3f, 7.0f, 0.3f}, "#7f8c8dff")}));
-          post["position"] = vec({x, 3.5f, 0.0f});
-          parts.push_back(std::move(post));
-        }
-        json bar = object(
-            "Bar", json::array({mesh("box", {2 * pl.fr.hw + 0.9f, 0.3f, 0.3f}, "#7f8c8dff")}));
-        bar["position"] = vec({0.0f, 7.0f, 0.0f});
-        parts.push_back(std::move(bar));
-        json rod = object("Rod", json::array({mesh("cylinder", {0.12f, 0.8f, 0.12f}, "#7f8c8dff")}));
+        json parts = frame(pl.fr.hw + 0.3f, 0.0f, 7.0f);
+        json rod =
+            object("Rod", json::array({mesh("cylinder", {0.12f, 0.8f, 0.12f}, "#7f8c8dff")}));
         rod["position"] = vec({pl.side, 6.5f, 0.0f});
         parts.push_back(std::move(rod));
-        out.push_back(placed(object(name + "Gantry", json::array(), std::move(parts)), pl.fr.p,
-                             pl.fr));
+        out.push_back(
+            placed(object(name + "Gantry", json::array(), std::move(parts)), pl.fr.p, pl.fr));
       } else if (kind == "MovingArrows") {
         // Three signs lit in turn along the road's outside: the light runs the way to go.
         json arrows = json::array();
@@ -737,19 +734,9 @@ class Expander {
                  sign.p, sign.fr)));
       // The frame the sign lights up in, standing there all along: posts at the road's edges
       // and a bar over them, so the sign does not hang in the air.
-      json frame = json::array();
-      for (float x : {-sign.fr.hw - 0.15f, sign.fr.hw + 0.15f}) {
-        json post = object("Post", json::array({mesh("box", {0.3f, sign.height + 0.9f, 0.3f},
-                                                     "#7f8c8dff")}));
-        post["position"] = vec({x, (0.9f - sign.height) * 0.5f, 0.0f});
-        frame.push_back(std::move(post));
-      }
-      json bar = object(
-          "Bar", json::array({mesh("box", {2 * sign.fr.hw + 0.6f, 0.3f, 0.3f}, "#7f8c8dff")}));
-      bar["position"] = vec({0.0f, 0.75f, 0.0f});
-      frame.push_back(std::move(bar));
-      out.push_back(
-          placed(object("NitroSignFrame", json::array(), std::move(frame)), sign.p, sign.fr));
+      out.push_back(placed(
+          object("NitroSignFrame", json::array(), frame(sign.fr.hw + 0.15f, -sign.height, 0.75f)),
+          sign.p, sign.fr));
     }
     if (sp.contains("waterfall")) {
       const json& w = sp["waterfall"];

@@ -266,8 +266,8 @@ TEST(LevelFiles, NoCrashZoneStandsInTheRoadAndTheDrivingLineMissesTheFire) {
 // what shows (flames, blocks, a waterfall), and a drawn box or arch there is clutter in the way.
 TEST(LevelFiles, OnlyTheZonesAPlayerLooksForAreDrawn) {
   const std::map<std::string, bool> shown = {
-      {"SavePoint", true}, {"Diamonds", true},    {"half", true},         {"Finish", true},
-      {"UseNitro", true},  {"StuntStart", true},  {"NotUseNitro", false}, {"fire", false},
+      {"SavePoint", true}, {"Diamonds", true},     {"half", true},         {"Finish", true},
+      {"UseNitro", true},  {"StuntStart", true},   {"NotUseNitro", false}, {"fire", false},
       {"Anim", false},     {"WaterEffect", false}, {"GameOver", false}};
   std::set<std::string> seen;
   for (const Level& l : levels())
