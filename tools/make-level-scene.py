@@ -111,10 +111,28 @@ def intro_camera():
     ], position=list(eyes[0]), rotation=look_at(eyes[0]))
 
 
+# The start lights' height: high enough for the chase camera (about 3 m up) to pass under them.
+LIGHTS_Y = 5.2
+
+
 def lights(prefix, xs, color):
     return [obj(f"{prefix}{i + 1}" if len(xs) > 1 else prefix,
-                [mesh("sphere", [0.9, 0.9, 0.9], color)], active=False, position=[x, 3.5, 8])
+                [mesh("sphere", [0.9, 0.9, 0.9], color)], active=False, position=[x, LIGHTS_Y, 8])
             for i, x in enumerate(xs)]
+
+
+def light_gantry(width):
+    """The frame the start lights hang in: a board behind them on a bar across the start pad,
+    its posts beyond the pad's rails, so the lights do not float in the air."""
+    half = 7.8  # the start pad is 14 m wide
+    return obj("LightGantry", children=[
+        obj("Board", [mesh("box", [width, 1.5, 0.2], "#1b2631ff")],
+            position=[0, LIGHTS_Y + 0.05, 8.6]),
+        obj("Bar", [mesh("box", [2 * half + 0.4, 0.35, 0.35], "#7f8c8dff")],
+            position=[0, LIGHTS_Y + 0.95, 8.6]),
+        *[obj(f"Post{i + 1}", [mesh("box", [0.35, LIGHTS_Y + 1.1, 0.35], "#7f8c8dff")],
+              position=[x, (LIGHTS_Y + 1.1) / 2, 8.6]) for i, x in enumerate([-half, half])],
+    ])
 
 
 def spinner(name, x):
@@ -144,7 +162,8 @@ def start_area(cls):
                     *[spinner(f"Dumble{i + 1}", x) for i, x in enumerate([-6, -5, 5, 6])],
                     *lights("RedLight", [-1, 0, 1], "#e74c3cff"),
                     *lights("GreenLight", [-1, 0, 1], "#2ecc71ff"),
-                    *lights("YellowLight", [-1, 0, 1], "#f1c40fff")]
+                    *lights("YellowLight", [-1, 0, 1], "#f1c40fff"),
+                    light_gantry(3.4)]
     elif cls == "StartPoints2Anim":
         fields = {"AnimCube": "./AnimCube", "RedLight": "./RedLight", "GreenLight": "./GreenLight",
                   "YellowLight": "./YellowLight", "Water": "./Water"}
@@ -152,6 +171,7 @@ def start_area(cls):
                     *lights("RedLight", [0], "#e74c3cff"),
                     *lights("GreenLight", [0], "#2ecc71ff"),
                     *lights("YellowLight", [0], "#f1c40fff"),
+                    light_gantry(1.4),
                     obj("Water", [mesh("box", [8, 0.1, 4], "#2e86c1cc", texture="water")],
                         position=[0, 0.06, 6])]
     else:
@@ -485,7 +505,8 @@ def level_ui():
             ui_button("Confirm", "COLLECT", [0.5, 0.5], [0, -130], "ClickOnConformed",
                       size=(280, 70), color="#229954ee"),
         ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}]),
-        # Shown over the reward panel (which stays up), so it is the larger of the two.
+        # Shown over the reward panel (which stays up), so it is as wide and taller; no wider,
+        # or the large banner in the bottom-right corner covers its corner in a 1280 x 720 window.
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
             *rows,
             obj("Captions", children=captions),
@@ -503,7 +524,7 @@ def level_ui():
              "Levels": [f"LevelUI/LevelCompletePanel/Captions/Caption{n:02d}"
                         for n in range(1, LEVELS + 1)]},
             {"type": "GamePlayAds"},
-        ], size=(760, 520)),
+        ], size=(700, 520)),
         panel("RatePanel", "ENJOYING THE GAME?", [
             ui_button("Rate", "RATE THE GAME", [0.5, 0.5], [0, 20], "RateUs", size=(280, 70)),
             ui_button("Later", "MAYBE LATER", [0.5, 0.5], [0, -60], "closeFailPanel",
@@ -529,8 +550,11 @@ def scene():
             game_play(),
             music(),
             level_selection(),
-            obj("CommonCube", [mesh("box", [4, 4, 4], "#5dade2ff", material="Materials/Cube1")],
-                position=[-14, 2, 30]),
+            # A landmark beside the start in the sky's colour: a pillar standing on the ground
+            # (which lies 15 to 55 m under the start in the twenty levels), not a block hung in
+            # the air beside the road.
+            obj("CommonCube", [mesh("box", [4, 60, 4], "#5dade2ff", material="Materials/Cube1")],
+                position=[-14, -26, 30]),
             car_selection(),
             obj("Cars", children=[car(n) for n in range(1, 7)]),
             obj("ChaseCamera", [{"type": "Camera", "fieldOfView": 50, "depth": 0, "enabled": False},

@@ -11,8 +11,9 @@ namespace platform {
 namespace {
 
 constexpr int N = kTextureSize;
-const std::array<const char*, 7> kNames = {"asphalt", "kerb",  "grass", "checker",
-                                           "metal",   "water", "sky"};
+// One name for each of makeProceduralTextures()'s generators, in their order.
+const std::array<const char*, 8> kNames = {"asphalt", "kerb",  "grass", "checker",
+                                           "metal",   "water", "sky",   "tarmac"};
 
 float hash(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
@@ -51,10 +52,12 @@ glm::vec4 asphalt(float u, float v) {
   return {c, 1};
 }
 
-// Asphalt without marks, for roads that carry their own.
+// Asphalt without marks, for roads that carry their own. Kept mostly just under 0.5: the mesh
+// shader brightens steeply above it (for paint marks), which turned brighter grit into
+// speckles.
 glm::vec4 tarmac(float u, float v) {
   const float grit = hash(static_cast<int>(u * N), static_cast<int>(v * N), 8);
-  const float g = 0.47f + 0.07f * fbm(u, v, 8, 4) + 0.06f * (grit - 0.5f);
+  const float g = 0.44f + 0.07f * fbm(u, v, 8, 4) + 0.04f * (grit - 0.5f);
   return {g, g, g, 1};
 }
 
@@ -105,9 +108,9 @@ int proceduralTextureIndex(std::string_view name) {
 }
 
 std::vector<ProceduralTexture> makeProceduralTextures() {
-  glm::vec4 (*const make[])(float, float) = {asphalt, kerb,  grass,  checker,
-                                             metal,   water, clouds, tarmac};
-  const float tiles[] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
+  glm::vec4 (*const make[kNames.size()])(float, float) = {asphalt, kerb,  grass,  checker,
+                                                          metal,   water, clouds, tarmac};
+  const float tiles[kNames.size()] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
   std::vector<ProceduralTexture> out;
   for (std::size_t t = 0; t < kNames.size(); ++t) {
     ProceduralTexture tex;

@@ -222,32 +222,38 @@ class Expander {
 
   // A gate across the road (a zone the car drives through) or a smaller zone on it. A gate is
   // drawn as an arch over the road (a box as wide as the road would hide it), a small zone as
-  // its box.
+  // its box. A zone with no colour is a trigger the player is not meant to see (what it sets
+  // off shows instead: flames, blocks, a waterfall).
   json zone(const std::string& name, const std::string& tag, double d, float side, float height,
             const glm::vec3& size, const char* colour) const {
     json comps = json::array();
     const bool gate = size.x > 2 * at(d).hw;
-    if (!gate) comps.push_back(mesh("box", size, colour));
+    if (!gate && colour) comps.push_back(mesh("box", size, colour));
     comps.push_back(trigger(size));
     json o = object(name, std::move(comps));
     o["tag"] = tag;
-    if (gate) o["children"] = arch(size, height, colour);
+    if (gate && colour) o["children"] = arch(size, height, colour);
     return placed(std::move(o), lift(d, side, height), at(d));
   }
 
   // Two posts at the road's edges and a bar over it, standing on the road below a zone's centre.
+  // The bar is high enough for the chase camera (about 3 m over the road) to pass well under it.
   static json arch(const glm::vec3& size, float height, const char* colour) {
-    std::string solid = std::string(colour).substr(0, 7) + "ff";
-    const float top = 3.6f;
+    const std::string solid = std::string(colour).substr(0, 7) + "ff";
+    return frame(size.x * 0.5f, -height, 5.0f - height, solid.c_str());
+  }
+
+  // Posts at ±`half` across standing from `bottom` to `top` (in the frame of what they hold up)
+  // and a bar joining them at `top`.
+  static json frame(float half, float bottom, float top, const char* colour = "#7f8c8dff") {
     json parts = json::array();
-    for (float x : {-size.x * 0.5f, size.x * 0.5f}) {
-      json post = object("Post", json::array({mesh("box", {0.3f, top, 0.3f}, solid.c_str())}));
-      post["position"] = vec({x, top * 0.5f - height, 0.0f});
+    for (float x : {-half, half}) {
+      json post = object("Post", json::array({mesh("box", {0.3f, top - bottom, 0.3f}, colour)}));
+      post["position"] = vec({x, (top + bottom) * 0.5f, 0.0f});
       parts.push_back(std::move(post));
     }
-    json bar =
-        object("Bar", json::array({mesh("box", {size.x + 0.3f, 0.4f, 0.3f}, solid.c_str())}));
-    bar["position"] = vec({0.0f, top - height, 0.0f});
+    json bar = object("Bar", json::array({mesh("box", {2 * half + 0.3f, 0.35f, 0.3f}, colour)}));
+    bar["position"] = vec({0.0f, top, 0.0f});
     parts.push_back(std::move(bar));
     return parts;
   }
@@ -257,17 +263,17 @@ class Expander {
       const char* tag;
       const char* name;
       float height, w, h, d;  // w 0: across the road
-      const char* colour;
+      const char* colour;     // none: a trigger the player does not see
     };
     static const Kind kinds[] = {
         {"SavePoint", "SavePoint", 1.0f, 0, 3.0f, 1.0f, "#3498db55"},
         {"Diamonds", "Diamond", 1.0f, 1.2f, 1.2f, 1.2f, "#1abc9cff"},
-        {"fire", "FireZone", 1.0f, 2.0f, 2.0f, 4.0f, "#e67e2233"},
-        {"GameOver", "CrashZone", 1.5f, 0, 3.0f, 4.0f, "#7f8c8d88"},
-        {"Anim", "AnimZone", 2.0f, 0, 4.0f, 1.0f, "#16a08533"},
-        {"WaterEffect", "WaterZone", 2.0f, 0, 4.0f, 1.0f, "#5dade233"},
+        {"fire", "FireZone", 1.0f, 2.0f, 2.0f, 4.0f, nullptr},
+        {"GameOver", "CrashZone", 1.5f, 0, 3.0f, 4.0f, nullptr},
+        {"Anim", "AnimZone", 2.0f, 0, 4.0f, 1.0f, nullptr},
+        {"WaterEffect", "WaterZone", 2.0f, 0, 4.0f, 1.0f, nullptr},
         {"UseNitro", "NitroOn", 2.0f, 0, 4.0f, 1.0f, "#f39c1244"},
-        {"NotUseNitro", "NitroOff", 2.0f, 0, 4.0f, 1.0f, "#7f8c8d33"},
+        {"NotUseNitro", "NitroOff", 2.0f, 0, 4.0f, 1.0f, nullptr},
         {"StuntStart", "StuntMarker", 1.5f, 0, 3.0f, 1.0f, "#e74c3c44"},
     };
     struct Entry {
@@ -548,6 +554,19 @@ class Expander {
                                       component("BoxCollider", {{"size", vec({5.5, 0.8, 0.6})}}),
                                       kinematic(), component(kind.c_str())}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * 0.5f, pl.fr));
+        // The hub it turns on, held from the deck's side by a bracket under the blade's sweep:
+        // without them the blade turned in the air beside the road.
+        const float edge = s < 0.0f ? -pl.fr.hw : pl.fr.hw;
+        if (std::abs(s) > std::abs(edge) + 0.3f) {
+          out.push_back(
+              placed(object(name + "Hub",
+                            json::array({mesh("cylinder", {0.4f, 1.3f, 0.4f}, "#7f8c8dff")})),
+                     pl.fr.p + pl.fr.r * s + pl.fr.u * -0.05f, pl.fr));
+          out.push_back(placed(
+              object(name + "Bracket",
+                     json::array({mesh("box", {std::abs(s - edge), 0.3f, 0.5f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * -0.45f, pl.fr));
+        }
       } else if (kind == "DumbleRotated" || kind == "DumbleRotated1") {
         // A dumbbell wheeling over beside the road.
         const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 2.5f;
@@ -568,10 +587,31 @@ class Expander {
                    return b;
                  }()}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * 3.0f, pl.fr));
+        // Its axle, on the line it turns about, from a post bolted to the deck's edge: without
+        // them the dumbbell wheeled in the air beside the road.
+        const float edge = s < 0.0f ? -pl.fr.hw - 0.2f : pl.fr.hw + 0.2f;
+        if (std::abs(s) > std::abs(edge) + 0.3f) {
+          out.push_back(placed(
+              object(name + "Axle",
+                     json::array({mesh("box", {std::abs(s - edge), 0.2f, 0.2f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * 3.0f, pl.fr));
+          out.push_back(placed(
+              object(name + "Post", json::array({mesh("box", {0.3f, 3.8f, 0.3f}, "#7f8c8dff")})),
+              pl.fr.p + pl.fr.r * edge + pl.fr.u * 1.2f, pl.fr));
+        }
       } else if (kind == "RotateCheckpoint") {
         json o = object(name, json::array({mesh("box", {5.0f, 0.4f, 0.4f}, "#2ecc71ff"),
                                            component("RotateCheckpoint", {{"rotateY", true}})}));
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * pl.side + pl.fr.u * 6.0f, pl.fr));
+        // It spins under a gantry over the road, hung on a rod on its axis: on its own it spun
+        // in the air over the road.
+        json parts = frame(pl.fr.hw + 0.3f, 0.0f, 7.0f);
+        json rod =
+            object("Rod", json::array({mesh("cylinder", {0.12f, 0.8f, 0.12f}, "#7f8c8dff")}));
+        rod["position"] = vec({pl.side, 6.5f, 0.0f});
+        parts.push_back(std::move(rod));
+        out.push_back(
+            placed(object(name + "Gantry", json::array(), std::move(parts)), pl.fr.p, pl.fr));
       } else if (kind == "MovingArrows") {
         // Three signs lit in turn along the road's outside: the light runs the way to go.
         json arrows = json::array();
@@ -581,6 +621,21 @@ class Expander {
           a["position"] = vec({0.0f, 0.0f, 3.0f * static_cast<float>(k)});
           arrows.push_back(std::move(a));
         }
+        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 1.2f;
+        // The signs light up on a dark board, held out from the road's edge on two arms: lit
+        // one at a time on their own, they were a yellow block hanging in the air.
+        const float away = s < 0.0f ? -1.0f : 1.0f;  // from the road, in the board's frame
+        json board = object("Board", json::array({mesh("box", {0.2f, 1.4f, 7.6f}, "#2c3e50ff")}));
+        board["position"] = vec({away * 0.25f, 0.0f, 3.0f});
+        arrows.push_back(std::move(board));
+        const float reach = std::abs(s) - pl.fr.hw;  // from the road's edge to the signs
+        if (reach > 0.1f)
+          for (float z : {0.5f, 5.5f}) {
+            json arm = object(
+                "Arm", json::array({mesh("box", {reach + 0.25f, 0.15f, 0.15f}, "#7f8c8dff")}));
+            arm["position"] = vec({away * (0.25f - reach) * 0.5f, -0.5f, z});
+            arrows.push_back(std::move(arm));
+          }
         const float speed = number(j, "speed", 0.4f, where);
         json o = object(
             name,
@@ -588,7 +643,6 @@ class Expander {
                 "MovingArrows",
                 {{"one", "./One"}, {"two", "./Two"}, {"three", "./Three"}, {"speed", speed}})}),
             std::move(arrows));
-        const float s = pl.side != 0.0f ? pl.side : pl.fr.hw + 1.2f;
         out.push_back(placed(std::move(o), pl.fr.p + pl.fr.r * s + pl.fr.u * pl.height, pl.fr));
       } else if (kind == "MovingTextures" || kind == "MovingTextures_2") {
         // A scrolling strip laid on the road (a boost lane).
@@ -619,7 +673,7 @@ class Expander {
       const json& a = sp["anim"];
       const std::string where = "set piece anim";
       const Place z = place(a, where, 2.0f, "zone");
-      out.push_back(zone("AnimZone", "Anim", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, "#16a08533"));
+      out.push_back(zone("AnimZone", "Anim", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, nullptr));
       // Blocks that appear at the road's edge, narrowing it.
       json cubes = json::array();
       if (a.contains("cubes")) {
@@ -673,11 +727,16 @@ class Expander {
       out.push_back(
           zone("NitroOn", "UseNitro", on.d, 0, 2.0f, {2 * on.fr.hw + 1, 4, 1}, "#f39c1244"));
       out.push_back(
-          zone("NitroOff", "NotUseNitro", off.d, 0, 2.0f, {2 * off.fr.hw + 1, 4, 1}, "#7f8c8d33"));
+          zone("NitroOff", "NotUseNitro", off.d, 0, 2.0f, {2 * off.fr.hw + 1, 4, 1}, nullptr));
       out.push_back(inactive(
           placed(object("NitroSign",
                         json::array({mesh("box", {2 * sign.fr.hw, 1.2f, 0.3f}, "#00d2ffff")})),
                  sign.p, sign.fr)));
+      // The frame the sign lights up in, standing there all along: posts at the road's edges
+      // and a bar over them, so the sign does not hang in the air.
+      out.push_back(placed(
+          object("NitroSignFrame", json::array(), frame(sign.fr.hw + 0.15f, -sign.height, 0.75f)),
+          sign.p, sign.fr));
     }
     if (sp.contains("waterfall")) {
       const json& w = sp["waterfall"];
@@ -685,7 +744,7 @@ class Expander {
       const Place z = place(w, where, 2.0f, "zone");
       const Place fall = place(w, where, 0.0f);
       out.push_back(
-          zone("WaterZone", "WaterEffect", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, "#5dade233"));
+          zone("WaterZone", "WaterEffect", z.d, 0, 2.0f, {2 * z.fr.hw + 1, 4, 1}, nullptr));
       json sheet = mesh("box", {2 * fall.fr.hw + 4, 8.0f, 1.0f}, "#5dade2aa");
       sheet["texture"] = "water";
       json spray = object(

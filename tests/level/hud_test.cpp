@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads/ad_service.h"
 #include "platform/audio/audio_service.h"
 #include "platform/input/recording_input.h"
 #include "platform/ui/canvas.h"
@@ -125,6 +126,24 @@ TEST_F(Hud, AResizedWindowKeepsAButtonUnderThePointerWhereItIsDrawn) {
     tapDrawn("LevelUI/PausePanel/Resume");
     EXPECT_EQ(timeScale(), 1.0);
   }
+}
+
+// The end-of-level panels and the large banner shown with them (drawn in window pixels, its
+// size unscaled, in the bottom-right corner) do not cover each other at the window's first size
+// or a larger one.
+TEST_F(Hud, TheEndOfLevelPanelsLeaveTheLargeBannerClear) {
+  const glm::vec2 banner = platform::AdService::Settings{}.largeBannerSize;
+  for (glm::vec2 size : {glm::vec2(1280, 720), glm::vec2(1920, 1080)})
+    for (const char* panel : {"LevelUI/RewardPanel", "LevelUI/LevelCompletePanel"}) {
+      SCOPED_TRACE(std::string(panel) + " at " + std::to_string(int(size.x)));
+      rec.resize(size);
+      w.at(panel).setActive(true);
+      w.frames(1);
+      const platform::Widget::Rect r = drawnAt(panel);
+      EXPECT_TRUE(r.max.x <= size.x - banner.x || r.max.y <= size.y - banner.y)
+          << "the panel reaches " << r.max.x << ", " << r.max.y;
+      w.at(panel).setActive(false);
+    }
 }
 
 TEST_F(Hud, LosingFocusPausesThroughThePauseButtonAndMutes) {

@@ -163,6 +163,13 @@ struct Renderer::State {
     return {name ? static_cast<float>(proceduralTextureIndex(name)) : -1.0f, tile};
   }
 
+  // The deck's edges and underside are drawn as light concrete, whatever plain colour the mesh
+  // carries for them: in the track's dark slate, the outside of a loop or a wall, which the sun
+  // seldom reaches and the chase camera often sees, came out black.
+  static glm::vec3 surfaceColour(TriangleMesh::Surface surface, const glm::vec3& own) {
+    return surface == TriangleMesh::Surface::Side ? glm::vec3(0.56f, 0.58f, 0.6f) : own;
+  }
+
   CodeMesh& codeMesh(const std::shared_ptr<const TriangleMesh>& m) {
     for (CodeMesh& c : codeMeshes)
       if (c.key == m.get() && !c.source.expired()) return c;
@@ -173,10 +180,12 @@ struct Renderer::State {
     for (std::size_t i = 0; i < v.size(); ++i) {
       v[i].position = m->positions[i];
       v[i].normal = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
-      v[i].color =
-          glm::vec4(i < m->colors.size() ? glm::vec3(m->colors[i]) : glm::vec3(0.8f), 0.0f);
-      v[i].surface =
-          surfaceTexture(i < m->surfaces.size() ? m->surfaces[i] : TriangleMesh::Surface::Side);
+      const TriangleMesh::Surface surface =
+          i < m->surfaces.size() ? m->surfaces[i] : TriangleMesh::Surface::Side;
+      v[i].color = glm::vec4(
+          surfaceColour(surface, i < m->colors.size() ? glm::vec3(m->colors[i]) : glm::vec3(0.8f)),
+          0.0f);
+      v[i].surface = surfaceTexture(surface);
     }
     glGenVertexArrays(1, &c.vao);
     glBindVertexArray(c.vao);

@@ -30,6 +30,7 @@ struct Box {
   std::string name, tag;
   glm::vec3 centre, half;
   glm::quat turn;
+  bool drawn = false;  // a mesh on the zone or below it
   bool contains(const glm::vec3& p) const {
     const glm::vec3 l = glm::inverse(turn) * (p - centre);
     return std::abs(l.x) <= half.x && std::abs(l.y) <= half.y && std::abs(l.z) <= half.z;
@@ -80,6 +81,13 @@ struct Level {
   }
 
  private:
+  static bool drawn(const json& o) {
+    for (const json& c : o.value("components", json::array()))
+      if (c["type"] == "MeshRenderer") return true;
+    for (const json& ch : o.value("children", json::array()))
+      if (drawn(ch)) return true;
+    return false;
+  }
   void walk(const json& o, glm::vec3 at, glm::quat turn) {
     const glm::vec3 p = at + turn * vec(o.value("position", json()));
     const glm::quat q = turn * (o.contains("rotation") ? platform::eulerToQuat(vec(o["rotation"]))
@@ -87,7 +95,7 @@ struct Level {
     for (const json& c : o.value("components", json::array())) {
       components.insert(c["type"].get<std::string>());
       if (c["type"] == "BoxCollider" && c.value("isTrigger", false))
-        zones.push_back({o["name"], o.value("tag", ""), p, vec(c["size"]) * 0.5f, q});
+        zones.push_back({o["name"], o.value("tag", ""), p, vec(c["size"]) * 0.5f, q, drawn(o)});
     }
     for (const json& ch : o.value("children", json::array())) walk(ch, p, q);
   }
@@ -249,6 +257,52 @@ TEST(LevelFiles, NoCrashZoneStandsInTheRoadAndTheDrivingLineMissesTheFire) {
                 << b->name << " stands in the road at " << d << " m";
       for (const Box* f : fires)
         ASSERT_FALSE(f->contains(s.position + s.up * 1.0f)) << f->name << " at " << d << " m";
+    }
+  }
+}
+
+// What the player sees of the zones: pickups, save points, the half-way, the finish and the
+// marks where the track asks for nitro and for a stunt. The rest are triggers whose effect is
+// what shows (flames, blocks, a waterfall), and a drawn box or arch there is clutter in the way.
+TEST(LevelFiles, OnlyTheZonesAPlayerLooksForAreDrawn) {
+  const std::map<std::string, bool> shown = {
+      {"SavePoint", true}, {"Diamonds", true},     {"half", true},         {"Finish", true},
+      {"UseNitro", true},  {"StuntStart", true},   {"NotUseNitro", false}, {"fire", false},
+      {"Anim", false},     {"WaterEffect", false}, {"GameOver", false}};
+  std::set<std::string> seen;
+  for (const Level& l : levels())
+    for (const Box& b : l.zones) {
+      seen.insert(b.tag);
+      ASSERT_TRUE(shown.count(b.tag)) << b.tag;
+      EXPECT_EQ(b.drawn, shown.at(b.tag)) << "level " << l.number << ": " << b.name;
+    }
+  EXPECT_EQ(seen.size(), shown.size());
+}
+
+// The landmark beside the start (one object in the level scene, shared by all twenty levels)
+// stands on each level's ground and no road of any level runs through it.
+TEST(LevelFiles, TheStartLandmarkStandsOnTheGroundClearOfEveryRoad) {
+  std::ifstream in(testing_support::assetsDir() / "scenes" / "level.json");
+  const json scene = json::parse(in);
+  const json* cube = nullptr;
+  for (const json& o : scene["objects"])
+    if (o.value("name", "") == "CommonCube") cube = &o;
+  ASSERT_TRUE(cube);
+  const glm::vec3 centre = vec((*cube)["position"]);
+  const glm::vec3 half = vec((*cube)["components"][0]["size"]) * 0.5f;
+  for (const Level& l : levels()) {
+    SCOPED_TRACE("level " + std::to_string(l.number));
+    for (const json& o : l.root["children"])
+      if (o["name"] == "Ground") {
+        EXPECT_LE(centre.y - half.y, vec(o["position"]).y);
+      }
+    for (double d = 0.0; d <= l.length(); d += 1.0) {
+      const auto s = l.path.at(d);
+      const glm::vec3 off = s.position - centre;
+      const float reach = s.halfWidth + 1.0f;  // the road's edge and its rail
+      ASSERT_FALSE(std::abs(off.x) < half.x + reach && std::abs(off.z) < half.z + reach &&
+                   off.y < half.y + 1.0f && off.y > -half.y)
+          << "the road at " << d << " m runs through the landmark";
     }
   }
 }
