@@ -1,5 +1,7 @@
 // The vehicle kit's chase camera: follows a car from behind and above, widening its field of
-// view with speed between `minFov` and `maxFov`.
+// view with speed between `minFov` and `maxFov`. In a loop, on a steep wall or upside down,
+// "above" is the car's roof side rather than the sky's; in a drawn frame it never stands behind
+// the road or any other still, solid surface that would hide the car.
 //
 // The finish view: while `finishView` is set, every change of the car's drive direction swings
 // the orbit to 140 degrees about the car; without it such a change puts the orbit back to 0.
