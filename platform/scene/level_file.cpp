@@ -243,6 +243,15 @@ class Expander {
     return frame(size.x * 0.5f, -height, 5.0f - height, solid.c_str());
   }
 
+  // A grey bar across the road's frame from `from` to `to` (metres to the right of the middle)
+  // at `up` over the road, `section` high and deep: what holds a prop beside the road.
+  static json fromEdge(const std::string& name, const Frame& fr, float from, float to, float up,
+                       glm::vec2 section) {
+    return placed(object(name, json::array({mesh("box", {std::abs(to - from), section.x, section.y},
+                                                 "#7f8c8dff")})),
+                  fr.p + fr.r * ((from + to) * 0.5f) + fr.u * up, fr);
+  }
+
   // Posts at ±`half` across standing from `bottom` to `top` (in the frame of what they hold up)
   // and a bar joining them at `top`.
   static json frame(float half, float bottom, float top, const char* colour = "#7f8c8dff") {
@@ -562,10 +571,7 @@ class Expander {
               placed(object(name + "Hub",
                             json::array({mesh("cylinder", {0.4f, 1.3f, 0.4f}, "#7f8c8dff")})),
                      pl.fr.p + pl.fr.r * s + pl.fr.u * -0.05f, pl.fr));
-          out.push_back(placed(
-              object(name + "Bracket",
-                     json::array({mesh("box", {std::abs(s - edge), 0.3f, 0.5f}, "#7f8c8dff")})),
-              pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * -0.45f, pl.fr));
+          out.push_back(fromEdge(name + "Bracket", pl.fr, edge, s, -0.45f, {0.3f, 0.5f}));
         }
       } else if (kind == "DumbleRotated" || kind == "DumbleRotated1") {
         // A dumbbell wheeling over beside the road.
@@ -591,10 +597,7 @@ class Expander {
         // them the dumbbell wheeled in the air beside the road.
         const float edge = s < 0.0f ? -pl.fr.hw - 0.2f : pl.fr.hw + 0.2f;
         if (std::abs(s) > std::abs(edge) + 0.3f) {
-          out.push_back(placed(
-              object(name + "Axle",
-                     json::array({mesh("box", {std::abs(s - edge), 0.2f, 0.2f}, "#7f8c8dff")})),
-              pl.fr.p + pl.fr.r * ((s + edge) * 0.5f) + pl.fr.u * 3.0f, pl.fr));
+          out.push_back(fromEdge(name + "Axle", pl.fr, edge, s, 3.0f, {0.2f, 0.2f}));
           out.push_back(placed(
               object(name + "Post", json::array({mesh("box", {0.3f, 3.8f, 0.3f}, "#7f8c8dff")})),
               pl.fr.p + pl.fr.r * edge + pl.fr.u * 1.2f, pl.fr));
