@@ -1,7 +1,8 @@
 // The save against a killed game: the headless game writes two keys equal to a rising counter
 // every frame and is killed with SIGKILL at random moments, while another connection reads
 // along. After each kill the file checks out whole, the two keys agree, nothing the reader saw
-// is lost, and the game starts again on the same folder.
+// is lost, and the game starts again on the same folder. The moments come from a printed seed
+// (STUNTDRIVE_TEST_SEED replays them).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_seed.h"
 #include "tests/support/test_world.h"
 
 extern char** environ;
@@ -28,6 +30,36 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKills = 20;
+// Not a timing check: only how long a game may go without writing a frame before the test
+// calls it hung, however loaded the machine.
+constexpr auto kHung = std::chrono::seconds(120);
+
+// When one kill lands. An early kill comes a drawn time after the start, which on a slow or
+// loaded machine may be before the game has made its save at all; the rest wait until the game
+// has written a drawn number of frames past what a reader last saw, so they land mid-play
+// whatever the load, and then a few milliseconds more so they are not in step with the reader.
+struct KillMoment {
+  int afterStartMs = 0;       // early kills only
+  long long framesAhead = 0;  // 0 for an early kill
+  int thenMs = 0;
+
+  std::string describe() const {
+    return framesAhead == 0
+               ? std::to_string(afterStartMs) + " ms after the start"
+               : std::to_string(framesAhead) + " frames on, then " + std::to_string(thenMs) + " ms";
+  }
+};
+
+KillMoment drawMoment(std::mt19937& random, bool mayBeEarly) {
+  KillMoment m;
+  if (mayBeEarly && std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+    m.afterStartMs = std::uniform_int_distribution<int>(0, 300)(random);
+  } else {
+    m.framesAhead = std::uniform_int_distribution<long long>(1, 300)(random);
+    m.thenMs = std::uniform_int_distribution<int>(0, 15)(random);
+  }
+  return m;
+}
 
 struct Counter {
   bool read = false;  // the file had both keys
@@ -121,25 +153,34 @@ TEST(Durability, KillsAtRandomMomentsLoseNothingAReaderSawAndNeverTearAFrame) {
   const fs::path data = d.path() / "data", file = data / "save.db";
   const fs::path script = d.path() / "soak.scenario", log = d.path() / "game.log";
   std::ofstream(script) << "tick key soak.a soak.b\nframes 10000000\n";
-  std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> lifetimeMs(30, 600);
+  std::mt19937 random(testing_support::testSeed());
 
   long long seen = 0;  // the highest counter a reader has seen so far
   for (int kill = 1; kill <= kKills; ++kill) {
-    SCOPED_TRACE("kill " + std::to_string(kill));
-    const auto deadline = Clock::now() + std::chrono::milliseconds(lifetimeMs(random));
+    // The last kill always waits for frames, so every run writes some.
+    const KillMoment moment = drawMoment(random, kill < kKills);
+    SCOPED_TRACE("kill " + std::to_string(kill) + ", " + moment.describe());
     {
       Game game({"--headless", "--data-dir", data.string(), "--script", script.string()}, log);
       ASSERT_TRUE(game.started());
+      const auto start = Clock::now();
+      const long long target = seen + moment.framesAhead;
+      auto due = start + std::chrono::milliseconds(moment.afterStartMs);
+      bool reached = moment.framesAhead == 0;
       // Reads along until the moment comes; each read must show one whole frame.
-      while (Clock::now() < deadline) {
+      while (!reached || Clock::now() < due) {
         const Counter c = readCounter(file);
         if (c.read) {
           ASSERT_EQ(c.a, c.b) << "a reader saw half a frame";
           ASSERT_GE(c.a, seen) << "the counter went back while the game ran";
           seen = c.a;
+          if (!reached && seen >= target) {
+            reached = true;
+            due = Clock::now() + std::chrono::milliseconds(moment.thenMs);
+          }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_LT(Clock::now() - start, kHung) << "the game wrote no frame:\n" << readAll(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       const int status = game.kill();
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
@@ -149,6 +190,11 @@ TEST(Durability, KillsAtRandomMomentsLoseNothingAReaderSawAndNeverTearAFrame) {
     EXPECT_EQ(readAll(log).find("save:"), std::string::npos)
         << "the game did not start cleanly on the folder:\n"
         << readAll(log);
+    if (!fs::exists(file)) {
+      // Killed before it made the save: nothing was written, so nothing can be lost.
+      ASSERT_EQ(seen, 0) << "the save vanished after a reader had seen frames in it";
+      continue;
+    }
     ASSERT_EQ(integrity(file), "ok");
     const Counter after = readCounter(file);
     if (!after.read) {
