@@ -1,10 +1,63 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. With "sanitize" it builds and tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer instead.
+# AddressSanitizer and UndefinedBehaviorSanitizer instead. Prints each stage's wall time, the
+# seed the randomised tests used and the ten slowest tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-tools/install-deps.sh
-cmake --preset "$preset"
-cmake --build --preset "$preset"
-ctest --preset "$preset"
+jobs="$(nproc)"
+test_jobs=$((jobs > 4 ? jobs : 4))  # tests wait on processes and files, so a few more than cores
+
+# One seed for every randomised test of the run, printed, so that a failure replays with
+# STUNTDRIVE_TEST_SEED=N tools/test.sh.
+export STUNTDRIVE_TEST_SEED="${STUNTDRIVE_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
+
+# stage NAME COMMAND...: runs the command, then says how long it took; with STUNTDRIVE_STAGE_LOG
+# set (CI does) the line is also appended there for a summary at the end.
+stage() {
+  local name="$1" start end
+  shift
+  echo "== $name"
+  start=$(date +%s)
+  "$@"
+  end=$(date +%s)
+  echo "== $name: $((end - start)) s"
+  if [ -n "${STUNTDRIVE_STAGE_LOG:-}" ]; then
+    printf '%-28s %5d s\n' "$name" "$((end - start))" >>"$STUNTDRIVE_STAGE_LOG"
+  fi
+}
+
+# The ten slowest tests of the last run, from CTest's JUnit report.
+slowest() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+cases = [(float(c.get("time", 0)), c.get("name", "?")) for c in ET.parse(sys.argv[1]).iter("testcase")]
+print("slowest tests:")
+for t, name in sorted(cases, reverse=True)[:10]:
+    print(f"  {t:8.2f} s  {name}")
+PY
+}
+
+stage "install dependencies" tools/install-deps.sh
+# ccache, where there is one, makes a rebuild on the same machine cheap, from any clone: paths
+# are hashed relative to the source tree.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+fi
+echo "test seed: $STUNTDRIVE_TEST_SEED, $jobs cores"
+stage "configure ($preset)" cmake --preset "$preset" "${launcher[@]}"
+stage "build ($preset)" cmake --build --preset "$preset" -j "$jobs"
+build="build/$preset"
+ctest_args=(--preset "$preset" -j "$test_jobs")
+if [ "$preset" = default ]; then
+  # The packager's Release build, on its own so that its progress shows.
+  stage "install test" ctest --preset default -L install --output-on-failure -V
+  ctest_args+=(-LE install)
+fi
+status=0
+stage "tests ($preset)" ctest "${ctest_args[@]}" --output-junit junit.xml || status=$?
+slowest "$build/junit.xml" || true
+echo "test seed: $STUNTDRIVE_TEST_SEED"
+exit "$status"

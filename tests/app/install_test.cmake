@@ -2,15 +2,33 @@
 # benchmarks, no fallback to this source tree), then runs the installed program headless to
 # the menu from another folder: once as installed, once copied elsewhere with only
 # $XDG_DATA_DIRS pointing at the installed scenes.
-#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> -DJOBS=<n> -P install_test.cmake
-foreach(var SOURCE WORK JOBS)
+#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> [-DJOBS=<n>] [-DLAUNCHER=ccache]
+#         -P install_test.cmake
+# JOBS defaults to the cores this process may run on (nproc honours CPU affinity, as set by
+# taskset or a CI slot; the host's core count does not, and on two cores that oversubscribes).
+foreach(var SOURCE WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "install_test.cmake needs -D${var}=...")
   endif()
 endforeach()
+if(NOT DEFINED JOBS)
+  execute_process(COMMAND nproc OUTPUT_VARIABLE JOBS OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT JOBS MATCHES "^[0-9]+$")
+    set(JOBS 2)
+  endif()
+endif()
+set(launcher_flag "")
+if(DEFINED LAUNCHER AND NOT LAUNCHER STREQUAL "")
+  set(launcher_flag "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
+endif()
 
+# Each step's output is shown as it comes (the build is minutes of work on a small machine) and
+# repeated in the failure message.
 function(step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  message(STATUS "install test: ${what}")
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
+                  ECHO_OUTPUT_VARIABLE ECHO_ERROR_VARIABLE)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
   endif()
@@ -22,8 +40,9 @@ set(prefix "${WORK}/prefix")
 
 step("configure" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -G Ninja
      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSTUNTDRIVE_BENCH=OFF
-     -DSTUNTDRIVE_WERROR=ON -DSTUNTDRIVE_SOURCE_TREE_ASSETS=OFF)
-step("build" ${CMAKE_COMMAND} --build "${WORK}/build" --target stuntdrive -j ${JOBS})
+     -DSTUNTDRIVE_WERROR=ON -DSTUNTDRIVE_SOURCE_TREE_ASSETS=OFF ${launcher_flag})
+step("build with ${JOBS} jobs" ${CMAKE_COMMAND} --build "${WORK}/build" --target stuntdrive
+     -j ${JOBS})
 step("install" ${CMAKE_COMMAND} --install "${WORK}/build" --prefix "${prefix}")
 
 foreach(f bin/stuntdrive share/stuntdrive/scenes/boot.json share/stuntdrive/scenes/menu.json
