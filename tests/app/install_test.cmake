@@ -1,9 +1,9 @@
-# Configures, builds and installs the game as a packager would (Release, no tests or
-# benchmarks, no fallback to this source tree), then runs the installed program headless to
+# Configures, builds and installs the game as a packager would (no tests or benchmarks, no
+# fallback to this source tree), then runs the installed program headless to
 # the menu from another folder: once as installed, once copied elsewhere with only
 # $XDG_DATA_DIRS pointing at the installed scenes.
-#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> [-DJOBS=<n>] [-DLAUNCHER=ccache]
-#         -P install_test.cmake
+#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> [-DBUILD=<build dir>] [-DJOBS=<n>]
+#         [-DBUILD_TYPE=Release] [-DLAUNCHER=ccache] -P install_test.cmake
 # JOBS defaults to the cores this process may run on (nproc honours CPU affinity, as set by
 # taskset or a CI slot; the host's core count does not, and on two cores that oversubscribes).
 foreach(var SOURCE WORK)
@@ -17,6 +17,12 @@ if(NOT DEFINED JOBS)
   if(NOT rc EQUAL 0 OR NOT JOBS MATCHES "^[0-9]+$")
     set(JOBS 2)
   endif()
+endif()
+if(NOT DEFINED BUILD)
+  set(BUILD "${WORK}/build")
+endif()
+if(NOT DEFINED BUILD_TYPE OR BUILD_TYPE STREQUAL "")
+  set(BUILD_TYPE Release)
 endif()
 set(launcher_flag "")
 if(DEFINED LAUNCHER AND NOT LAUNCHER STREQUAL "")
@@ -36,14 +42,14 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+# The build folder is kept between runs, as a packager's would be; the install is not.
 set(prefix "${WORK}/prefix")
 
-step("configure" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -G Ninja
-     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSTUNTDRIVE_BENCH=OFF
+step("configure (${BUILD_TYPE})" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BUILD}" -G Ninja
+     -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_TESTING=OFF -DSTUNTDRIVE_BENCH=OFF
      -DSTUNTDRIVE_WERROR=ON -DSTUNTDRIVE_SOURCE_TREE_ASSETS=OFF ${launcher_flag})
-step("build with ${JOBS} jobs" ${CMAKE_COMMAND} --build "${WORK}/build" --target stuntdrive
-     -j ${JOBS})
-step("install" ${CMAKE_COMMAND} --install "${WORK}/build" --prefix "${prefix}")
+step("build with ${JOBS} jobs" ${CMAKE_COMMAND} --build "${BUILD}" --target stuntdrive -j ${JOBS})
+step("install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
 
 foreach(f bin/stuntdrive share/stuntdrive/scenes/boot.json share/stuntdrive/scenes/menu.json
           share/stuntdrive/scenes/level.json share/applications/stuntdrive.desktop
