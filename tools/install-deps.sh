@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libgl-dev libepoxy-dev libbullet-dev zlib1g-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
-  python3 ccache
+  python3 ccache mold
 )
 
 missing=()
