@@ -20,6 +20,7 @@
 #include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
 #include "platform/window/window_drawing.h"
+#include "state/save_key_kinds.h"
 #include "state/selection.h"
 
 namespace {
@@ -137,7 +138,11 @@ int main(int argc, char** argv) {
   ho.seed = opt.seed;
   platform::GameHost host(ho);
   host.log().setEcho(opt.verbose);
+  host.save().setKeyKinds(saveKeyKind);
   host.openSave();
+  // A run nobody watches would play for nothing: its progress could never be kept.
+  const bool headless = opt.headless || (!opt.script.empty() && !opt.window);
+  if (headless && host.save().heldByAnotherGame()) return 2;
   // --autoplay without a level plays them all, from level 1.
   const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
   if (allLevels) opt.level = 1;
