@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -118,6 +119,9 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit (ulimit -f) is then a failed write, which the save store
+  // keeps and reports (exit 3), instead of a signal that kills the game and its progress.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options opt;
   std::string error;
   if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {

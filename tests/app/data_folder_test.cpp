@@ -57,4 +57,17 @@ TEST(DataFolder, AFolderThatCannotBeMadeEndsTheRunWithExitThree) {
       << r.output;
 }
 
+// Under a file size limit far below a save's size, the writes are refused: the run goes on,
+// ends with exit 3 and the count of what it could not keep, and is not killed by a signal.
+TEST(DataFolder, AFileSizeLimitEndsTheRunWithExitThreeNotASignal) {
+  TempDir d;
+  // In the shell's 512-byte blocks: 4 KB, one page of the save and less than its log needs.
+  const Outcome r =
+      run("--headless --data-dir " + d.path().string() + " --seconds 1", "ulimit -f 8;");
+  EXPECT_EQ(r.exit, 3) << r.output;
+  EXPECT_NE(r.output.find("could not be written to " + (d.path() / "save.db").string()),
+            std::string::npos)
+      << r.output;
+}
+
 }  // namespace
