@@ -617,7 +617,7 @@ bool SaveStore::reconnect() {
   if (now < nextReconnect_) return false;
   nextReconnect_ = now + kReconnectInterval;
   // Another game may have taken the folder while this one could not even make the lock.
-  if (!lock_->held()) {
+  if (lock_ && !lock_->held()) {
     std::string why;
     if (lock_->acquire(file_.parent_path(), why) == SaveLock::Result::Taken) {
       say("save: another game took the save in " + file_.parent_path().string() +
