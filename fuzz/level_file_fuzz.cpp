@@ -7,21 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
-#include "platform/host/game_host.h"
-
-namespace fs = std::filesystem;
+#include "fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static platform::GameHost* host = [] {
-    platform::HostOptions options;
-    options.assetsDir = STUNTDRIVE_ASSETS_DIR;
-    auto* h = new platform::GameHost(options);  // lives for the process
-    h->openSave();
+  platform::GameHost* host = &fuzzing::gameHost();
+  static const bool sceneWritten = [] {
     std::ofstream(fuzzing::scratchDir() / "level_scene.json")
         << R"({"objects": [{"level": "level.json", "name": "Level"}]})";
-    return h;
+    return true;
   }();
+  (void)sceneWritten;
   fuzzing::writeFile(fuzzing::scratchDir() / "level.json", data, size);
   platform::SceneBuild build;
   std::vector<std::string> errors;

@@ -6,26 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
-#include "platform/host/game_host.h"
-
-namespace fs = std::filesystem;
+#include "fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static platform::GameHost* host = [] {
-    platform::HostOptions options;
-    options.assetsDir = STUNTDRIVE_ASSETS_DIR;
-    auto* h = new platform::GameHost(options);  // lives for the process
-    h->openSave();
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(STUNTDRIVE_ASSETS_DIR) / "scenes" / "prefabs",
-                                 fuzzing::scratchDir() / "prefabs", ec);
+  platform::GameHost* host = &fuzzing::gameHost();
+  static const bool sceneWritten = [] {
     std::ofstream(fuzzing::scratchDir() / "prefab_scene.json") << R"({"objects": [
         {"prefab": "fuzz.json", "name": "Plain"},
         {"prefab": "fuzz.json", "name": "Changed", "active": false, "position": [1, 2, 3],
          "children": [{"name": "Extra"}]}]})";
-    return h;
+    return true;
   }();
+  (void)sceneWritten;
   fuzzing::writeFile(fuzzing::scratchDir() / "fuzz.json", data, size);
   platform::SceneBuild build;
   std::vector<std::string> errors;
