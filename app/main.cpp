@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
 #include "platform/window/window_drawing.h"
+#include "state/save_key_kinds.h"
 #include "state/selection.h"
 
 namespace {
@@ -117,6 +119,9 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit (ulimit -f) is then a failed write, which the save store
+  // keeps and reports (exit 3), instead of a signal that kills the game and its progress.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options opt;
   std::string error;
   if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
@@ -137,7 +142,11 @@ int main(int argc, char** argv) {
   ho.seed = opt.seed;
   platform::GameHost host(ho);
   host.log().setEcho(opt.verbose);
+  host.save().setKeyKinds(saveKeyKind);
   host.openSave();
+  // A run nobody watches would play for nothing: its progress could never be kept.
+  const bool headless = opt.headless || (!opt.script.empty() && !opt.window);
+  if (headless && host.save().heldByAnotherGame()) return 2;
   // --autoplay without a level plays them all, from level 1.
   const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
   if (allLevels) opt.level = 1;

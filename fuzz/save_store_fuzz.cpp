@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       store.commitFrame();
       if (store.get("fuzz.marker") != 7) std::abort();
       if (!store.hasPendingWrites()) {
-        // What was committed is what the next start reads.
+        // What was committed is what the next start reads (one store per folder at a time).
+        store.close();
         platform::SaveStore again;
         if (!again.open(dir, [](const std::string&) {}) || again.get("fuzz.marker") != 7)
           std::abort();

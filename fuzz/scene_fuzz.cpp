@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
-#include "platform/host/game_host.h"
+#include "fuzz/fuzz_host.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static platform::GameHost* host = [] {
-    platform::HostOptions options;
-    options.assetsDir = STUNTDRIVE_ASSETS_DIR;
-    auto* h = new platform::GameHost(options);  // lives for the process
-    h->openSave();
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(STUNTDRIVE_ASSETS_DIR) / "scenes" / "prefabs",
-                                 fuzzing::scratchDir() / "prefabs", ec);
-    return h;
-  }();
+  platform::GameHost* host = &fuzzing::gameHost();
   const fs::path file = fuzzing::scratchDir() / "scene.json";
   fuzzing::writeFile(file, data, size);
   platform::SceneBuild build;

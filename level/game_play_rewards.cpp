@@ -1,4 +1,6 @@
 // The rewarded level skip: a rewarded video watched to its end opens and starts the next level.
+#include <limits>
+
 #include "level/checkpoint_controller.h"
 #include "level/game_play.h"
 #include "platform/save/save_store.h"
@@ -30,7 +32,9 @@ void GamePlay::ShowRewarded() {
 void GamePlay::RewardedVideoEvent(platform::AdService::RewardResult result) {
   if (result != platform::AdService::RewardResult::Finished) return;
   const std::int32_t level = MainMenuSelection::levelNo;
-  if (save().get(keys::levels) < level + 1) save().set(keys::levels, level + 1);
+  // A level number set from outside (a scenario) may be INT_MAX: no level opens past it.
+  if (level < std::numeric_limits<std::int32_t>::max() && save().get(keys::levels) < level + 1)
+    save().set(keys::levels, level + 1);
   // A skipped level was never finished: its save point must not follow the player.
   isCheck = false;
   CheckpointController::isCheckpoint = false;

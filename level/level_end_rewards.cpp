@@ -46,8 +46,8 @@ platform::Sequence TextShowing::StartShowing() {
 
 void LevelCompAnalyticss::onStart() {
   // A level number outside the list shows nothing (no entry -1).
-  const std::int32_t k = MainMenuSelection::levelNo - 1;
-  if (k < 0 || static_cast<std::size_t>(k) >= Levels.size()) return;
+  const std::int64_t k = std::int64_t{MainMenuSelection::levelNo} - 1;  // INT_MIN stays in range
+  if (k < 0 || static_cast<std::uint64_t>(k) >= Levels.size()) return;
   if (platform::SceneObject* o = Levels[static_cast<std::size_t>(k)].get()) o->setActive(true);
 }
 

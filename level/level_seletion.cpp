@@ -15,8 +15,9 @@ void LevelSeletion::onStart() {
 }
 
 void LevelSeletion::selectLevel() {
-  const std::int32_t k = MainMenuSelection::levelNo - 1;
-  if (k < 0 || static_cast<std::size_t>(k) >= levels.size()) return;
+  // In 64 bits: a level number set from outside (a scenario) may be INT_MIN.
+  const std::int64_t k = std::int64_t{MainMenuSelection::levelNo} - 1;
+  if (k < 0 || static_cast<std::uint64_t>(k) >= levels.size()) return;
   for (const auto& root : levels)
     if (platform::SceneObject* o = root.get()) o->setActive(false);
   if (platform::SceneObject* o = levels[static_cast<std::size_t>(k)].get()) o->setActive(true);

@@ -2,7 +2,13 @@
 // name can never break a line.
 #include "platform/analytics/analytics_service.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -38,10 +44,31 @@ AnalyticsService::~AnalyticsService() {
 bool AnalyticsService::open(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::filesystem::path path = dir / "analytics.jsonl";
-  file_ = std::fopen(path.c_str(), "a");
-  if (!file_)
-    std::fprintf(stderr, "analytics: cannot write %s; events are not kept\n", path.c_str());
+  path_ = dir / "analytics.jsonl";
+  // A link is not followed (it could append to any file the player can write), and the open
+  // never waits: a fifo without a reader or a device would otherwise hold the start for ever.
+  const int fd =
+      ::open(path_.c_str(),
+             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    std::fprintf(stderr, "analytics: cannot write %s (%s); events are not kept this run\n",
+                 path_.c_str(), error == ELOOP ? "it is a link" : std::strerror(error));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    std::fprintf(stderr, "analytics: %s is not a regular file; events are not kept this run\n",
+                 path_.c_str());
+    return false;
+  }
+  file_ = ::fdopen(fd, "a");
+  if (!file_) {
+    ::close(fd);
+    std::fprintf(stderr, "analytics: cannot write %s; events are not kept this run\n",
+                 path_.c_str());
+  }
   return file_ != nullptr;
 }
 
@@ -68,8 +95,15 @@ void AnalyticsService::levelComplete(const std::string& levelName, std::int32_t 
 
 void AnalyticsService::write(Event e) {
   if (file_) {
-    std::fprintf(file_, "%s\n", e.line.c_str());
-    std::fflush(file_);  // a killed run keeps what it reported
+    // Flushed at once: a killed run keeps what it reported. A refused write (a full disk, the
+    // file size limit) stops the file for the run, said once, rather than failing every event.
+    if (std::fprintf(file_, "%s\n", e.line.c_str()) < 0 || std::fflush(file_) != 0) {
+      const int error = errno;
+      std::fclose(file_);
+      file_ = nullptr;
+      std::fprintf(stderr, "analytics: could not write %s (%s); events are not kept from now on\n",
+                   path_.c_str(), std::strerror(error));
+    }
   }
   events_.push_back(std::move(e));
 }

@@ -28,8 +28,8 @@ class AnalyticsService {
   AnalyticsService(const AnalyticsService&) = delete;
   AnalyticsService& operator=(const AnalyticsService&) = delete;
 
-  // Appends to DIR/analytics.jsonl from now on; false (events kept in memory only) with a
-  // message on stderr when the file cannot be opened.
+  // Appends to DIR/analytics.jsonl from now on; false (events kept in memory only) with one
+  // line on stderr when the file cannot be opened, is a link, or is not a regular file.
   bool open(const std::filesystem::path& dir);
 
   void customEvent(const std::string& name, double time);
@@ -40,6 +40,7 @@ class AnalyticsService {
  private:
   void write(Event e);
   std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
   std::vector<Event> events_;
 };
 

@@ -1,11 +1,14 @@
 // The browser is started with posix_spawnp and an argument vector, so an address can never be
-// read as shell syntax.
+// read as shell syntax, and reaped by a detached thread, so the frame never waits for it.
 #include "platform/app/app_services.h"
 
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 extern char** environ;
 
@@ -29,15 +32,26 @@ bool AppServices::openUrl(const std::string& address) {
   if (!isWebAddress(address)) return false;
   opened_.push_back(address);
   if (!launchBrowser) return true;
-  const char* argv[] = {"xdg-open", address.c_str(), nullptr};
+  const char* argv[] = {opener.c_str(), address.c_str(), nullptr};
   pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
-      0)
+  if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, const_cast<char* const*>(argv),
+                   environ) != 0)
     return false;
-  // xdg-open hands over to the browser and exits quickly; reap it so no zombie stays behind.
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // An opener usually hands over to the browser and ends at once, but one that asks a slow
+  // desktop service can take seconds: it is reaped aside, so no zombie stays behind either way.
+  running_->fetch_add(1);
+  try {
+    std::thread([pid, running = running_] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      running->fetch_sub(1);
+    }).detach();
+  } catch (...) {
+    // No thread to be had: the opener is left to the process's end, which reaps it.
+    running_->fetch_sub(1);
+  }
+  return true;
 }
 
 }  // namespace platform

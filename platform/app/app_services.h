@@ -5,7 +5,9 @@
 // window backend mirrors the cursor and screen settings onto the real window.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,16 @@ class AppServices {
 
   // Opens an http or https address in the system browser, by argument vector (never a shell).
   // Returns false and opens nothing for any other address. Headless runs record it instead.
+  // The opener is started and left to run: a thread of its own waits for it to end, so a slow
+  // opener never holds up the frame. True once it has started.
   bool openUrl(const std::string& address);
   const std::vector<std::string>& openedUrls() const { return opened_; }
   // Whether openUrl starts a real browser (window runs) or only records (headless, tests).
   bool launchBrowser = false;
+  // The program that opens an address, looked up on PATH; tests put a stand-in here.
+  std::string opener = "xdg-open";
+  // Openers started and not yet ended.
+  int openersRunning() const { return running_->load(); }
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -42,6 +50,8 @@ class AppServices {
  private:
   bool quitRequested_ = false;
   std::vector<std::string> opened_;
+  // Shared with the waiting threads, which may outlive this object at the end of a run.
+  std::shared_ptr<std::atomic<int>> running_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // True for http:// and https:// addresses with a host and no control characters or spaces.

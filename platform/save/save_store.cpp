@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/save/save_lock.h"
+#include "platform/save/save_repair.h"
 
 namespace platform {
 
@@ -121,8 +124,10 @@ std::string normalisedSql(std::string_view sql) {
 // The file's schema must be exactly the one this code makes: the prefs table and its key index,
 // nothing else. A table of another program, a view, or a trigger that rewrites what is written
 // means the file is not a save of this game, and writing into it could corrupt either.
-// Sets `empty` for a file with no schema at all (a new save).
-bool schemaIsOurs(sqlite3* db, bool& empty, int& rc, std::string& why) {
+// Sets `empty` for a file with no schema at all (a new save). An index on the prefs table that
+// someone added changes nothing that is stored: it is listed in `extraIndexes` to be dropped.
+bool schemaIsOurs(sqlite3* db, bool& empty, std::vector<std::string>& extraIndexes, int& rc,
+                  std::string& why) {
   Stmt rows = prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", rc);
   if (rc != SQLITE_OK) return false;
   bool table = false, index = false, other = false;
@@ -135,6 +140,9 @@ bool schemaIsOurs(sqlite3* db, bool& empty, int& rc, std::string& why) {
     } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && owner == "prefs" &&
                sqlite3_column_type(rows.get(), 3) == SQLITE_NULL) {
       index = true;
+    } else if (type == "index" && owner == "prefs" &&
+               sqlite3_column_type(rows.get(), 3) != SQLITE_NULL) {
+      extraIndexes.push_back(name);
     } else if (!other) {
       other = true;
       why = name == "prefs" ? "its prefs " + type + " is not the game's"
@@ -143,7 +151,7 @@ bool schemaIsOurs(sqlite3* db, bool& empty, int& rc, std::string& why) {
   }
   if (rc != SQLITE_DONE) return false;
   rc = SQLITE_OK;
-  empty = !table && !index && !other;
+  empty = !table && !index && !other && extraIndexes.empty();
   if (other) return false;
   if (table != index) {
     why = "its prefs table is not the game's";
@@ -215,6 +223,9 @@ struct SaveStore::Db {
   Db() = default;
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
+  // What was mended in place while opening, for the player's line (empty: nothing).
+  std::string repaired;
+
   ~Db() {
     begin.reset();
     upsert.reset();
@@ -227,9 +238,10 @@ struct SaveStore::Db {
 
   // Opens, checks and loads the file. On failure nothing is returned; when the file is at fault
   // `cache` may hold part of the rows and the caller clears it, otherwise what it holds was read
-  // from the file and can be played on.
+  // from the file and can be played on. `complete` tells whether every row was read.
   static std::unique_ptr<Db> open(const fs::path& file, Values& cache, Failure& failure,
-                                  int busyTimeoutMs) {
+                                  int busyTimeoutMs, bool& complete) {
+    complete = false;
     std::error_code ec;
     fs::file_status status = fs::status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -274,32 +286,31 @@ struct SaveStore::Db {
     }
 
     bool empty = false;
+    SaveRepair repair;
     {
       std::string why;
-      if (!schemaIsOurs(db->handle, empty, rc, why)) {
+      if (!schemaIsOurs(db->handle, empty, repair.dropIndexes, rc, why)) {
         if (rc != SQLITE_OK) return fail(rc);
         return reject(why);
       }
     }
 
-    // Every row is checked before anything is written, so a file that fails here is moved aside
-    // exactly as it was found.
+    // Every row is read before anything is written; one the game cannot hold is noted for the
+    // repair below, and the rest of the file is played as it is.
     if (!empty) {
       Stmt rows = prepare(db->handle, "SELECT key, value FROM prefs", rc);
       if (rc != SQLITE_OK) return fail(rc);
       while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
         const int keyBytes = sqlite3_column_bytes(rows.get(), 0);
-        const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
-        if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER ||
-            value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max())
-          return reject("a value is not a 32-bit integer");
-        cache.insert_or_assign(std::string(key ? key : "", static_cast<std::size_t>(keyBytes)),
-                               static_cast<std::int32_t>(value));
+        std::string name(key ? key : "", static_cast<std::size_t>(keyBytes));
+        std::int32_t value = 0;
+        if (admitSavedValue(rows.get(), 1, name, repair, value))
+          cache.insert_or_assign(std::move(name), value);
       }
       if (rc != SQLITE_DONE) return fail(rc);
     }
+    complete = true;
 
     if (sqlite3_db_readonly(db->handle, "main") == 1) {
       failure = {"the file or its folder is read-only", false};
@@ -313,6 +324,8 @@ struct SaveStore::Db {
     // connection and the scene loads do them instead.
     sqlite3_wal_autocheckpoint(db->handle, 0);
     if (empty && (rc = exec(db->handle, kCreatePrefs)) != SQLITE_OK) return fail(rc);
+    if ((rc = applySaveRepair(db->handle, repair)) != SQLITE_OK) return fail(rc);
+    db->repaired = repair.describe();
 
     const std::pair<Stmt*, const char*> statements[] = {
         {&db->begin, "BEGIN IMMEDIATE"},
@@ -453,25 +466,31 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
   try {
     closeDb();
     report_ = report ? std::move(report) : Reporter(printToStderr);
+    forgetQueued();
     cache_.clear();
-    pending_.clear();
-    commitFailureReported_ = false;
-    reconnectPending_ = false;
     commitsSinceCheckpoint_ = 0;
+    heldByAnother_ = false;
+    unsavable_ = false;
+    fileRead_ = false;
     file_ = dir / "save.db";
 
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
       file_.clear();
+      unsavable_ = true;
       say("save: could not create the folder " + dir.string() + " (" + ec.message() +
           "); progress this session will not be saved");
       return false;
     }
+    if (!lockFolder(dir)) return false;
 
     Failure failure;
-    db_ = Db::open(file_, cache_, failure, kOpenBusyTimeoutMs);
-    if (db_) return true;
+    db_ = Db::open(file_, cache_, failure, kOpenBusyTimeoutMs, fileRead_);
+    if (db_) {
+      if (!db_->repaired.empty()) say("save: mended " + file_.string() + ": " + db_->repaired);
+      return true;
+    }
 
     if (!failure.fileAtFault) {
       // Whatever was read is real progress: play on from it and keep trying to write.
@@ -493,17 +512,19 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
           ") and could not be moved aside (" + moveError +
           "); progress this session will not be saved");
       file_.clear();
+      unsavable_ = true;
       return false;
     }
 
     Failure fresh;
-    db_ = Db::open(file_, cache_, fresh, kOpenBusyTimeoutMs);
+    db_ = Db::open(file_, cache_, fresh, kOpenBusyTimeoutMs, fileRead_);
     if (!db_) {
       cache_.clear();
       say("save: " + file_.string() + " could not be read (" + failure.reason + "); moved it to " +
           movedTo.string() + " but could not start a new one (" + fresh.reason +
           "); progress this session will not be saved");
       file_.clear();
+      unsavable_ = true;
       return false;
     }
     say("save: " + file_.string() + " could not be read (" + failure.reason + "); moved it to " +
@@ -512,6 +533,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
   } catch (...) {
     db_.reset();
     file_.clear();
+    unsavable_ = true;
     say("save: could not open the save in " + dir.string() +
         "; progress this session will not be saved");
     return false;
@@ -524,10 +546,39 @@ void SaveStore::openInMemory() {
   } catch (...) {
   }
   cache_.clear();
-  pending_.clear();
+  forgetQueued();
   file_.clear();
   commitFailureReported_ = false;
   reconnectPending_ = false;
+  heldByAnother_ = false;
+  unsavable_ = false;
+}
+
+void SaveStore::forgetQueued() {
+  pending_.clear();
+  baseline_.clear();
+  commitFailureReported_ = false;
+  reconnectPending_ = false;
+}
+
+bool SaveStore::lockFolder(const fs::path& dir) {
+  if (!lock_) lock_ = std::make_unique<SaveLock>();
+  std::string why;
+  switch (lock_->acquire(dir, why)) {
+    case SaveLock::Result::Held:
+      return true;
+    case SaveLock::Result::Unusable:
+      // A folder where not even the lock can be made cannot take a save either; the open that
+      // follows says so, and the lock is taken again before anything is written.
+      return true;
+    case SaveLock::Result::Taken:
+      break;
+  }
+  file_.clear();
+  heldByAnother_ = true;
+  say("save: another game is using the save in " + dir.string() +
+      "; playing on with progress not saved");
+  return false;
 }
 
 std::int32_t SaveStore::get(std::string_view key) const {
@@ -538,9 +589,11 @@ std::int32_t SaveStore::get(std::string_view key) const {
 void SaveStore::set(std::string_view key, std::int32_t value) {
   try {
     auto cached = cache_.find(key);
+    std::int32_t before = 0;
     if (cached != cache_.end()) {
       // Equal to the cache means equal to the disk or to what is already queued.
       if (cached->second == value) return;
+      before = cached->second;
       cached->second = value;
     } else {
       cache_.emplace(std::string(key), value);
@@ -549,7 +602,9 @@ void SaveStore::set(std::string_view key, std::int32_t value) {
     if (queued != pending_.end()) {
       queued->second = value;
     } else {
+      // Not queued yet: the cache still held the file's value as this session knows it.
       pending_.emplace(std::string(key), value);
+      baseline_.insert_or_assign(std::string(key), before);
     }
   } catch (...) {
     say("save: out of memory while recording a change; it may not be saved");
@@ -561,9 +616,23 @@ bool SaveStore::reconnect() {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextReconnect_) return false;
   nextReconnect_ = now + kReconnectInterval;
+  // Another game may have taken the folder while this one could not even make the lock.
+  if (lock_ && !lock_->held()) {
+    std::string why;
+    if (lock_->acquire(file_.parent_path(), why) == SaveLock::Result::Taken) {
+      say("save: another game took the save in " + file_.parent_path().string() +
+          " while it could not be used; this session's progress will not be saved");
+      file_.clear();
+      heldByAnother_ = true;
+      unsavable_ = true;
+      reconnectPending_ = false;
+      return false;
+    }
+  }
   Values found;
   Failure failure;
-  std::unique_ptr<Db> db = Db::open(file_, found, failure, kFrameBusyTimeoutMs);
+  bool complete = false;
+  std::unique_ptr<Db> db = Db::open(file_, found, failure, kFrameBusyTimeoutMs, complete);
   if (!db) {
     if (failure.fileAtFault) {
       reconnectPending_ = false;
@@ -571,16 +640,46 @@ bool SaveStore::reconnect() {
     }
     return false;
   }
-  // Keys this session has not seen yet come from the file; the session's own values win.
-  for (auto& [key, value] : found) cache_.try_emplace(key, value);
+  mergeFound(found);
+  if (!fileRead_) {
+    say("save: " + file_.string() + " can be read now; this session's progress was added to the " +
+        std::to_string(found.size()) + " saved values");
+  }
+  if (!db->repaired.empty()) say("save: mended " + file_.string() + ": " + db->repaired);
+  fileRead_ = true;
   db_ = std::move(db);
   reconnectPending_ = false;
   return true;
 }
 
+void SaveStore::mergeFound(const Values& found) {
+  // Keys the session left alone take the file's value: it may have been written after this
+  // session's start, and it is never older than what the session read.
+  for (const auto& [key, value] : found) {
+    if (!pending_.contains(key)) cache_.insert_or_assign(key, value);
+  }
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    const auto inFile = found.find(it->first);
+    const std::int32_t file = inFile == found.end() ? 0 : inFile->second;
+    const auto base = baseline_.find(it->first);
+    const SaveKeyKind kind = kinds_ ? kinds_(it->first) : SaveKeyKind::Setting;
+    const std::int32_t merged =
+        mergeSavedValue(kind, file, base == baseline_.end() ? 0 : base->second, it->second);
+    cache_.insert_or_assign(it->first, merged);
+    if (inFile != found.end() && merged == file) {
+      baseline_.erase(it->first);
+      it = pending_.erase(it);  // the file already holds it
+    } else {
+      it->second = merged;
+      ++it;
+    }
+  }
+}
+
 bool SaveStore::writePending(std::string& why, int& code) {
   if (!db_->write(pending_, why, code)) return false;
   pending_.clear();
+  baseline_.clear();
   if (commitFailureReported_) {
     commitFailureReported_ = false;
     say("save: " + file_.string() + " is being written again; the held-back progress is saved");
@@ -604,7 +703,8 @@ void SaveStore::replaceDamagedFile(const std::string& why) {
   }
   Values ignored;
   Failure failure;
-  db_ = Db::open(file_, ignored, failure, kOpenBusyTimeoutMs);
+  bool complete = false;
+  db_ = Db::open(file_, ignored, failure, kOpenBusyTimeoutMs, complete);
   std::string writeWhy;
   int code = SQLITE_OK;
   if (db_) {
@@ -612,6 +712,7 @@ void SaveStore::replaceDamagedFile(const std::string& why) {
     pending_ = cache_;
     if (db_->write(pending_, writeWhy, code)) {
       pending_.clear();
+      baseline_.clear();
       commitFailureReported_ = false;
       say("save: " + file_.string() + " turned out damaged (" + why + "); moved it to " +
           movedTo.string() + " and wrote all " + std::to_string(cache_.size()) +
@@ -633,7 +734,9 @@ void SaveStore::commitFrame() {
   try {
     if (!db_) {
       if (file_.empty()) {
-        pending_.clear();  // a store in memory: the cache is all there is
+        // A store in memory: the cache is all there is. One that lost its file keeps the
+        // changes queued, to be counted as lost at the end.
+        if (!unsavable_) forgetQueued();
         return;
       }
       if (!reconnect()) return;
@@ -677,7 +780,8 @@ std::size_t SaveStore::close(std::chrono::milliseconds patience) {
   for (;;) {
     if (!db_) nextReconnect_ = {};  // at exit, no need to spare the frame rate
     commitFrame();
-    if (pending_.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    // With no file at all there is nothing to wait for.
+    if (pending_.empty() || file_.empty() || std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(kExitRetryPause);
   }
   checkpointer_.reset();
@@ -686,12 +790,12 @@ std::size_t SaveStore::close(std::chrono::milliseconds patience) {
   const std::size_t unsaved = pending_.size();
   if (unsaved) {
     say("save: " + std::to_string(unsaved) + " changed value(s) could not be written to " +
-        file_.string() + " and are lost");
+        (file_.empty() ? std::string("any save file") : file_.string()) + " and are lost");
   }
-  pending_.clear();
-  reconnectPending_ = false;
-  commitFailureReported_ = false;
+  forgetQueued();
   file_.clear();
+  unsavable_ = false;
+  if (lock_) lock_->release();
   return unsaved;
 }
 

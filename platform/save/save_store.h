@@ -8,7 +8,12 @@
 // check or is not exactly this store's schema is moved aside (and a fresh one started). A file
 // that is busy, locked, read-only, on a full disk or behind an I/O error stays where it is: play
 // goes on from what could be read, one line says so, and writing is retried. A file that turns
-// out damaged mid-session is moved aside and the whole cache is written to a fresh one.
+// out damaged mid-session is moved aside and the whole cache is written to a fresh one. A row
+// that is merely out of shape (a value beyond 32 bits, an index someone added) is mended in place.
+//
+// Progress never goes backwards. One game at a time uses a folder's save (a lock beside it); a
+// session that could not read the file at start never writes over it, but merges its changes
+// into what the file holds once it can read it (see save_merge.h).
 // Checkpoints of the write-ahead log run on a background connection, never inside a frame's
 // commit. Nothing here throws.
 #pragma once
@@ -23,7 +28,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/save/save_merge.h"
+
 namespace platform {
+
+class SaveLock;
 
 class SaveStore {
  public:
@@ -38,8 +47,15 @@ class SaveStore {
   // Opens or creates DIR/save.db (DIR is created if missing) and loads every row into the cache.
   // A corrupt or unreadable file is renamed to save.db.corrupt-<time> and a fresh one is made.
   // Returns false only when no database can be used at all (e.g. the folder cannot be created);
-  // the store then keeps working in memory and reports why.
+  // the store then keeps working in memory and reports why, and what the session changes counts
+  // as unsaved at close(). Another game holding the folder's save also returns false: this
+  // session then plays in memory from nothing and never touches the file (heldByAnotherGame()).
   bool open(const std::filesystem::path& dir, Reporter report = {});
+
+  // Which keys only grow, which one is a balance; used when a late-read file is merged. Set it
+  // before open().
+  void setKeyKinds(SaveKeyKinds kinds) { kinds_ = std::move(kinds); }
+  bool heldByAnotherGame() const { return heldByAnother_; }
 
   // A store with no file behind it (tests, benchmarks).
   void openInMemory();
@@ -86,9 +102,19 @@ class SaveStore {
   // The file failed a write as damaged: move it aside and write the whole cache to a new one.
   void replaceDamagedFile(const std::string& why);
   bool writePending(std::string& why, int& code);
+  // Folds what the file holds now into the cache and the queue, key by key.
+  void mergeFound(const Values& found);
+  // Takes the folder's lock; false (and said once) when another game has it.
+  bool lockFolder(const std::filesystem::path& dir);
+  void forgetQueued();
 
   Values cache_;
   Values pending_;
+  // For each queued key, the value the file held (as far as this session knows) before the
+  // session first changed it: what a merge measures the session's change against.
+  Values baseline_;
+  SaveKeyKinds kinds_;
+  std::unique_ptr<SaveLock> lock_;
   std::unique_ptr<Db> db_;
   std::unique_ptr<Checkpointer> checkpointer_;
   std::filesystem::path file_;
@@ -99,6 +125,12 @@ class SaveStore {
   bool reconnectPending_ = false;
   std::chrono::steady_clock::time_point nextReconnect_{};
   std::size_t commitsSinceCheckpoint_ = 0;
+  bool heldByAnother_ = false;
+  // No file can be used at all (the folder cannot be made, a bad file cannot be moved aside):
+  // changes stay queued so that close() counts them as lost.
+  bool unsavable_ = false;
+  // The cache holds every row of the file (false after a start that could not read it).
+  bool fileRead_ = false;
 };
 
 // $XDG_DATA_HOME/stuntdrive, else $HOME/.local/share/stuntdrive, else ./stuntdrive-data.

@@ -39,6 +39,32 @@ struct Failure {
   std::string what;
 };
 
+// The range of each number a level file may give outside its pieces (see
+// assets/levels/README.md); a distance along the road is then also held to the track itself.
+struct Range {
+  const char* key;
+  double lo, hi;
+};
+constexpr Range kRanges[] = {
+    {"width", 3, 40}, {"side", -100, 100}, {"height", -50, 100},
+    {"speed", 0, 10}, {"travel", 0, 30},   {"at", -kMaxTrackLength, kMaxTrackLength},
+};
+constexpr Range kDistanceRange{"", -kMaxTrackLength, kMaxTrackLength};
+constexpr double kMaxZoneSize = 200.0;
+
+const Range& rangeOf(const char* key) {
+  for (const Range& r : kRanges)
+    if (std::string_view(r.key) == key) return r;
+  return kDistanceRange;  // the set pieces' "zone", "on", "off": distances along the road
+}
+
+// A number for a message, without the trailing zeros of std::to_string.
+std::string shownNumber(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
 json euler(const Frame& fr) {
@@ -97,6 +123,8 @@ class Expander {
     if (!doc_.is_object()) fail("a level file holds one JSON object");
     if (!doc_.contains("level") || !doc_["level"].is_number_integer())
       fail("missing field \"level\" (the level's number)");
+    if (doc_["level"].get<std::int64_t>() < 1 || doc_["level"].get<std::int64_t>() > 999)
+      fail("\"level\" must be a number from 1 to 999");
     level_ = doc_["level"].get<int>();
     for (auto it = doc_.begin(); it != doc_.end(); ++it)
       if (!known.count(it.key())) fail("unknown field \"" + it.key() + "\"");
@@ -108,6 +136,12 @@ class Expander {
     }
     readPieces();
     layout_ = layTrack(pieces_, settings_);
+    if (!layout_.complete) {
+      const std::size_t at = layout_.pieceStart.size() - 1;
+      failAt("piece " + std::to_string(at + 1) + " \"" + pieces_[at].text + "\"",
+             "the track is longer than " + shownNumber(kMaxTrackLength) + " m or " +
+                 std::to_string(kMaxTrackSections) + " sections by here");
+    }
     path_ = pathOf(layout_);
     length_ = layout_.length();
 
@@ -132,11 +166,17 @@ class Expander {
     fail(where + ": " + what);
   }
 
+  // Read as a double and held to its range before it is narrowed: a float cannot hold 1e300.
   float number(const json& j, const char* key, float fallback, const std::string& where) const {
     if (!j.contains(key)) return fallback;
-    if (!j[key].is_number())
-      failAt(where.empty() ? "level" : where, "\"" + std::string(key) + "\" must be a number");
-    return j[key].get<float>();
+    const std::string at = where.empty() ? "level" : where;
+    if (!j[key].is_number()) failAt(at, "\"" + std::string(key) + "\" must be a number");
+    const double v = j[key].get<double>();
+    const Range& r = rangeOf(key);
+    if (!(v >= r.lo && v <= r.hi))
+      failAt(at, "\"" + std::string(key) + "\" = " + shownNumber(v) + " must lie in " +
+                     shownNumber(r.lo) + ".." + shownNumber(r.hi));
+    return static_cast<float>(v);
   }
   float required(const json& j, const char* key, const std::string& where) const {
     if (!j.contains(key)) failAt(where, "missing field \"" + std::string(key) + "\"");
@@ -322,10 +362,11 @@ class Expander {
       glm::vec3 size(e.kind->w > 0 ? e.kind->w : 2 * fr.hw + 1.0f, e.kind->h, e.kind->d);
       if (e.entry.contains("size")) {
         const json& s = e.entry["size"];
-        if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() ||
-            !s[2].is_number() || s[0].get<float>() <= 0 || s[1].get<float>() <= 0 ||
-            s[2].get<float>() <= 0)
-          failAt(where, "\"size\" must be three positive numbers");
+        auto edge = [&](std::size_t k) {
+          return s[k].is_number() && s[k].get<double>() > 0 && s[k].get<double>() <= kMaxZoneSize;
+        };
+        if (!s.is_array() || s.size() != 3 || !edge(0) || !edge(1) || !edge(2))
+          failAt(where, "\"size\" must be three numbers in 0.." + shownNumber(kMaxZoneSize));
         size = {s[0].get<float>(), s[1].get<float>(), s[2].get<float>()};
       }
       const int n = ++counts[e.kind->tag];

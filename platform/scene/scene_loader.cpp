@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects in one scene, prefabs expanded. The depth bound alone lets a prefab that uses the next
+// ten times (or itself four ways) grow exponentially; no scene of ours comes near this.
+constexpr std::size_t kMaxSceneObjects = 100000;
 // Objects inside objects (children, and the objects of prefabs they use). Checked before each
 // step down, so a hostile file ends in a message rather than a stack overflow.
 constexpr int kMaxObjectDepth = 256;
@@ -246,13 +249,32 @@ class Builder {
   std::unique_ptr<SceneObject> object(const json& entry, const std::string& file,
                                       const std::string& parent, int depth, bool isRoot,
                                       int level = 0) {
+    if (tooMany_) return nullptr;  // said once; the rest of the file is not built
+    if (++objects_ > kMaxSceneObjects) {
+      tooMany_ = true;
+      std::string chain;
+      for (const std::string& p : prefabChain_) chain += (chain.empty() ? "" : " > ") + p;
+      error(file, parent.empty() ? "(root)" : parent,
+            "more than " + std::to_string(kMaxSceneObjects) + " objects" +
+                (chain.empty() ? std::string() : "; stopped in the prefab chain " + chain));
+      return nullptr;
+    }
     std::string where = file;
     json expanded;
     const json* jp = &entry;
+    // The prefabs this object comes from, for as long as its children are built.
+    struct ChainEntry {
+      std::vector<std::string>* chain = nullptr;
+      ~ChainEntry() {
+        if (chain) chain->pop_back();
+      }
+    } inChain;
     if (entry.is_object() && entry.contains("prefab")) {
       expanded = entry;
       if (!expandPrefab(expanded, file, parent, depth)) return nullptr;
       where = file + " (prefab " + expanded["prefabFile"].get<std::string>() + ")";
+      prefabChain_.push_back(expanded["prefabFile"].get<std::string>());
+      inChain.chain = &prefabChain_;
       jp = &expanded;
     } else if (entry.is_object() && entry.contains("level")) {
       expanded = entry;
@@ -523,11 +545,16 @@ class Builder {
       error(file, where, "prefab \"" + name + "\" " + why);
       return false;
     }
-    json base;
-    if (!readJson(found, base, why)) {
-      error(file, where, "prefab \"" + name + "\" " + why);
-      return false;
+    auto cached = prefabFiles_.find(found);
+    if (cached == prefabFiles_.end()) {
+      json read;
+      if (!readJson(found, read, why)) {
+        error(file, where, "prefab \"" + name + "\" " + why);
+        return false;
+      }
+      cached = prefabFiles_.emplace(found, std::move(read)).first;
     }
+    json base = cached->second;
     if (base.is_object() && base.contains("prefab") && !expandPrefab(base, name, where, depth + 1))
       return false;
     if (!base.is_object()) {
@@ -643,6 +670,11 @@ class Builder {
   std::vector<PendingRef> refs_;
   std::vector<SceneObject*> built_;
   std::map<SceneObject*, std::string> fileOf_;
+  std::size_t objects_ = 0;
+  bool tooMany_ = false;
+  std::vector<std::string> prefabChain_;
+  // Each prefab file is read once per scene, however many times it is used.
+  std::map<fs::path, json> prefabFiles_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Building a Track's road when its object wakes, and its scene fields.
 #include "platform/track/track.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_object.h"
@@ -33,7 +36,9 @@ void Track::build() const {
   std::string why;
   // The loader checked a level file's pieces; a hand-written scene keeps the good ones.
   if (!parsePieces(pieces, parsed, bad, why)) parsed.resize(bad);
-  layout_ = layTrack(parsed, {width, rails});
+  // The same width range a level file is held to; layTrack itself stops at the track's bounds.
+  const float w = std::isfinite(width) ? std::clamp(width, 3.0f, 40.0f) : 10.0f;
+  layout_ = layTrack(parsed, {w, rails});
   path_ = pathOf(layout_, transform().worldMatrix());
   mesh_ = std::make_shared<const TriangleMesh>(meshOf(layout_));
 }

@@ -358,19 +358,28 @@ void smoothSpeeds(const std::vector<TrackPiece>& pieces, TrackLayout& t) {
     const float ds = static_cast<float>(s[i + 1].distance - s[i].distance);
     s[i].targetSpeed = std::min(s[i].targetSpeed, std::sqrt(next * next + 2 * kBrake * ds) * 3.6f);
   }
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    const PieceKind kind = pieces[k].kind;
-    if (kind != PieceKind::Jump && kind != PieceKind::Loop) continue;
-    const double start = t.pieceStart[k];
+  // Sections come in piece order, so each piece's own run and the approach before it are found
+  // by walking from where the piece starts: the whole pass stays linear in the sections.
+  auto speedless = [&](const TrackSection& x) {
+    const PieceKind k = pieces[static_cast<std::size_t>(x.piece)].kind;
+    return k != PieceKind::Jump && k != PieceKind::Loop;
+  };
+  std::size_t first = 0;  // the first section of piece k (the front section stands before all)
+  for (std::size_t k = 0; k < t.pieceStart.size(); ++k) {
+    while (first < s.size() && s[first].piece < static_cast<int>(k)) ++first;
+    std::size_t end = first;
     float need = 0.0f;
-    for (const TrackSection& x : s)
-      if (x.piece == static_cast<int>(k)) need = std::max(need, x.targetSpeed);
-    // Never inside an earlier jump or loop, which have speeds of their own to keep.
-    for (TrackSection& x : s)
-      if (x.distance >= start - kApproach && x.distance < start &&
-          pieces[static_cast<std::size_t>(x.piece)].kind != PieceKind::Jump &&
-          pieces[static_cast<std::size_t>(x.piece)].kind != PieceKind::Loop)
-        x.targetSpeed = std::max(x.targetSpeed, need);
+    for (; end < s.size() && s[end].piece == static_cast<int>(k); ++end)
+      need = std::max(need, s[end].targetSpeed);
+    const PieceKind kind = pieces[k].kind;
+    if (kind == PieceKind::Jump || kind == PieceKind::Loop) {
+      const double start = t.pieceStart[k];
+      // Never inside an earlier jump or loop, which have speeds of their own to keep.
+      for (std::size_t i = first; i-- > 0 && s[i].distance >= start - kApproach;)
+        if (s[i].distance < start && speedless(s[i]))
+          s[i].targetSpeed = std::max(s[i].targetSpeed, need);
+    }
+    first = end;
   }
   s.front().targetSpeed = s.size() > 1 ? s[1].targetSpeed : s.front().targetSpeed;
 }
@@ -390,7 +399,13 @@ float loopSpeed(float radius) { return LoopShape(radius).speed; }
 TrackLayout layTrack(const std::vector<TrackPiece>& pieces, const TrackSettings& settings) {
   TrackLayout out;
   Layer layer(settings, out);
-  for (std::size_t i = 0; i < pieces.size(); ++i) layer.piece(pieces[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    layer.piece(pieces[i], static_cast<int>(i));
+    if (out.length() > kMaxTrackLength || out.sections.size() > kMaxTrackSections) {
+      out.complete = false;
+      break;
+    }
+  }
   if (out.sections.size() > 1) {
     out.sections.front().piece = out.sections[1].piece;
     out.sections.front().surface = out.sections[1].surface;

@@ -5,6 +5,7 @@
 // origin, heading +Z with +Y up.
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -13,6 +14,15 @@
 #include "platform/track/track_piece.h"
 
 namespace platform {
+
+// A whole track's bounds. Past them a level would take seconds to lay out and hundreds of
+// megabytes to hold; layTrack stops after the first piece that crosses either.
+inline constexpr double kMaxTrackLength = 50000.0;  // metres
+inline constexpr std::size_t kMaxTrackSections = 60000;
+// meshOf makes at most this many triangles per span between two sections (a half-pipe's
+// curved sides and floor, its deck edges and underside), so the road mesh stays below
+// kMaxTrackSections * kMaxTrianglesPerSpan triangles.
+inline constexpr std::size_t kMaxTrianglesPerSpan = 34;
 
 struct TrackSettings {
   float width = 10.0f;  // road width where a piece sets none
@@ -38,6 +48,9 @@ struct TrackLayout {
   std::vector<TrackSection> sections;
   std::vector<double> pieceStart;  // distance at which each piece begins
   std::vector<double> pieceEnd;
+  // False when the pieces ran past kMaxTrackLength or kMaxTrackSections: then only the pieces
+  // up to and including the one that crossed the bound are laid (pieceStart.size() of them).
+  bool complete = true;
   double length() const { return sections.empty() ? 0.0 : sections.back().distance; }
 };
 

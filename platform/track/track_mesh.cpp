@@ -172,6 +172,14 @@ TriangleMesh meshOf(const TrackLayout& layout) {
   TriangleMesh m;
   MeshWriter w(m);
   const auto& s = layout.sections;
+  // A plain span makes about ten quads: room for them up front spares a long track the copies
+  // of every growth step.
+  const std::size_t quads = s.size() * 10;
+  m.positions.reserve(4 * quads);
+  m.normals.reserve(4 * quads);
+  m.colors.reserve(4 * quads);
+  m.surfaces.reserve(4 * quads);
+  m.indices.reserve(6 * quads);
   for (std::size_t i = 1; i < s.size(); ++i) {
     if (s[i].hole) {
       if (!s[i - 1].hole) cap(w, s[i - 1], 1.0f);

@@ -1,6 +1,7 @@
 // Reading a piece's text: the key table per kind and the checks on its numbers.
 #include "platform/track/track_piece.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -123,7 +124,9 @@ std::optional<TrackPiece> parsePiece(std::string_view text, std::string& error) 
   p.gap = get("gap", 0.0f);
   p.drop = get("drop", 0.0f);
   p.ramp = get("ramp", 0.0f);
-  p.count = static_cast<int>(get("count", 0.0f));
+  // Clamped before the cast: a float beyond int's range does not convert (the check below
+  // still sees the value as written).
+  p.count = static_cast<int>(std::clamp(get("count", 0.0f), 0.0f, 1000.0f));
   p.height = get("height", 0.35f);
   p.rails = values.count("rails") ? (values["rails"] != 0.0f ? 1 : 0) : -1;
   p.speed = get("speed", 0.0f);
@@ -161,6 +164,30 @@ std::optional<TrackPiece> parsePiece(std::string_view text, std::string& error) 
        "must lie in 0..250"},
   };
   for (const Check& c : checks)
+    if (c.bad) {
+      error = "field \"" + std::string(c.key) + "\" " + c.why;
+      return std::nullopt;
+    }
+  // Values a road could have in principle but no level needs, and that would make the layout,
+  // the mesh or the physics world run away (a kilometre-long loop, a curve of a million metres,
+  // a hump a micrometre long). The table in assets/levels/README.md states the same.
+  const bool loop = p.kind == PieceKind::Loop, bumps = p.kind == PieceKind::Bumps;
+  const Check bounds[] = {
+      {"length", values.count("length") && (p.length < 1.0f || p.length > 1000.0f),
+       "must lie in 1..1000"},
+      {"radius", !loop && values.count("radius") && (p.radius < 5.0f || p.radius > 1000.0f),
+       "must lie in 5..1000"},
+      {"radius", loop && (p.radius < 4.0f || p.radius > 50.0f), "must lie in 4..50 for a loop"},
+      {"rise", std::abs(p.rise) > 200.0f, "must lie in -200..200"},
+      {"rise", std::abs(p.rise) > p.length && p.kind == PieceKind::Slope,
+       "must be no more than the slope's length"},
+      {"gap", values.count("gap") && (p.gap < 1.0f || p.gap > 100.0f), "must lie in 1..100"},
+      {"drop", p.drop > 50.0f, "must lie in 0..50"},
+      {"ramp", values.count("ramp") && (p.ramp < 2.0f || p.ramp > 100.0f), "must lie in 2..100"},
+      {"length", bumps && p.length < 2.0f * static_cast<float>(p.count),
+       "must be at least 2 m per bump"},
+  };
+  for (const Check& c : bounds)
     if (c.bad) {
       error = "field \"" + std::string(c.key) + "\" " + c.why;
       return std::nullopt;

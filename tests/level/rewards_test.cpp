@@ -1,6 +1,7 @@
 // Level-end payouts, the per-level entry, the completion record and the rewarded level skip.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "level/checkpoint_controller.h"
@@ -113,8 +114,10 @@ TEST_F(LevelEnd, OnlyTheChosenLevelsCaptionIsShown) {
   }
 }
 
+// Also at either end of int, where "the level before" and "the next level" do not exist.
 TEST_F(LevelEnd, LevelNumbersOutsideTheListsTouchNothing) {
-  for (std::int32_t level : {0, 21}) {
+  for (std::int32_t level : {0, 21, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max()}) {
     testing_support::TestWorld fresh;
     MainMenuSelection::levelNo = level;
     MainMenuSelection::carNumber = 1;

@@ -310,6 +310,7 @@ TEST_F(SaveStoreFile, IdleFramesTouchNothingEvenWhileTheFileIsLocked) {
   EXPECT_TRUE(messages.lines.empty()) << messages.lines.front();
 }
 
+// The session's changes are still counted as lost at the end, so the run can say so.
 TEST_F(SaveStoreFile, AFolderThatCannotBeCreatedLeavesAWorkingStoreInMemory) {
   const fs::path blocker = root_ / "not-a-folder";
   writeBytes(blocker, "a plain file where the save folder should go");
@@ -321,7 +322,10 @@ TEST_F(SaveStoreFile, AFolderThatCannotBeCreatedLeavesAWorkingStoreInMemory) {
   store.set("coins", 5);
   EXPECT_EQ(store.get("coins"), 5);
   store.commitFrame();
-  EXPECT_FALSE(store.hasPendingWrites());
+  EXPECT_TRUE(store.hasPendingWrites());
+  EXPECT_EQ(store.close(std::chrono::milliseconds(0)), 1u);
+  EXPECT_EQ(messages.containing("1 changed value(s) could not be written"), 1u)
+      << messages.lines.back();
   EXPECT_EQ(readBytes(blocker), "a plain file where the save folder should go");
 }
 
@@ -555,20 +559,6 @@ INSTANTIATE_TEST_SUITE_P(
                       f,
                       "CREATE TABLE t(key TEXT, value INTEGER); INSERT INTO t VALUES('coins', 12);"
                       "CREATE VIEW prefs AS SELECT key, value FROM t");
-                }},
-        BadFile{"ValueBeyond32Bits",
-                [](const fs::path& f) {
-                  makeSqlite(
-                      f,
-                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                      "INSERT INTO prefs VALUES('coins', 12), ('huge', 5000000000)");
-                }},
-        BadFile{"ValueIsText",
-                [](const fs::path& f) {
-                  makeSqlite(
-                      f,
-                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                      "INSERT INTO prefs VALUES('coins', 12), ('name', 'Ada')");
                 }},
         BadFile{"KeyIndexPointsAtMissingRows",
                 [](const fs::path& f) {

@@ -331,4 +331,42 @@ TEST(SceneFile, PrefabsAreOnlySmallRegularFilesInsideTheSceneFolders) {
       << (errors.empty() ? "" : errors[0]);
 }
 
+// Prefabs that multiply within the depth bound: each of six files uses the next ten times (a
+// million objects), or one file uses itself four ways. The load stops at the scene's object
+// bound and names the chain of prefabs it was in.
+TEST(SceneFile, PrefabsThatMultiplyStopAtTheObjectBoundNamingTheChain) {
+  TempDir dir;
+  for (int level = 0; level < 6; ++level) {
+    std::string children;
+    for (int k = 0; k < 10; ++k)
+      children += std::string(k ? ", " : "") + R"({"prefab": "fan)" + std::to_string(level + 1) +
+                  R"(.json", "name": "C)" + std::to_string(k) + "\"}";
+    write(dir.path() / ("fan" + std::to_string(level) + ".json"),
+          R"({"name": "Fan", "children": [)" + (level < 5 ? children : "") + "]}");
+  }
+  write(dir.path() / "self.json", R"({"name": "Self", "children": [
+      {"prefab": "self.json", "name": "A"}, {"prefab": "self.json", "name": "B"},
+      {"prefab": "self.json", "name": "C"}, {"prefab": "self.json", "name": "D"}]})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"fan0.json",
+       "stopped in the prefab chain fan0.json > fan1.json > fan2.json > fan3.json > "
+       "fan4.json"},
+      {"self.json", "stopped in the prefab chain self.json > self.json > self.json"},
+  };
+  for (const auto& [prefab, chain] : cases) {
+    SCOPED_TRACE(prefab);
+    write(dir.path() / "x.json",
+          std::string(R"({"objects": [{"name": "Keep"}, {"prefab": ")") + prefab + R"("}]})");
+    World world;
+    SceneLibrary lib(dir.path());
+    platform::SceneBuild build;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(lib.buildFile(world, dir.path() / "x.json", build, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("x.json: "), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find("more than 100000 objects"), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find(chain), std::string::npos) << errors.back();
+  }
+}
+
 }  // namespace

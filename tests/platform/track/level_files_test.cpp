@@ -326,6 +326,14 @@ struct BadLevel {
   friend void PrintTo(const BadLevel& c, std::ostream* os) { *os << c.name; }
 };
 
+// Fifty-five kilometre-long straights: every piece is fine, the whole is not.
+const std::string kTooLongTrack = [] {
+  std::string pieces = "\"start\"";
+  for (int i = 0; i < 55; ++i) pieces += ", \"straight length=1000\"";
+  return R"({"level": 3, "pieces": [)" + pieces +
+         R"(, "finish"], "zones": [{"tag": "SavePoint", "at": 12}]})";
+}();
+
 class BadLevels : public testing::TestWithParam<BadLevel> {
  protected:
   testing_support::TempDir dir;
@@ -379,7 +387,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "zones": [{"tag": "SavePoint", "at": 12}], "props": [{"kind": "Tree", "at": 5}]})",
                  "level 3: prop 1 (Tree): unknown prop kind \"Tree\""},
         BadLevel{"NoStartPad", R"({"level": 3, "pieces": ["straight length=40", "finish"]})",
-                 "level 3: piece 1 \"straight length=40\": a track begins with a start pad"}),
+                 "level 3: piece 1 \"straight length=40\": a track begins with a start pad"},
+        // Numbers beyond what the game can build: each names its key and stops with exit 2.
+        BadLevel{"HairlineBumps",
+                 R"({"level": 3, "pieces": ["start", "bumps length=1e-30 count=4", "finish"]})",
+                 "level 3: piece 2 \"bumps length=1e-30 count=4\": field \"length\" must lie in "
+                 "1..1000"},
+        BadLevel{"ZoneFarPastAnyTrack", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}, {"tag": "fire", "at": 1e30}]})",
+                 "level 3: zone 2 (fire): \"at\" = 1e+30 must lie in -50000..50000"},
+        BadLevel{"ZoneFarToTheSide", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12, "side": -1e9}]})",
+                 "level 3: zone 1 (SavePoint): \"side\" = -1e+09 must lie in -100..100"},
+        BadLevel{"ZoneBeyondFloat", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12, "height": 1e300}]})",
+                 "level 3: zone 1 (SavePoint): \"height\" = 1e+300 must lie in -50..100"},
+        BadLevel{"HugeZone", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12, "size": [1e9, 3, 1]}]})",
+                 "level 3: zone 1 (SavePoint): \"size\" must be three numbers in 0..200"},
+        BadLevel{"PropSpeedBeyondFloat", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}],
+                 "props": [{"kind": "MovingArrows", "at": 20, "side": 7, "speed": 1e39}]})",
+                 "level 3: prop 1 (MovingArrows): \"speed\" = 1e+39 must lie in 0..10"},
+        BadLevel{"SetPieceFarAway", R"({"level": 3, "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}],
+                 "setPieces": {"nitro": {"on": 1e30, "at": 20, "off": 30}}})",
+                 "\"on\" = 1e+30 must lie in -50000..50000"},
+        BadLevel{"TrackLongerThanTheBound", kTooLongTrack.c_str(),
+                 "level 3: piece 51 \"straight length=1000\": the track is longer than 50000 m"},
+        BadLevel{"LevelNumberOutOfRange",
+                 R"({"level": -2147483648, "pieces": ["start", "finish"]})",
+                 "level ?: \"level\" must be a number from 1 to 999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFiles, ABadLevelFileStopsTheGameAtStartUpWithExitTwo) {

@@ -69,7 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadPiece{"WallTooSteep", "wall angle=90 radius=30 bank=85 turn=left",
                  "\"bank\" must lie in 10..75"},
         BadPiece{"BadTurn", "curve angle=90 radius=30 turn=up", "left or right"},
-        BadPiece{"Twice", "straight length=3 length=4", "given twice"}),
+        BadPiece{"Twice", "straight length=3 length=4", "given twice"},
+        // Extremes that froze the physics, ran memory out or overflowed a cast.
+        BadPiece{"HumpsOfNoLength", "bumps length=1e-30 count=4", "\"length\" must lie in 1..1000"},
+        BadPiece{"HumpsCrowded", "bumps length=10 count=8", "at least 2 m per bump"},
+        BadPiece{"EndlessStraight", "straight length=1e9", "\"length\" must lie in 1..1000"},
+        BadPiece{"LengthBeyondFloat", "straight length=3.4e39", "expected a number"},
+        BadPiece{"LengthAtFloatMax", "straight length=3.4e38", "\"length\" must lie in 1..1000"},
+        BadPiece{"HugeCurve", "curve angle=90 radius=3e7 turn=left",
+                 "\"radius\" must lie in 5..1000"},
+        BadPiece{"PinpointCurve", "curve angle=90 radius=0.001 turn=left",
+                 "\"radius\" must lie in 5..1000"},
+        BadPiece{"HugeLoop", "loop radius=3e7", "\"radius\" must lie in 4..50 for a loop"},
+        BadPiece{"SkyHighSlope", "slope length=50 rise=1e30", "\"rise\" must lie in -200..200"},
+        BadPiece{"Cliff", "slope length=20 rise=-30", "no more than the slope's length"},
+        BadPiece{"HairlineGap", "jump angle=10 gap=1e-30 drop=1", "\"gap\" must lie in 1..100"},
+        BadPiece{"BottomlessDrop", "jump angle=10 gap=8 drop=1e6", "\"drop\" must lie in 0..50"},
+        BadPiece{"KickerOfNoLength", "jump angle=10 gap=8 drop=1 ramp=0.01",
+                 "\"ramp\" must lie in 2..100"},
+        BadPiece{"CountBeyondInt", "bumps length=50 count=1e30", "whole number in 1..100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kit, PiecesChainWithoutGapsExceptTheJumpsHole) {
@@ -89,6 +107,51 @@ TEST(Kit, PiecesChainWithoutGapsExceptTheJumpsHole) {
     }
   }
   EXPECT_NEAR(holeLength, std::sqrt(8.0 * 8.0 + 1.0), 0.2);  // the gap, 1 m down
+}
+
+// A track of many legal pieces still ends: the layout stops after the piece that passes the
+// whole track's length or section bound, and says it did.
+TEST(Kit, ALayoutStopsAfterThePieceThatPassesTheTracksBounds) {
+  struct Case {
+    const char* name;
+    const char* piece;
+    int times;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"forty kilometres of straights", "straight length=1000", 40, true},
+      {"two hundred kilometres of straights", "straight length=1000", 200, false},
+      {"humps two sections a metre", "bumps length=1000 count=100", 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> texts{"start"};
+    texts.insert(texts.end(), static_cast<std::size_t>(c.times), c.piece);
+    texts.push_back("finish");
+    const auto p = pieces(texts);
+    const TrackLayout t = platform::layTrack(p, {});
+    EXPECT_EQ(t.complete, c.complete);
+    EXPECT_EQ(t.pieceStart.size() == p.size(), c.complete);
+    // At most one piece (1000 m, 2000 sections) past the bound.
+    EXPECT_LE(t.length(), platform::kMaxTrackLength + 1000.0);
+    EXPECT_LE(t.sections.size(), platform::kMaxTrackSections + 2001);
+    EXPECT_EQ(t.pieceEnd.size(), t.pieceStart.size());
+  }
+}
+
+// The bound on the mesh's triangles rests on no span making more than kMaxTrianglesPerSpan.
+TEST(Kit, NoSpanOfTheRoadMeshMakesMoreTrianglesThanTheBound) {
+  const std::vector<std::vector<std::string>> tracks = {
+      kEveryPiece,
+      {"start rails", "straight length=40 rails", "bumps length=20 count=4 rails", "finish"},
+      {"start", "wall angle=180 radius=40 bank=75 turn=left", "finish"},
+  };
+  for (const auto& texts : tracks) {
+    const TrackLayout t = platform::layTrack(pieces(texts), {10.0f, true});
+    const platform::TriangleMesh m = platform::meshOf(t);
+    EXPECT_LE(m.indices.size() / 3, platform::kMaxTrianglesPerSpan * (t.sections.size() - 1))
+        << texts[1];
+  }
 }
 
 TEST(Kit, ACurveTurnsByItsAngleAndBanksTowardsItsInside) {
