@@ -132,6 +132,10 @@ bool schemaIsOurs(sqlite3* db, bool& empty, int& rc, std::string& why) {
     if (type == "table" && name == "prefs" &&
         normalisedSql(text(rows.get(), 3)) == normalisedSql(kCreatePrefs)) {
       table = true;
+    } else if (RunRecords::isOurSchemaEntry(
+                   type, name, owner,
+                   reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 3)))) {
+      // the best-run tables of schema version 1
     } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && owner == "prefs" &&
                sqlite3_column_type(rows.get(), 3) == SQLITE_NULL) {
       index = true;
@@ -228,8 +232,8 @@ struct SaveStore::Db {
   // Opens, checks and loads the file. On failure nothing is returned; when the file is at fault
   // `cache` may hold part of the rows and the caller clears it, otherwise what it holds was read
   // from the file and can be played on.
-  static std::unique_ptr<Db> open(const fs::path& file, Values& cache, Failure& failure,
-                                  int busyTimeoutMs) {
+  static std::unique_ptr<Db> open(const fs::path& file, Values& cache, RunRecords& runs,
+                                  Failure& failure, int busyTimeoutMs) {
     std::error_code ec;
     fs::file_status status = fs::status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -251,13 +255,17 @@ struct SaveStore::Db {
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, busyTimeoutMs);
 
+    // A save from a newer game is never moved aside or written: play goes on from what of it
+    // can be read.
+    bool newer = false;
     auto fail = [&](int code) {
       failure = sqliteFailure(db->handle, code);
+      failure.fileAtFault = failure.fileAtFault && !newer;
       db->leaveUntouched = true;
       return nullptr;
     };
     auto reject = [&](std::string why) {
-      failure = {std::move(why), true};
+      failure = {std::move(why), !newer};
       db->leaveUntouched = true;
       return nullptr;
     };
@@ -273,8 +281,10 @@ struct SaveStore::Db {
         return reject("integrity check failed: " + (result.empty() ? "no detail" : result));
     }
 
+    const int version = RunRecords::userVersion(db->handle);
+    newer = version > RunRecords::kSchemaVersion;
     bool empty = false;
-    {
+    if (!newer) {
       std::string why;
       if (!schemaIsOurs(db->handle, empty, rc, why)) {
         if (rc != SQLITE_OK) return fail(rc);
@@ -300,6 +310,19 @@ struct SaveStore::Db {
       }
       if (rc != SQLITE_DONE) return fail(rc);
     }
+    if (!empty || newer) {
+      std::string why;
+      const bool loaded = runs.load(db->handle, why, rc);
+      if (newer) {
+        if (!loaded) runs.clear();
+        return reject("it was written by a newer version of the game (save schema " +
+                      std::to_string(version) + ", this game knows " +
+                      std::to_string(RunRecords::kSchemaVersion) + "), so it is left as it is");
+      }
+      // A version-0 save has no run tables yet; the migration below adds them.
+      if (!loaded && version > 0) return rc != SQLITE_OK ? fail(rc) : reject(why);
+      if (!loaded) runs.clear();
+    }
 
     if (sqlite3_db_readonly(db->handle, "main") == 1) {
       failure = {"the file or its folder is read-only", false};
@@ -313,6 +336,7 @@ struct SaveStore::Db {
     // connection and the scene loads do them instead.
     sqlite3_wal_autocheckpoint(db->handle, 0);
     if (empty && (rc = exec(db->handle, kCreatePrefs)) != SQLITE_OK) return fail(rc);
+    if ((rc = RunRecords::migrate(db->handle)) != SQLITE_OK) return fail(rc);
 
     const std::pair<Stmt*, const char*> statements[] = {
         {&db->begin, "BEGIN IMMEDIATE"},
@@ -332,7 +356,7 @@ struct SaveStore::Db {
 
   // All of `values` or none of them; on failure `why` says what SQLite said and `code` is its
   // result code.
-  bool write(const Values& values, std::string& why, int& code) {
+  bool write(const Values& values, const RunRecords& runs, std::string& why, int& code) {
     auto stepDone = [](sqlite3_stmt* stmt) {
       sqlite3_reset(stmt);
       return sqlite3_step(stmt) == SQLITE_DONE;
@@ -357,6 +381,7 @@ struct SaveStore::Db {
     }
     sqlite3_reset(upsert.get());
     sqlite3_clear_bindings(upsert.get());
+    if (runs.writePending(handle) != SQLITE_OK) return abandon();
     if (!stepDone(commit.get())) return abandon();
     return true;
   }
@@ -455,6 +480,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     report_ = report ? std::move(report) : Reporter(printToStderr);
     cache_.clear();
     pending_.clear();
+    runs_.clear();
     commitFailureReported_ = false;
     reconnectPending_ = false;
     commitsSinceCheckpoint_ = 0;
@@ -470,7 +496,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     }
 
     Failure failure;
-    db_ = Db::open(file_, cache_, failure, kOpenBusyTimeoutMs);
+    db_ = Db::open(file_, cache_, runs_, failure, kOpenBusyTimeoutMs);
     if (db_) return true;
 
     if (!failure.fileAtFault) {
@@ -485,6 +511,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
       return false;
     }
     cache_.clear();
+    runs_.clear();
 
     fs::path movedTo;
     std::string moveError;
@@ -497,9 +524,10 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     }
 
     Failure fresh;
-    db_ = Db::open(file_, cache_, fresh, kOpenBusyTimeoutMs);
+    db_ = Db::open(file_, cache_, runs_, fresh, kOpenBusyTimeoutMs);
     if (!db_) {
       cache_.clear();
+      runs_.clear();
       say("save: " + file_.string() + " could not be read (" + failure.reason + "); moved it to " +
           movedTo.string() + " but could not start a new one (" + fresh.reason +
           "); progress this session will not be saved");
@@ -525,6 +553,7 @@ void SaveStore::openInMemory() {
   }
   cache_.clear();
   pending_.clear();
+  runs_.clear();
   file_.clear();
   commitFailureReported_ = false;
   reconnectPending_ = false;
@@ -562,8 +591,9 @@ bool SaveStore::reconnect() {
   if (now < nextReconnect_) return false;
   nextReconnect_ = now + kReconnectInterval;
   Values found;
+  RunRecords foundRuns;
   Failure failure;
-  std::unique_ptr<Db> db = Db::open(file_, found, failure, kFrameBusyTimeoutMs);
+  std::unique_ptr<Db> db = Db::open(file_, found, foundRuns, failure, kFrameBusyTimeoutMs);
   if (!db) {
     if (failure.fileAtFault) {
       reconnectPending_ = false;
@@ -573,14 +603,16 @@ bool SaveStore::reconnect() {
   }
   // Keys this session has not seen yet come from the file; the session's own values win.
   for (auto& [key, value] : found) cache_.try_emplace(key, value);
+  runs_.adoptMissing(foundRuns);
   db_ = std::move(db);
   reconnectPending_ = false;
   return true;
 }
 
 bool SaveStore::writePending(std::string& why, int& code) {
-  if (!db_->write(pending_, why, code)) return false;
+  if (!db_->write(pending_, runs_, why, code)) return false;
   pending_.clear();
+  runs_.committed();
   if (commitFailureReported_) {
     commitFailureReported_ = false;
     say("save: " + file_.string() + " is being written again; the held-back progress is saved");
@@ -603,15 +635,18 @@ void SaveStore::replaceDamagedFile(const std::string& why) {
     return;
   }
   Values ignored;
+  RunRecords ignoredRuns;
   Failure failure;
-  db_ = Db::open(file_, ignored, failure, kOpenBusyTimeoutMs);
+  db_ = Db::open(file_, ignored, ignoredRuns, failure, kOpenBusyTimeoutMs);
   std::string writeWhy;
   int code = SQLITE_OK;
   if (db_) {
     // The whole cache, not just this frame: the fresh file must hold every value the player has.
     pending_ = cache_;
-    if (db_->write(pending_, writeWhy, code)) {
+    runs_.markAllPending();
+    if (db_->write(pending_, runs_, writeWhy, code)) {
       pending_.clear();
+      runs_.committed();
       commitFailureReported_ = false;
       say("save: " + file_.string() + " turned out damaged (" + why + "); moved it to " +
           movedTo.string() + " and wrote all " + std::to_string(cache_.size()) +
@@ -629,11 +664,12 @@ void SaveStore::replaceDamagedFile(const std::string& why) {
 }
 
 void SaveStore::commitFrame() {
-  if (pending_.empty()) return;
+  if (!hasPendingWrites()) return;
   try {
     if (!db_) {
       if (file_.empty()) {
         pending_.clear();  // a store in memory: the cache is all there is
+        runs_.committed();
         return;
       }
       if (!reconnect()) return;
@@ -677,18 +713,19 @@ std::size_t SaveStore::close(std::chrono::milliseconds patience) {
   for (;;) {
     if (!db_) nextReconnect_ = {};  // at exit, no need to spare the frame rate
     commitFrame();
-    if (pending_.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    if (!hasPendingWrites() || std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(kExitRetryPause);
   }
   checkpointer_.reset();
-  if (db_ && pending_.empty()) db_->checkpointFully();
+  if (db_ && !hasPendingWrites()) db_->checkpointFully();
   db_.reset();
-  const std::size_t unsaved = pending_.size();
+  const std::size_t unsaved = pendingWrites();
   if (unsaved) {
     say("save: " + std::to_string(unsaved) + " changed value(s) could not be written to " +
         file_.string() + " and are lost");
   }
   pending_.clear();
+  runs_.committed();
   reconnectPending_ = false;
   commitFailureReported_ = false;
   file_.clear();

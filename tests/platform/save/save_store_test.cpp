@@ -212,7 +212,7 @@ TEST(SaveStoreInMemory, ReadsSeeWritesAtOnceAndCommitHasNothingToWrite) {
 
 using SaveStoreFile = TempDirTest;
 
-TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithOnlyThePrefsTable) {
+TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithThePrefsAndRunTables) {
   const fs::path dir = root_ / "deep" / "er" / "stuntdrive";
   Messages messages;
   {
@@ -223,8 +223,9 @@ TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithOnlyThePrefsTable)
   }
   EXPECT_TRUE(messages.lines.empty());
   RawDb raw(dir / "save.db");
-  EXPECT_EQ(raw.rows("SELECT name FROM sqlite_schema WHERE type = 'table'"),
-            std::vector<std::string>{"prefs"});
+  EXPECT_EQ(raw.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
+            (std::vector<std::string>{"ghosts", "prefs", "runs"}));
+  EXPECT_EQ(raw.rows("PRAGMA user_version"), std::vector<std::string>{"1"});
   EXPECT_EQ(raw.rows("SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')"),
             (std::vector<std::string>{"key|TEXT|1|1", "value|INTEGER|1|0"}));
   EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
