@@ -288,6 +288,10 @@ def car(n):
              "coinSound": "./CoinSound", "explosionSound": "./ExplosionSound",
              "arrow1": "GamePlayButtons/Arrow1", "arrow2": "GamePlayButtons/Arrow2",
              "GamePlayButtons": "GamePlayButtons"},
+            # Before the checkpoint controller, which switches a save point off as it passes:
+            # the zone's other handlers are not told after that.
+            {"type": "RunClock", "timeText": "GamePlayButtons/RunTime/Time",
+             "splitText": "GamePlayButtons/RunTime/Split"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
@@ -388,6 +392,16 @@ def caption(value, x, y):
                                 raycastTarget=False)])
 
 
+# The run's time under the card, and the split difference beside it at a save point.
+def run_time():
+    left = dict(anchor=[0, 1], pivot=[0, 1], align="left", raycastTarget=False)
+    return obj("RunTime", [image([0, 1], [20, -158], [280, 44], "#0b0f17aa",
+                                 raycastTarget=False)], [
+        obj("Time", [text("0:00.00", [150, 40], 28, position=[30, -160], **left)]),
+        obj("Split", [text("", [110, 40], 26, position=[184, -160], **left)], active=False),
+    ])
+
+
 def hud():
     levels = ["GamePlayButtons/LevelTimer"] * TIMED_LEVELS
     value = dict(anchor=[0, 1], pivot=[0, 1], align="left", raycastTarget=False)
@@ -442,6 +456,7 @@ def hud():
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
         speedo,
+        run_time(),
         obj("LevelTimer", [
             text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),
             {"type": "TimerTest", "levelTime": "."},
