@@ -8,6 +8,7 @@
 #include "level/checkpoint_controller.h"
 #include "level/hand_over.h"
 #include "level/level_ending.h"
+#include "level/level_medals.h"
 #include "platform/engine/reflection.h"
 #include "platform/save/save_store.h"
 #include "state/selection.h"
@@ -73,8 +74,10 @@ void RunClock::onFixedStep() {
 
 void RunClock::finish() {
   finished_ = true;
+  if (const LevelMedals* m = LevelMedals::Instance.get())
+    medal_ = static_cast<std::int32_t>(m->medalFor(runMs()));
   if (!countsForBest_) return;
-  platform::RunRecord run{runMs(), splits_, {}};
+  platform::RunRecord run{runMs(), splits_, {}, medal_};
   newBest_ =
       save().runs().offer(MainMenuSelection::levelNo, MainMenuSelection::carNumber, std::move(run));
 }

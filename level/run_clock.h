@@ -25,6 +25,8 @@ class RunClock : public platform::Behaviour {
   // Set once the level is finished: the run's time counts, and whether it was a new best.
   bool finishedRun() const { return finished_; }
   bool newBest() const { return newBest_; }
+  // The medal the finished run earned (as LevelMedals counts them; 0 none).
+  std::int32_t medal() const { return medal_; }
   // The best time of this level and car from before this run (0: none).
   std::int32_t previousBestMs() const { return previousBestMs_; }
   // Whether this run can become the best: it began at the start, not at a save point.
@@ -54,6 +56,7 @@ class RunClock : public platform::Behaviour {
   bool countsForBest_ = true;
   std::int64_t steps_ = 0;
   std::int32_t previousBestMs_ = 0;
+  std::int32_t medal_ = 0;
   std::vector<std::int32_t> splits_;
   std::vector<platform::Handle<platform::SceneObject>> passed_;  // save points already split
   float splitLeft_ = 0.0f;

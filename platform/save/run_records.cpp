@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kCreateRuns =
     "CREATE TABLE runs(level INTEGER NOT NULL, car INTEGER NOT NULL, time_ms INTEGER NOT NULL, "
-    "splits TEXT NOT NULL, PRIMARY KEY(level, car))";
+    "medal INTEGER NOT NULL, splits TEXT NOT NULL, PRIMARY KEY(level, car))";
 constexpr const char* kCreateGhosts =
     "CREATE TABLE ghosts(level INTEGER NOT NULL, car INTEGER NOT NULL, poses BLOB NOT NULL, "
     "PRIMARY KEY(level, car))";
@@ -152,12 +152,14 @@ int RunRecords::migrate(sqlite3* db) {
 
 bool RunRecords::load(sqlite3* db, std::string& why, int& rc) {
   clear();
-  Stmt rows = prepare(db, "SELECT level, car, time_ms, splits FROM runs", rc);
+  Stmt rows = prepare(db, "SELECT level, car, time_ms, splits, medal FROM runs", rc);
   if (rc != SQLITE_OK) return false;
   while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
     RunRecord r;
     const unsigned char* text = sqlite3_column_text(rows.get(), 3);
     if (!inInt32(rows.get(), 0) || !inInt32(rows.get(), 1) || !inInt32(rows.get(), 2) ||
+        !inInt32(rows.get(), 4) || sqlite3_column_int(rows.get(), 4) < 0 ||
+        sqlite3_column_int(rows.get(), 4) > 3 ||
         sqlite3_column_type(rows.get(), 3) != SQLITE_TEXT ||
         !parseSplits(std::string(reinterpret_cast<const char*>(text),
                                  static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 3))),
@@ -167,6 +169,7 @@ bool RunRecords::load(sqlite3* db, std::string& why, int& rc) {
       return false;
     }
     r.timeMs = sqlite3_column_int(rows.get(), 2);
+    r.medal = sqlite3_column_int(rows.get(), 4);
     runs_[{sqlite3_column_int(rows.get(), 0), sqlite3_column_int(rows.get(), 1)}] = std::move(r);
   }
   if (rc != SQLITE_DONE) return false;
@@ -193,11 +196,12 @@ bool RunRecords::load(sqlite3* db, std::string& why, int& rc) {
 int RunRecords::writePending(sqlite3* db) const {
   if (pending_.empty()) return SQLITE_OK;
   int rc = SQLITE_OK;
-  Stmt putRun = prepare(db,
-                        "INSERT INTO runs(level, car, time_ms, splits) VALUES(?1, ?2, ?3, ?4) "
-                        "ON CONFLICT(level, car) DO UPDATE SET time_ms = excluded.time_ms, "
-                        "splits = excluded.splits",
-                        rc);
+  Stmt putRun =
+      prepare(db,
+              "INSERT INTO runs(level, car, time_ms, splits, medal) VALUES(?1, ?2, ?3, ?4, ?5) "
+              "ON CONFLICT(level, car) DO UPDATE SET time_ms = excluded.time_ms, "
+              "splits = excluded.splits, medal = excluded.medal",
+              rc);
   if (rc != SQLITE_OK) return rc;
   Stmt putGhost = prepare(db,
                           "INSERT INTO ghosts(level, car, poses) VALUES(?1, ?2, ?3) "
@@ -214,6 +218,7 @@ int RunRecords::writePending(sqlite3* db) const {
     sqlite3_bind_int(putRun.get(), 3, r.timeMs);
     sqlite3_bind_text(putRun.get(), 4, splits.data(), static_cast<int>(splits.size()),
                       SQLITE_TRANSIENT);
+    sqlite3_bind_int(putRun.get(), 5, r.medal);
     if ((rc = sqlite3_step(putRun.get())) != SQLITE_DONE) return rc;
     sqlite3_reset(putRun.get());
     sqlite3_stmt* g = r.ghost.empty() ? dropGhost.get() : putGhost.get();

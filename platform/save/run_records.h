@@ -24,6 +24,7 @@ struct RunRecord {
   std::int32_t timeMs = 0;             // finishing time, game time since the car could move
   std::vector<std::int32_t> splitsMs;  // run time at each save point passed, in order
   std::string ghost;                   // the recorded drive; empty when there is none
+  std::int32_t medal = 0;              // 0 none, 1 bronze, 2 silver, 3 gold
 };
 
 class RunRecords {

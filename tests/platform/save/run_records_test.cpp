@@ -82,8 +82,9 @@ std::string bytesOf(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-RunRecord run(std::int32_t ms, std::vector<std::int32_t> splits = {}, std::string ghost = {}) {
-  return RunRecord{ms, std::move(splits), std::move(ghost)};
+RunRecord run(std::int32_t ms, std::vector<std::int32_t> splits = {}, std::string ghost = {},
+              std::int32_t medal = 0) {
+  return RunRecord{ms, std::move(splits), std::move(ghost), medal};
 }
 
 TEST(RunRecordsInMemory, OnlyAFasterRunReplacesTheBest) {
@@ -115,7 +116,7 @@ TEST_F(RunRecordsFile, ABestRunWithItsSplitsAndDriveSurvivesAReopen) {
   {
     SaveStore s;
     ASSERT_TRUE(s.open(dir_, reporter()));
-    s.runs().offer(1, 2, run(35120, {9040, 20500}, ghost));
+    s.runs().offer(1, 2, run(35120, {9040, 20500}, ghost, 3));
     s.runs().offer(20, 4, run(88000));
     s.commitFrame();
     EXPECT_FALSE(s.hasPendingWrites());
@@ -127,6 +128,7 @@ TEST_F(RunRecordsFile, ABestRunWithItsSplitsAndDriveSurvivesAReopen) {
   EXPECT_EQ(r->timeMs, 35120);
   EXPECT_EQ(r->splitsMs, (std::vector<std::int32_t>{9040, 20500}));
   EXPECT_EQ(r->ghost, ghost);
+  EXPECT_EQ(r->medal, 3);
   ASSERT_NE(s.runs().best(20, 4), nullptr);
   EXPECT_TRUE(s.runs().best(20, 4)->ghost.empty());
   EXPECT_TRUE(lines_.empty());
@@ -214,10 +216,11 @@ TEST_F(RunRecordsFile, BadRunRowsFollowTheStoresPolicyAndABadDriveCostsOnlyTheDr
     bool movedAside;
   };
   const Case cases[] = {
-      {"INSERT INTO runs VALUES(1, 1, 'fast', '')", true},
-      {"INSERT INTO runs VALUES(1, 1, 30000, '10,x')", true},
-      {"INSERT INTO runs VALUES(1, 1, 30000, '10,,20')", true},
-      {"INSERT INTO runs VALUES(1, 1, 30000, '10,20'); INSERT INTO ghosts VALUES(1, 1, 'text')",
+      {"INSERT INTO runs VALUES(1, 1, 'fast', 0, '')", true},
+      {"INSERT INTO runs VALUES(1, 1, 30000, 0, '10,x')", true},
+      {"INSERT INTO runs VALUES(1, 1, 30000, 0, '10,,20')", true},
+      {"INSERT INTO runs VALUES(1, 1, 30000, 4, '10')", true},  // no such medal
+      {"INSERT INTO runs VALUES(1, 1, 30000, 2, '10,20'); INSERT INTO ghosts VALUES(1, 1, 'text')",
        false},
       {"INSERT INTO ghosts VALUES(9, 9, x'00')", false},  // a drive without its run
   };

@@ -317,6 +317,22 @@ TEST(LevelFiles, TimedLevelsLeaveTimeToSpareAfterTheIntro) {
         << "level " << n;
 }
 
+// The autopilot's own time (par, which the autoplay test holds it to) earns silver everywhere,
+// and gold asks for more than it drives on at least half of the levels.
+TEST(LevelFiles, MedalsLeaveTheAutopilotSilverAndGoldToChase) {
+  int goldHarder = 0;
+  for (const Level& l : levels()) {
+    const json* medals = nullptr;
+    for (const json& ch : l.root["children"])
+      if (ch.value("name", "") == "Medals") medals = &ch["components"][0];
+    ASSERT_NE(medals, nullptr) << "level " << l.number << " has no medals";
+    const float par = (*medals)["par"], gold = (*medals)["gold"], silver = (*medals)["silver"];
+    EXPECT_LE(par, silver) << "level " << l.number;
+    goldHarder += gold < par;
+  }
+  EXPECT_GE(goldHarder, kLevels / 2);
+}
+
 // ---------------------------------------------------------------- bad level files
 
 struct BadLevel {
@@ -379,7 +395,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "zones": [{"tag": "SavePoint", "at": 12}], "props": [{"kind": "Tree", "at": 5}]})",
                  "level 3: prop 1 (Tree): unknown prop kind \"Tree\""},
         BadLevel{"NoStartPad", R"({"level": 3, "pieces": ["straight length=40", "finish"]})",
-                 "level 3: piece 1 \"straight length=40\": a track begins with a start pad"}),
+                 "level 3: piece 1 \"straight length=40\": a track begins with a start pad"},
+        BadLevel{
+            "MedalsOutOfOrder",
+            R"({"level": 3, "pieces": ["start", "finish"], "zones": [{"tag": "SavePoint", "at": 12}],
+                 "medals": {"par": 30, "gold": 33, "silver": 31, "bronze": 40}})",
+            "level 3: medals: needs par > 0 and 0 < gold < silver < bronze"},
+        BadLevel{
+            "MedalMissing",
+            R"({"level": 3, "pieces": ["start", "finish"], "zones": [{"tag": "SavePoint", "at": 12}],
+                 "medals": {"par": 30, "gold": 28, "silver": 33}})",
+            "level 3: medals: missing field \"bronze\""},
+        BadLevel{
+            "MedalNotANumber",
+            R"({"level": 3, "pieces": ["start", "finish"], "zones": [{"tag": "SavePoint", "at": 12}],
+                 "medals": {"par": 30, "gold": "fast", "silver": 33, "bronze": 40}})",
+            "level 3: medals: \"gold\" must be a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFiles, ABadLevelFileStopsTheGameAtStartUpWithExitTwo) {
