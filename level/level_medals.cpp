@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/reflection.h"
+#include "state/run_texts.h"
 
 Medal LevelMedals::medalFor(std::int32_t ms) const {
   // Targets are whole hundredths in the files; compare in hundredths so 33.40 earns 33.40.
@@ -16,19 +17,7 @@ Medal LevelMedals::medalFor(std::int32_t ms) const {
   return Medal::None;
 }
 
-std::string LevelMedals::name(Medal m) {
-  switch (m) {
-    case Medal::Gold:
-      return "GOLD";
-    case Medal::Silver:
-      return "SILVER";
-    case Medal::Bronze:
-      return "BRONZE";
-    case Medal::None:
-      break;
-  }
-  return "";
-}
+std::string LevelMedals::name(Medal m) { return medalText(static_cast<std::int32_t>(m)); }
 
 STUNTDRIVE_REFLECT(LevelMedals) {
   r.field("par", &LevelMedals::par);

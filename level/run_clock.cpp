@@ -11,6 +11,7 @@
 #include "level/level_medals.h"
 #include "platform/engine/reflection.h"
 #include "platform/save/save_store.h"
+#include "state/run_texts.h"
 #include "state/selection.h"
 
 namespace {
@@ -25,12 +26,7 @@ void show(platform::Text* t, bool on) {
 
 }  // namespace
 
-std::string RunClock::format(std::int32_t ms) {
-  if (ms < 0) ms = 0;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d:%02d.%02d", ms / 60000, ms / 1000 % 60, ms / 10 % 100);
-  return buf;
-}
+std::string RunClock::format(std::int32_t ms) { return runTimeText(ms); }
 
 std::string RunClock::formatDelta(std::int32_t ms) {
   const char sign = ms < 0 ? '-' : '+';

@@ -392,13 +392,14 @@ def caption(value, x, y):
                                 raycastTarget=False)])
 
 
-# The run's time under the card, and the split difference beside it at a save point.
+# The run's time under the card and the control-scheme button, and the split difference beside
+# it at a save point. The texts are placed within the box.
 def run_time():
     left = dict(anchor=[0, 1], pivot=[0, 1], align="left", raycastTarget=False)
-    return obj("RunTime", [image([0, 1], [20, -158], [280, 44], "#0b0f17aa",
+    return obj("RunTime", [image([0, 1], [20, -212], [280, 44], "#0b0f17aa",
                                  raycastTarget=False)], [
-        obj("Time", [text("0:00.00", [150, 40], 28, position=[30, -160], **left)]),
-        obj("Split", [text("", [110, 40], 26, position=[184, -160], **left)], active=False),
+        obj("Time", [text("0:00.00", [150, 40], 28, position=[12, -2], **left)]),
+        obj("Split", [text("", [110, 40], 26, position=[166, -2], **left)], active=False),
     ])
 
 
@@ -488,6 +489,18 @@ def message(name, value):
                active=False)
 
 
+# The run's time, the best, the medal and "NEW BEST", between the score rows and the buttons.
+def run_result():
+    return obj("RunResult", [{"type": "RunResult", "timeText": "./Time", "bestText": "./Best",
+                              "medalText": "./Medal", "newBest": "./NewBest"}], [
+        obj("Time", [text("RUN -", [200, 34], 22, position=[-210, -104])]),
+        obj("Best", [text("BEST -", [200, 34], 22, position=[0, -104], color="#ffffffcc")]),
+        obj("Medal", [text("", [200, 34], 22, position=[210, -104], color="#f4d03fff")]),
+        obj("NewBest", [text("NEW BEST", [240, 30], 20, position=[0, -138],
+                             color="#2ecc71ff")], active=False),
+    ])
+
+
 def level_ui():
     rows = []
     for i, (label, field) in enumerate([("TIME", "TIME"), ("SAVE POINTS", "SAVEPOINTS"),
@@ -525,6 +538,7 @@ def level_ui():
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
             *rows,
             obj("Captions", children=captions),
+            run_result(),
             ui_button("Restart", "PLAY AGAIN", [0.5, 0.5], [-230, -200], "Restart",
                       size=(200, 64)),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -200], "Menu", size=(200, 64)),
