@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "level/checkpoint_controller.h"
+#include "level/ghost_recorder.h"
 #include "level/hand_over.h"
 #include "level/level_ending.h"
 #include "level/level_medals.h"
@@ -74,6 +75,7 @@ void RunClock::finish() {
     medal_ = static_cast<std::int32_t>(m->medalFor(runMs()));
   if (!countsForBest_) return;
   platform::RunRecord run{runMs(), splits_, {}, medal_};
+  if (const GhostRecorder* g = object().getComponent<GhostRecorder>()) run.ghost = g->recording();
   newBest_ =
       save().runs().offer(MainMenuSelection::levelNo, MainMenuSelection::carNumber, std::move(run));
 }

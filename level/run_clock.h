@@ -21,6 +21,9 @@ class RunClock : public platform::Behaviour {
   static inline platform::Handle<RunClock> Instance;
 
   std::int32_t runMs() const;
+  // Fixed steps counted so far, and whether the clock is counting them now.
+  std::int64_t steps() const { return steps_; }
+  bool counting() const { return started_ && !stopped_; }
   const std::vector<std::int32_t>& splits() const { return splits_; }
   // Set once the level is finished: the run's time counts, and whether it was a new best.
   bool finishedRun() const { return finished_; }

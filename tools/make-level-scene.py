@@ -292,6 +292,7 @@ def car(n):
             # the zone's other handlers are not told after that.
             {"type": "RunClock", "timeText": "GamePlayButtons/RunTime/Time",
              "splitText": "GamePlayButtons/RunTime/Split"},
+            {"type": "GhostRecorder"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
@@ -316,6 +317,25 @@ def car(n):
             obj("NitroEffect", active=False),
         ],
     }
+
+
+GHOST = "#bfe3ff66"  # see-through: the renderer draws it with the clear meshes
+
+
+# The best run's car, drawn only: no body, no collider, so it touches nothing and no zone.
+def ghost():
+    wheels = [("WheelFL", [-0.8, -0.36, 1.35]), ("WheelFR", [0.8, -0.36, 1.35]),
+              ("WheelRL", [-0.8, -0.36, -1.3]), ("WheelRR", [0.8, -0.36, -1.3])]
+    return obj("Ghost", [{"type": "GhostCar", "car": "Ghost/Car",
+                          "wheels": [f"Ghost/Car/{n}" for n, _ in wheels],
+                          "label": "LevelUI/PausePanel/Ghost/Label"}], [
+        obj("Car", children=[
+            obj("Body", [mesh("carBody", [1.7, 0.7, 4.2], GHOST)], position=[0, 0.1, 0]),
+            obj("Cabin", [mesh("carCabin", [1.5, 0.55, 2.0], GHOST)], position=[0, 0.72, -0.35]),
+            *[obj(n, children=[obj("Tyre", [mesh("wheel", [0.72, 0.3, 0.72], GHOST)],
+                                   rotation=[0, 0, 90])], position=p) for n, p in wheels],
+        ], active=False),
+    ])
 
 
 def car_selection():
@@ -517,6 +537,8 @@ def level_ui():
                       key="back", hint="Esc"),
             ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70)),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70)),
+            ui_button("Ghost", "GHOST: ON", [0.5, 0.5], [0, -180], "Toggle", target="Ghost",
+                      cls="GhostCar", size=(280, 60), color="#5d6d7eee", font=22),
         ], [{"type": "SoundController"}, {"type": "BannerHide"}]),
         panel("LevelFailPanel", "LEVEL FAILED", [
             ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
@@ -586,6 +608,7 @@ def scene():
                 position=[-14, -26, 30]),
             car_selection(),
             obj("Cars", children=[car(n) for n in range(1, 7)]),
+            ghost(),
             obj("ChaseCamera", [{"type": "Camera", "fieldOfView": 50, "depth": 0, "enabled": False},
                                 {"type": "ChaseCamera", "minFov": 50, "maxFov": 70}],
                 position=[0, 3, -7]),
