@@ -14,6 +14,7 @@
 #include "app/autoplay_run.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "app/replay_report.h"
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
 #include "platform/scenario/scenario.h"
@@ -138,6 +139,13 @@ int main(int argc, char** argv) {
   platform::GameHost host(ho);
   host.log().setEcho(opt.verbose);
   host.openSave();
+  if (opt.replay) {
+    if (!opt.headless) {
+      std::fprintf(stderr, "stuntdrive: --replay is told headless only for now: add --headless\n");
+      return 2;
+    }
+    return printReplay(host.save().runs(), *opt.replay, opt.car.value_or(1), stdout, stderr);
+  }
   // --autoplay without a level plays them all, from level 1.
   const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
   if (allLevels) opt.level = 1;
