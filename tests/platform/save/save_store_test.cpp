@@ -975,6 +975,7 @@ TEST_F(SaveStorePassing, AFileDamagedMidSessionIsReplacedByOneWithTheWholeCache)
   ASSERT_TRUE(store.open(root_, messages.reporter()));
   ASSERT_TRUE(messages.lines.empty());
   store.set("Level2", 1);
+  store.runs().offer(4, 1, {41000, {20000}, "drive", 2});  // best runs are values too
   store.commitFrame();
   {
     RawDb other(file());
@@ -1004,6 +1005,9 @@ TEST_F(SaveStorePassing, AFileDamagedMidSessionIsReplacedByOneWithTheWholeCache)
   EXPECT_EQ(reopened.get("control"), 1);
   EXPECT_EQ(reopened.get("Car2"), 1);
   EXPECT_EQ(reopened.get("Level2"), 1);
+  ASSERT_NE(reopened.runs().best(4, 1), nullptr);
+  EXPECT_EQ(reopened.runs().best(4, 1)->timeMs, 41000);
+  EXPECT_EQ(reopened.runs().best(4, 1)->ghost, "drive");
 }
 
 // Automatic checkpoints are off, so the log only shrinks when the store asks its background
