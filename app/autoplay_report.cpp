@@ -26,14 +26,16 @@ std::string levelLine(const LevelResult& r) {
 
 std::string resultsTable(const std::vector<LevelResult>& results) {
   std::string t =
-      "level  car  result     time    limit  track m  save pts  half  pickups  lives lost  coins\n";
+      "level  car  result     time    limit  track m  save pts  half  pickups  lives lost  coins"
+      "      run  medal\n";
   int finished = 0, coins = 0, lives = 0;
   double time = 0.0;
   for (const LevelResult& r : results) {
-    t += format("%5d  %3d  %-8s  %7.2f  %7s  %7.0f  %4d/%-3d  %4s  %7d  %10d  %+5d\n", r.level,
-                r.car, r.finished ? "finished" : "failed", r.time, limitText(r).c_str(),
-                r.trackLength, r.savePoints, r.savePointsOnTrack, r.halfWay ? "yes" : "no",
-                r.pickups, r.livesLost, r.coins);
+    t +=
+        format("%5d  %3d  %-8s  %7.2f  %7s  %7.0f  %4d/%-3d  %4s  %7d  %10d  %+5d  %7.2f  %-6s\n",
+               r.level, r.car, r.finished ? "finished" : "failed", r.time, limitText(r).c_str(),
+               r.trackLength, r.savePoints, r.savePointsOnTrack, r.halfWay ? "yes" : "no",
+               r.pickups, r.livesLost, r.coins, r.runTime, r.medal.empty() ? "-" : r.medal.c_str());
     finished += r.finished ? 1 : 0;
     coins += r.coins;
     lives += r.livesLost;

@@ -21,7 +21,10 @@ struct LevelResult {
   int crashZones = 0;  // "GameOver" zones entered
   int fires = 0;       // "fire" zones entered
   double trackLength = 0.0;
-  std::string reason;  // why it failed
+  std::string reason;    // why it failed
+  double runTime = 0.0;  // the run clock at the finish: seconds from the hand-over
+  std::string medal;     // the medal that run earned ("" none)
+  double par = 0.0;      // the level's par: the autopilot's time its medals were set from
 };
 
 // `level N: finished in T s (limit L s), lives lost K, coins +C`, or

@@ -7,7 +7,9 @@
 
 #include "level/game_play.h"
 #include "level/level_end_rewards.h"
+#include "level/level_medals.h"
 #include "level/level_seletion.h"
+#include "level/run_clock.h"
 #include "level/timer_test.h"
 #include "platform/ui/button.h"
 #include "state/save_keys.h"
@@ -116,6 +118,7 @@ void AutoplayRun::beginLevel() {
   if (const platform::SceneObject* root = levelRoot())
     current_.savePointsOnTrack = countTagged(*root, "SavePoint");
   if (const Autopilot* p = pilot_.get()) current_.trackLength = p->trackLength();
+  if (const LevelMedals* m = LevelMedals::Instance.get()) current_.par = m->par;
   playing_ = true;
   startedAt_ = loadedAt_;
   coinsAtStart_ = coinsSeen_ = save.get(keys::coins);
@@ -176,6 +179,10 @@ void AutoplayRun::watchLevel() {
     coinsSeen_ = coins;
   }
 
+  if (const RunClock* clock = RunClock::Instance.get(); clock && clock->finishedRun()) {
+    current_.runTime = clock->runMs() / 1000.0;
+    current_.medal = LevelMedals::name(static_cast<Medal>(clock->medal()));
+  }
   const GamePlay* g = GamePlay::Instance.get();
   if (current_.finished) {
     if (g && scorePaid(*g)) endLevel({});

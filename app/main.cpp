@@ -15,6 +15,7 @@
 #include "app/autoplay_run.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "app/replay_report.h"
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
 #include "platform/scenario/scenario.h"
@@ -147,6 +148,14 @@ int main(int argc, char** argv) {
   // A run nobody watches would play for nothing: its progress could never be kept.
   const bool headless = opt.headless || (!opt.script.empty() && !opt.window);
   if (headless && host.save().heldByAnotherGame()) return 2;
+  if (opt.replay) {
+    if (!opt.headless) {
+      std::fprintf(stderr,
+                   "stuntdrive: --replay plays back headless only for now: add --headless\n");
+      return 2;
+    }
+    return printReplay(host.save().runs(), *opt.replay, opt.car.value_or(1), stdout, stderr);
+  }
   // --autoplay without a level plays them all, from level 1.
   const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();
   if (allLevels) opt.level = 1;

@@ -26,7 +26,7 @@ const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
          "                  [--screenshot FILE] [--window] [--no-vsync]\n"
-         "                  [--size WxH] [--autoplay]\n"
+         "                  [--size WxH] [--autoplay] [--replay N]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -43,7 +43,9 @@ const char* usageText() {
          "  --size WxH      the window's size in pixels (default 1280x720)\n"
          "  --autoplay      the autopilot drives: --level N plays that level, without --level\n"
          "                  levels 1 to 20 in turn; prints what happens and a results table\n"
-         "                  (headless: exit 1 when a level was not finished)\n";
+         "                  (headless: exit 1 when a level was not finished)\n"
+         "  --replay N      with --headless: print the best run of level N (with --car, else car\n"
+         "                  1), its time and save-point splits; exit 2 when there is none\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -112,6 +114,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!toInt(v, n) || n < 1 || n > 4)
         return error = "--car needs a car number from 1 to 4, found " + v, false;
       o.car = n;
+    } else if (a == "--replay") {
+      int n;
+      if (!value(v)) return false;
+      if (!toInt(v, n) || n < 1 || n > 20)
+        return error = "--replay needs a level number from 1 to 20, found " + v, false;
+      o.replay = n;
     } else if (a == "--level") {
       int n;
       if (!value(v)) return false;

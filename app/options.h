@@ -17,9 +17,10 @@ struct Options {
   std::optional<int> car;
   std::optional<int> level;
   bool verbose = false;
-  bool autoplay = false;   // the autopilot drives the player's car
-  std::string screenshot;  // window runs: the last frame as a PNG when the run ends
-  bool window = false;     // a --script run drawn in a real window
+  bool autoplay = false;      // the autopilot drives the player's car
+  std::optional<int> replay;  // --replay LEVEL: the best run of that level (headless: told)
+  std::string screenshot;     // window runs: the last frame as a PNG when the run ends
+  bool window = false;        // a --script run drawn in a real window
   bool vsync = true;
   int width = 1280, height = 720;  // the window's first size
   bool help = false;

@@ -8,6 +8,7 @@
 
 #include "level/car_selection.h"
 #include "level/game_play.h"
+#include "level/hand_over.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/track/track.h"
@@ -90,12 +91,8 @@ void Autopilot::onZoneEntered(platform::SceneObject& other) {
 }
 
 bool Autopilot::drivingAllowed() const {
-  // The intro holds the controls back; the car is the player's once they are shown. A scene
-  // without a level controller (the proving ground) has no intro.
-  const GamePlay* g = GamePlay::Instance.get();
-  if (!g) return true;
-  const platform::Canvas* controls = g->VkCanvas_.get();
-  return !controls || controls->isActiveAndEnabled();
+  // The intro holds the controls back; the car is the player's once they are shown.
+  return drivingHandedOver();
 }
 
 double Autopilot::stalledFor() const {

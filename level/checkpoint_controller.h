@@ -28,6 +28,8 @@ class CheckpointController : public platform::Behaviour {
   platform::Sequence loadMsg();
 
   void onZoneEntered(platform::SceneObject& other) override;
+  // This load put the car back at a save point instead of the start.
+  bool restartedAtSavedPose() const { return restartedAtSavedPose_; }
 
  protected:
   void onWake() override { Instance = this; }

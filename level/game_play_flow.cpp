@@ -4,6 +4,7 @@
 
 #include "level/checkpoint_controller.h"
 #include "level/game_play.h"
+#include "level/level_ending.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/reflection.h"
@@ -110,6 +111,8 @@ void GamePlay::Next() {
 }
 
 void GamePlay::LevelFail() {
+  // A finished level is not failed after all by a crash or the clock.
+  if (LevelEnding* e = currentLevelEnding(); e && !e->claim(LevelEnd::Failed)) return;
   time().timeScale = 0.0;
   showObject(levelFailPanel, true);
   save().set(keys::cameraChecking, 0);
@@ -117,6 +120,7 @@ void GamePlay::LevelFail() {
 }
 
 void GamePlay::LevelComplete() {
+  if (LevelEnding* e = currentLevelEnding(); e && !e->claim(LevelEnd::Finished)) return;
   showObject(Level_CompleteRewardPannal, true);
   save().set(keys::cameraChecking, 0);
   save().set(keys::autoStart, 0);

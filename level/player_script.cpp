@@ -33,6 +33,7 @@ void PlayerScript::onStart() {
 }
 
 void PlayerScript::onUpdate() {
+  if (ending.finished()) holdCar();
   if (!isCoins) return;
   if (platform::Text* t = Coins.get()) t->text = std::to_string(save().get(keys::diamonds));
 }
@@ -55,7 +56,12 @@ void PlayerScript::BrakebtnPressed() {
   if (auto* car = object().getComponent<platform::CarController>()) car->brakeInput = kBrakeFull;
 }
 
+void PlayerScript::holdCar() {
+  if (auto* car = object().getComponent<platform::CarController>()) car->brakeInput = kBrakeFull;
+}
+
 void PlayerScript::Brakebtnrelease() {
+  if (ending.finished()) return;
   if (auto* car = object().getComponent<platform::CarController>()) car->brakeInput = 0.0f;
 }
 
@@ -76,9 +82,10 @@ platform::Sequence PlayerScript::diamond_off() {
 }
 
 void PlayerScript::LoseLife() {
-  if (AutoChecker) return;
+  if (AutoChecker || ending.ended()) return;
   const std::int32_t used = save().get(keys::autoStart);
   if (used == 2) {
+    ending.claim(LevelEnd::Failed);
     startSequence(waitFail(), "waitFail");
   } else {
     save().set(keys::autoStart, used + 1);
@@ -93,10 +100,12 @@ void PlayerScript::onZoneEntered(platform::SceneObject& other) {
 
 platform::Sequence PlayerScript::contact(platform::Handle<platform::SceneObject> other) {
   platform::SceneObject* o = other.get();
-  if (!o) co_return;
+  // An ended level is over for every zone; a sequence that began before the end runs on.
+  if (!o || ending.ended()) co_return;
   if (o->compareTag("GameOver")) {
     LoseLife();
   } else if (o->compareTag("Finish")) {
+    ending.claim(LevelEnd::Finished);
     // The kit's chase camera is the one CarSelection bound to this car.
     if (CarSelection* s = CarSelection::Instance.get())
       if (platform::ChaseCamera* cam = s->myCam.get()) cam->finishView = true;
@@ -104,11 +113,13 @@ platform::Sequence PlayerScript::contact(platform::Handle<platform::SceneObject>
     show(GamePlayButtons, false);
     if (platform::SceneObject* f = FireSound.get()) play(f->getComponent<platform::AudioSource>());
     if (auto* body = object().getComponent<platform::Rigidbody>()) body->drag = 3.0f;
+    holdCar();
     show(Cam, true);
     co_await platform::Wait{1.3};
     if (GamePlay* g = GamePlay::Instance.get()) g->LevelComplete();
     time().timeScale = 1.0;
   } else if (o->compareTag("fire")) {
+    ending.claim(LevelEnd::Failed);
     play(explosionSound.get());
     show(myExplosion, true);
     co_await platform::Wait{1.0};

@@ -2,6 +2,7 @@
 // does — finish, fire, crash zone (a life), pickup, half-way marker — plus the brake button.
 #pragma once
 
+#include "level/level_ending.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/behaviour.h"
 #include "platform/ui/text.h"
@@ -24,6 +25,8 @@ class PlayerScript : public platform::Behaviour {
   // A lost life is being handled: further crash zones are ignored until Resetthings.
   bool AutoChecker = false;
   bool isCoins = false;
+  // How the level has ended, if it has; the first ending wins (see level_ending.h).
+  LevelEnding ending;
 
   static inline platform::Handle<PlayerScript> Instance;
 
@@ -49,4 +52,7 @@ class PlayerScript : public platform::Behaviour {
   // handle: it may be gone before a wait ends.
   platform::Sequence contact(platform::Handle<platform::SceneObject> other);
   void showLives();
+  // Full brakes from the finish on: the kit reads a brake held at a standstill as reverse, and
+  // the player's gas or a released touch button must not take the car off the pad.
+  void holdCar();
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "level/game_play.h"
+#include "level/level_ending.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "state/selection.h"
@@ -58,6 +59,8 @@ void TimerTest::onStart() {
 }
 
 void TimerTest::onUpdate() {
+  // The clock stops with the level: a finished level cannot run out of time behind its panel.
+  if (levelHasEnded()) return;
   timer -= deltaTime();
   platform::Text* t = levelTime.get();
   if (!t) return;

@@ -14,5 +14,6 @@ inline constexpr const char* soundWork = "SoundWork";  // 0 clicks sound, 1 sile
 inline constexpr const char* popup = "Popup";          // next menu popup: 1, 2, 3
 inline constexpr const char* autoStart = "AutoStart";  // lives used in this attempt: 0, 1, 2
 inline constexpr const char* cameraChecking =
-    "CameraChecking";  // 1: next level start skips the intro
+    "CameraChecking";                                      // 1: next level start skips the intro
+inline constexpr const char* ghostHidden = "GhostHidden";  // 1: the ghost car is not drawn
 }  // namespace keys

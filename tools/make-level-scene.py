@@ -288,6 +288,11 @@ def car(n):
              "coinSound": "./CoinSound", "explosionSound": "./ExplosionSound",
              "arrow1": "GamePlayButtons/Arrow1", "arrow2": "GamePlayButtons/Arrow2",
              "GamePlayButtons": "GamePlayButtons"},
+            # Before the checkpoint controller, which switches a save point off as it passes:
+            # the zone's other handlers are not told after that.
+            {"type": "RunClock", "timeText": "GamePlayButtons/RunTime/Time",
+             "splitText": "GamePlayButtons/RunTime/Split"},
+            {"type": "GhostRecorder"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
@@ -312,6 +317,25 @@ def car(n):
             obj("NitroEffect", active=False),
         ],
     }
+
+
+GHOST = "#bfe3ff66"  # see-through: the renderer draws it with the clear meshes
+
+
+# The best run's car, drawn only: no body, no collider, so it touches nothing and no zone.
+def ghost():
+    wheels = [("WheelFL", [-0.8, -0.36, 1.35]), ("WheelFR", [0.8, -0.36, 1.35]),
+              ("WheelRL", [-0.8, -0.36, -1.3]), ("WheelRR", [0.8, -0.36, -1.3])]
+    return obj("Ghost", [{"type": "GhostCar", "car": "Ghost/Car",
+                          "wheels": [f"Ghost/Car/{n}" for n, _ in wheels],
+                          "label": "LevelUI/PausePanel/Ghost/Label"}], [
+        obj("Car", children=[
+            obj("Body", [mesh("carBody", [1.7, 0.7, 4.2], GHOST)], position=[0, 0.1, 0]),
+            obj("Cabin", [mesh("carCabin", [1.5, 0.55, 2.0], GHOST)], position=[0, 0.72, -0.35]),
+            *[obj(n, children=[obj("Tyre", [mesh("wheel", [0.72, 0.3, 0.72], GHOST)],
+                                   rotation=[0, 0, 90])], position=p) for n, p in wheels],
+        ], active=False),
+    ])
 
 
 def car_selection():
@@ -388,6 +412,17 @@ def caption(value, x, y):
                                 raycastTarget=False)])
 
 
+# The run's time under the card and the control-scheme button, and the split difference beside
+# it at a save point. The texts are placed within the box.
+def run_time():
+    left = dict(anchor=[0, 1], pivot=[0, 1], align="left", raycastTarget=False)
+    return obj("RunTime", [image([0, 1], [20, -212], [280, 44], "#0b0f17aa",
+                                 raycastTarget=False)], [
+        obj("Time", [text("0:00.00", [150, 40], 28, position=[12, -2], **left)]),
+        obj("Split", [text("", [110, 40], 26, position=[166, -2], **left)], active=False),
+    ])
+
+
 def hud():
     levels = ["GamePlayButtons/LevelTimer"] * TIMED_LEVELS
     value = dict(anchor=[0, 1], pivot=[0, 1], align="left", raycastTarget=False)
@@ -442,6 +477,7 @@ def hud():
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
         speedo,
+        run_time(),
         obj("LevelTimer", [
             text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),
             {"type": "TimerTest", "levelTime": "."},
@@ -473,6 +509,18 @@ def message(name, value):
                active=False)
 
 
+# The run's time, the best, the medal and "NEW BEST", between the score rows and the buttons.
+def run_result():
+    return obj("RunResult", [{"type": "RunResult", "timeText": "./Time", "bestText": "./Best",
+                              "medalText": "./Medal", "newBest": "./NewBest"}], [
+        obj("Time", [text("RUN -", [200, 34], 22, position=[-210, -104])]),
+        obj("Best", [text("BEST -", [200, 34], 22, position=[0, -104], color="#ffffffcc")]),
+        obj("Medal", [text("", [200, 34], 22, position=[210, -104], color="#f4d03fff")]),
+        obj("NewBest", [text("NEW BEST", [240, 30], 20, position=[0, -138],
+                             color="#2ecc71ff")], active=False),
+    ])
+
+
 def level_ui():
     rows = []
     for i, (label, field) in enumerate([("TIME", "TIME"), ("SAVE POINTS", "SAVEPOINTS"),
@@ -489,6 +537,8 @@ def level_ui():
                       key="back", hint="Esc"),
             ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70)),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70)),
+            ui_button("Ghost", "GHOST: ON", [0.5, 0.5], [0, -180], "Toggle", target="Ghost",
+                      cls="GhostCar", size=(280, 60), color="#5d6d7eee", font=22),
         ], [{"type": "SoundController"}, {"type": "BannerHide"}]),
         panel("LevelFailPanel", "LEVEL FAILED", [
             ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
@@ -510,6 +560,7 @@ def level_ui():
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
             *rows,
             obj("Captions", children=captions),
+            run_result(),
             ui_button("Restart", "PLAY AGAIN", [0.5, 0.5], [-230, -200], "Restart",
                       size=(200, 64)),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -200], "Menu", size=(200, 64)),
@@ -557,6 +608,7 @@ def scene():
                 position=[-14, -26, 30]),
             car_selection(),
             obj("Cars", children=[car(n) for n in range(1, 7)]),
+            ghost(),
             obj("ChaseCamera", [{"type": "Camera", "fieldOfView": 50, "depth": 0, "enabled": False},
                                 {"type": "ChaseCamera", "minFov": 50, "maxFov": 70}],
                 position=[0, 3, -7]),

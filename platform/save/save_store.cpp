@@ -137,6 +137,10 @@ bool schemaIsOurs(sqlite3* db, bool& empty, std::vector<std::string>& extraIndex
     if (type == "table" && name == "prefs" &&
         normalisedSql(text(rows.get(), 3)) == normalisedSql(kCreatePrefs)) {
       table = true;
+    } else if (RunRecords::isOurSchemaEntry(
+                   type, name, owner,
+                   reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 3)))) {
+      // the best-run tables of schema version 1
     } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && owner == "prefs" &&
                sqlite3_column_type(rows.get(), 3) == SQLITE_NULL) {
       index = true;
@@ -239,8 +243,8 @@ struct SaveStore::Db {
   // Opens, checks and loads the file. On failure nothing is returned; when the file is at fault
   // `cache` may hold part of the rows and the caller clears it, otherwise what it holds was read
   // from the file and can be played on. `complete` tells whether every row was read.
-  static std::unique_ptr<Db> open(const fs::path& file, Values& cache, Failure& failure,
-                                  int busyTimeoutMs, bool& complete) {
+  static std::unique_ptr<Db> open(const fs::path& file, Values& cache, RunRecords& runs,
+                                  Failure& failure, int busyTimeoutMs, bool& complete) {
     complete = false;
     std::error_code ec;
     fs::file_status status = fs::status(file, ec);
@@ -263,13 +267,17 @@ struct SaveStore::Db {
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, busyTimeoutMs);
 
+    // A save from a newer game is never moved aside or written: play goes on from what of it
+    // can be read.
+    bool newer = false;
     auto fail = [&](int code) {
       failure = sqliteFailure(db->handle, code);
+      failure.fileAtFault = failure.fileAtFault && !newer;
       db->leaveUntouched = true;
       return nullptr;
     };
     auto reject = [&](std::string why) {
-      failure = {std::move(why), true};
+      failure = {std::move(why), !newer};
       db->leaveUntouched = true;
       return nullptr;
     };
@@ -285,9 +293,11 @@ struct SaveStore::Db {
         return reject("integrity check failed: " + (result.empty() ? "no detail" : result));
     }
 
+    const int version = RunRecords::userVersion(db->handle);
+    newer = version > RunRecords::kSchemaVersion;
     bool empty = false;
     SaveRepair repair;
-    {
+    if (!newer) {
       std::string why;
       if (!schemaIsOurs(db->handle, empty, repair.dropIndexes, rc, why)) {
         if (rc != SQLITE_OK) return fail(rc);
@@ -311,6 +321,19 @@ struct SaveStore::Db {
       if (rc != SQLITE_DONE) return fail(rc);
     }
     complete = true;
+    if (!empty || newer) {
+      std::string why;
+      const bool loaded = runs.load(db->handle, why, rc);
+      if (newer) {
+        if (!loaded) runs.clear();
+        return reject("it was written by a newer version of the game (save schema " +
+                      std::to_string(version) + ", this game knows " +
+                      std::to_string(RunRecords::kSchemaVersion) + "), so it is left as it is");
+      }
+      // A version-0 save has no run tables yet; the migration below adds them.
+      if (!loaded && version > 0) return rc != SQLITE_OK ? fail(rc) : reject(why);
+      if (!loaded) runs.clear();
+    }
 
     if (sqlite3_db_readonly(db->handle, "main") == 1) {
       failure = {"the file or its folder is read-only", false};
@@ -326,6 +349,7 @@ struct SaveStore::Db {
     if (empty && (rc = exec(db->handle, kCreatePrefs)) != SQLITE_OK) return fail(rc);
     if ((rc = applySaveRepair(db->handle, repair)) != SQLITE_OK) return fail(rc);
     db->repaired = repair.describe();
+    if ((rc = RunRecords::migrate(db->handle)) != SQLITE_OK) return fail(rc);
 
     const std::pair<Stmt*, const char*> statements[] = {
         {&db->begin, "BEGIN IMMEDIATE"},
@@ -345,7 +369,7 @@ struct SaveStore::Db {
 
   // All of `values` or none of them; on failure `why` says what SQLite said and `code` is its
   // result code.
-  bool write(const Values& values, std::string& why, int& code) {
+  bool write(const Values& values, const RunRecords& runs, std::string& why, int& code) {
     auto stepDone = [](sqlite3_stmt* stmt) {
       sqlite3_reset(stmt);
       return sqlite3_step(stmt) == SQLITE_DONE;
@@ -370,6 +394,7 @@ struct SaveStore::Db {
     }
     sqlite3_reset(upsert.get());
     sqlite3_clear_bindings(upsert.get());
+    if (runs.writePending(handle) != SQLITE_OK) return abandon();
     if (!stepDone(commit.get())) return abandon();
     return true;
   }
@@ -468,6 +493,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     report_ = report ? std::move(report) : Reporter(printToStderr);
     forgetQueued();
     cache_.clear();
+    runs_.clear();
     commitsSinceCheckpoint_ = 0;
     heldByAnother_ = false;
     unsavable_ = false;
@@ -486,7 +512,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     if (!lockFolder(dir)) return false;
 
     Failure failure;
-    db_ = Db::open(file_, cache_, failure, kOpenBusyTimeoutMs, fileRead_);
+    db_ = Db::open(file_, cache_, runs_, failure, kOpenBusyTimeoutMs, fileRead_);
     if (db_) {
       if (!db_->repaired.empty()) say("save: mended " + file_.string() + ": " + db_->repaired);
       return true;
@@ -504,6 +530,7 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
       return false;
     }
     cache_.clear();
+    runs_.clear();
 
     fs::path movedTo;
     std::string moveError;
@@ -517,9 +544,10 @@ bool SaveStore::open(const fs::path& dir, Reporter report) {
     }
 
     Failure fresh;
-    db_ = Db::open(file_, cache_, fresh, kOpenBusyTimeoutMs, fileRead_);
+    db_ = Db::open(file_, cache_, runs_, fresh, kOpenBusyTimeoutMs, fileRead_);
     if (!db_) {
       cache_.clear();
+      runs_.clear();
       say("save: " + file_.string() + " could not be read (" + failure.reason + "); moved it to " +
           movedTo.string() + " but could not start a new one (" + fresh.reason +
           "); progress this session will not be saved");
@@ -547,6 +575,7 @@ void SaveStore::openInMemory() {
   }
   cache_.clear();
   forgetQueued();
+  runs_.clear();
   file_.clear();
   commitFailureReported_ = false;
   reconnectPending_ = false;
@@ -630,9 +659,11 @@ bool SaveStore::reconnect() {
     }
   }
   Values found;
+  RunRecords foundRuns;
   Failure failure;
   bool complete = false;
-  std::unique_ptr<Db> db = Db::open(file_, found, failure, kFrameBusyTimeoutMs, complete);
+  std::unique_ptr<Db> db =
+      Db::open(file_, found, foundRuns, failure, kFrameBusyTimeoutMs, complete);
   if (!db) {
     if (failure.fileAtFault) {
       reconnectPending_ = false;
@@ -641,6 +672,7 @@ bool SaveStore::reconnect() {
     return false;
   }
   mergeFound(found);
+  runs_.adoptMissing(foundRuns);
   if (!fileRead_) {
     say("save: " + file_.string() + " can be read now; this session's progress was added to the " +
         std::to_string(found.size()) + " saved values");
@@ -677,9 +709,10 @@ void SaveStore::mergeFound(const Values& found) {
 }
 
 bool SaveStore::writePending(std::string& why, int& code) {
-  if (!db_->write(pending_, why, code)) return false;
+  if (!db_->write(pending_, runs_, why, code)) return false;
   pending_.clear();
   baseline_.clear();
+  runs_.committed();
   if (commitFailureReported_) {
     commitFailureReported_ = false;
     say("save: " + file_.string() + " is being written again; the held-back progress is saved");
@@ -702,17 +735,20 @@ void SaveStore::replaceDamagedFile(const std::string& why) {
     return;
   }
   Values ignored;
+  RunRecords ignoredRuns;
   Failure failure;
   bool complete = false;
-  db_ = Db::open(file_, ignored, failure, kOpenBusyTimeoutMs, complete);
+  db_ = Db::open(file_, ignored, ignoredRuns, failure, kOpenBusyTimeoutMs, complete);
   std::string writeWhy;
   int code = SQLITE_OK;
   if (db_) {
     // The whole cache, not just this frame: the fresh file must hold every value the player has.
     pending_ = cache_;
-    if (db_->write(pending_, writeWhy, code)) {
+    runs_.markAllPending();
+    if (db_->write(pending_, runs_, writeWhy, code)) {
       pending_.clear();
       baseline_.clear();
+      runs_.committed();
       commitFailureReported_ = false;
       say("save: " + file_.string() + " turned out damaged (" + why + "); moved it to " +
           movedTo.string() + " and wrote all " + std::to_string(cache_.size()) +
@@ -730,13 +766,16 @@ void SaveStore::replaceDamagedFile(const std::string& why) {
 }
 
 void SaveStore::commitFrame() {
-  if (pending_.empty()) return;
+  if (!hasPendingWrites()) return;
   try {
     if (!db_) {
       if (file_.empty()) {
         // A store in memory: the cache is all there is. One that lost its file keeps the
         // changes queued, to be counted as lost at the end.
-        if (!unsavable_) forgetQueued();
+        if (!unsavable_) {
+          forgetQueued();
+          runs_.committed();
+        }
         return;
       }
       if (!reconnect()) return;
@@ -781,18 +820,19 @@ std::size_t SaveStore::close(std::chrono::milliseconds patience) {
     if (!db_) nextReconnect_ = {};  // at exit, no need to spare the frame rate
     commitFrame();
     // With no file at all there is nothing to wait for.
-    if (pending_.empty() || file_.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    if (!hasPendingWrites() || file_.empty() || std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(kExitRetryPause);
   }
   checkpointer_.reset();
-  if (db_ && pending_.empty()) db_->checkpointFully();
+  if (db_ && !hasPendingWrites()) db_->checkpointFully();
   db_.reset();
-  const std::size_t unsaved = pending_.size();
+  const std::size_t unsaved = pendingWrites();
   if (unsaved) {
     say("save: " + std::to_string(unsaved) + " changed value(s) could not be written to " +
         (file_.empty() ? std::string("any save file") : file_.string()) + " and are lost");
   }
   forgetQueued();
+  runs_.committed();
   file_.clear();
   unsavable_ = false;
   if (lock_) lock_->release();

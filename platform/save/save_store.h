@@ -29,6 +29,7 @@
 #include <unordered_map>
 
 #include "platform/save/save_merge.h"
+#include "platform/save/run_records.h"
 
 namespace platform {
 
@@ -78,8 +79,12 @@ class SaveStore {
   // written (0: everything is on disk) and reports them in one line. The store is then in memory.
   std::size_t close(std::chrono::milliseconds patience = std::chrono::seconds(1));
 
-  bool hasPendingWrites() const { return !pending_.empty(); }
-  std::size_t pendingWrites() const { return pending_.size(); }
+  // Best runs per level and car, kept in the same file and committed with the frame.
+  RunRecords& runs() { return runs_; }
+  const RunRecords& runs() const { return runs_; }
+
+  bool hasPendingWrites() const { return !pending_.empty() || runs_.hasPending(); }
+  std::size_t pendingWrites() const { return pending_.size() + runs_.pendingCount(); }
   const std::filesystem::path& file() const { return file_; }
 
  private:
@@ -115,6 +120,7 @@ class SaveStore {
   Values baseline_;
   SaveKeyKinds kinds_;
   std::unique_ptr<SaveLock> lock_;
+  RunRecords runs_;
   std::unique_ptr<Db> db_;
   std::unique_ptr<Checkpointer> checkpointer_;
   std::filesystem::path file_;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <glm/glm.hpp>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,10 @@ struct ScenarioState {
   // `tick key`: before every later frame each of these keys is set to one more than the first
   // one's value, so they land in one commit per frame.
   std::vector<std::string> tickKeys;
+  // `mark PATH`: where the object stood then, by the path as written.
+  std::map<std::string, glm::vec3> marks;
+  // `mark key NAME`: the key's value then.
+  std::map<std::string, std::int32_t> keyMarks;
 };
 
 using CommandHandler = std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;

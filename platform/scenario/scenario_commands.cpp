@@ -295,6 +295,7 @@ const CommandTable& scenarioCommands() {
     addCoreCommands(t);
     addVehicleCommands(t);
     addMenuCommands(t);
+    addPoseCommands(t);
     return t;
   }();
   return table;

@@ -18,6 +18,8 @@ void addCoreCommands(CommandTable& t);
 void addVehicleCommands(CommandTable& t);
 // Ads, buttons and sound (menu_commands.cpp).
 void addMenuCommands(CommandTable& t);
+// Turning an object; checking that it, or a key, stayed as `mark` found it (pose_commands.cpp).
+void addPoseCommands(CommandTable& t);
 
 bool parseInteger(const std::string& s, std::int64_t& out);
 bool parseNumber(const std::string& s, double& out);

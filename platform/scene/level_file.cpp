@@ -119,7 +119,7 @@ class Expander {
 
   json run() {
     static const std::set<std::string> known = {"level", "name",  "width",     "rails",  "pieces",
-                                                "zones", "props", "setPieces", "comment"};
+                                                "zones", "props", "setPieces", "medals", "comment"};
     if (!doc_.is_object()) fail("a level file holds one JSON object");
     if (!doc_.contains("level") || !doc_["level"].is_number_integer())
       fail("missing field \"level\" (the level's number)");
@@ -155,10 +155,29 @@ class Expander {
     children.push_back(ground());
     children.push_back(object("Props", json::array(), props()));
     children.push_back(object("SetPieces", json::array(), setPieces()));
+    if (doc_.contains("medals")) children.push_back(medals());
     return object("Level", json::array(), std::move(children));
   }
 
  private:
+  // The medal targets (seconds of the run clock) and the autopilot's time they came from.
+  json medals() const {
+    const json& m = doc_["medals"];
+    const std::string where = "medals";
+    if (!m.is_object()) failAt(where, "must be an object of par, gold, silver and bronze");
+    for (auto it = m.begin(); it != m.end(); ++it)
+      if (!std::set<std::string>{"par", "gold", "silver", "bronze", "comment"}.count(it.key()))
+        failAt(where, "unknown field \"" + it.key() + "\"");
+    const float par = required(m, "par", where), gold = required(m, "gold", where),
+                silver = required(m, "silver", where), bronze = required(m, "bronze", where);
+    if (!(par > 0.0f && gold > 0.0f && gold < silver && silver < bronze))
+      failAt(where, "needs par > 0 and 0 < gold < silver < bronze");
+    return object("Medals",
+                  json::array({component(
+                      "LevelMedals",
+                      {{"par", par}, {"gold", gold}, {"silver", silver}, {"bronze", bronze}})}));
+  }
+
   [[noreturn]] void fail(const std::string& what) const {
     throw Failure{"level " + (level_ ? std::to_string(level_) : std::string("?")) + ": " + what};
   }

@@ -76,7 +76,16 @@ void expectCleanFinish(const Played& p, int level) {
 class EveryLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryLevel, FinishesCleanlyWithCarOne) {
-  expectCleanFinish(play(GetParam(), 1), GetParam());
+  const Played p = play(GetParam(), 1);
+  expectCleanFinish(p, GetParam());
+  // The medals were set from this very run (tools/set-medals.py): it earns at least silver,
+  // and it still drives the par they came from, so the level files' gold is still a chase.
+  const LevelResult& r = p.result;
+  EXPECT_TRUE(r.medal == "SILVER" || r.medal == "GOLD") << told(r);
+  EXPECT_GT(r.par, 0.0) << told(r);
+  EXPECT_NEAR(r.runTime, r.par, 0.03 * r.par)
+      << "the autopilot's time moved: run tools/set-medals.py\n"
+      << told(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, EveryLevel, ::testing::Range(1, 21),

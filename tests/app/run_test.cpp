@@ -196,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"--level 0", "--level needs a level number from 1 to 20, found 0"},
         FlagCase{"--level -2147483648", "--level needs a level number from 1 to 20"},
         FlagCase{"--level 99999999999", "--level needs a level number from 1 to 20"},
+        FlagCase{"--replay 21", "--replay needs a level number from 1 to 20, found 21"},
+        FlagCase{"--replay fast", "--replay needs a level number from 1 to 20, found fast"},
         FlagCase{"--car -1", "--car needs a car number from 1 to 4, found -1"},
         FlagCase{"--car 9", "--car needs a car number from 1 to 4, found 9"},
         FlagCase{"--seconds 1e300", "--seconds needs a number of seconds from 0 to 1000000"},

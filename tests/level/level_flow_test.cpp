@@ -115,6 +115,11 @@ TEST_F(GamePlayFlow, LevelEndingsSetTimeScalePanelsAndResetThePerLevelKeys) {
   EXPECT_EQ(key(keys::autoStart), 0);
   EXPECT_EQ(key(keys::cameraChecking), 0);
 
+  // A level ends once: a finished level is not failed, a fresh one is.
+  gp().LevelFail();
+  EXPECT_EQ(timeScale(), 0.5);
+  EXPECT_FALSE(shown("LevelUI/LevelFailPanel"));
+  startLevel(1);
   setKey(keys::autoStart, 1);
   gp().LevelFail();
   EXPECT_EQ(timeScale(), 0.0);

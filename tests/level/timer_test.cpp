@@ -67,9 +67,9 @@ TEST_F(LevelTimer, LevelOneFailsOnceAfter149AndAHalfSeconds) {
   EXPECT_TRUE(shown("LevelUI/LevelFailPanel"));
   EXPECT_EQ(timeScale(), 0.0);
   EXPECT_EQ(failures(), 1);
-  w.world().time().timeScale = 1.0;  // the countdown goes below zero without failing again
+  w.world().time().timeScale = 1.0;  // the clock stopped with the level and fails nothing more
   w.seconds(3.0);
-  EXPECT_EQ(timer()->levelTime->text, "-03");
+  EXPECT_EQ(timer()->levelTime->text, "00");
   EXPECT_EQ(failures(), 1);
 }
 

@@ -212,7 +212,7 @@ TEST(SaveStoreInMemory, ReadsSeeWritesAtOnceAndCommitHasNothingToWrite) {
 
 using SaveStoreFile = TempDirTest;
 
-TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithOnlyThePrefsTable) {
+TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithThePrefsAndRunTables) {
   const fs::path dir = root_ / "deep" / "er" / "stuntdrive";
   Messages messages;
   {
@@ -223,8 +223,9 @@ TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithOnlyThePrefsTable)
   }
   EXPECT_TRUE(messages.lines.empty());
   RawDb raw(dir / "save.db");
-  EXPECT_EQ(raw.rows("SELECT name FROM sqlite_schema WHERE type = 'table'"),
-            std::vector<std::string>{"prefs"});
+  EXPECT_EQ(raw.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
+            (std::vector<std::string>{"ghosts", "prefs", "runs"}));
+  EXPECT_EQ(raw.rows("PRAGMA user_version"), std::vector<std::string>{"1"});
   EXPECT_EQ(raw.rows("SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')"),
             (std::vector<std::string>{"key|TEXT|1|1", "value|INTEGER|1|0"}));
   EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
@@ -964,6 +965,7 @@ TEST_F(SaveStorePassing, AFileDamagedMidSessionIsReplacedByOneWithTheWholeCache)
   ASSERT_TRUE(store.open(root_, messages.reporter()));
   ASSERT_TRUE(messages.lines.empty());
   store.set("Level2", 1);
+  store.runs().offer(4, 1, {41000, {20000}, "drive", 2});  // best runs are values too
   store.commitFrame();
   {
     RawDb other(file());
@@ -993,6 +995,9 @@ TEST_F(SaveStorePassing, AFileDamagedMidSessionIsReplacedByOneWithTheWholeCache)
   EXPECT_EQ(reopened.get("control"), 1);
   EXPECT_EQ(reopened.get("Car2"), 1);
   EXPECT_EQ(reopened.get("Level2"), 1);
+  ASSERT_NE(reopened.runs().best(4, 1), nullptr);
+  EXPECT_EQ(reopened.runs().best(4, 1)->timeMs, 41000);
+  EXPECT_EQ(reopened.runs().best(4, 1)->ghost, "drive");
 }
 
 // Automatic checkpoints are off, so the log only shrinks when the store asks its background

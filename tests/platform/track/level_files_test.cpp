@@ -317,6 +317,22 @@ TEST(LevelFiles, TimedLevelsLeaveTimeToSpareAfterTheIntro) {
         << "level " << n;
 }
 
+// The autopilot's own time (par, which the autoplay test holds it to) earns silver everywhere,
+// and gold asks for more than it drives on at least half of the levels.
+TEST(LevelFiles, MedalsLeaveTheAutopilotSilverAndGoldToChase) {
+  int goldHarder = 0;
+  for (const Level& l : levels()) {
+    const json* medals = nullptr;
+    for (const json& ch : l.root["children"])
+      if (ch.value("name", "") == "Medals") medals = &ch["components"][0];
+    ASSERT_NE(medals, nullptr) << "level " << l.number << " has no medals";
+    const float par = (*medals)["par"], gold = (*medals)["gold"], silver = (*medals)["silver"];
+    EXPECT_LE(par, silver) << "level " << l.number;
+    goldHarder += gold < par;
+  }
+  EXPECT_GE(goldHarder, kLevels / 2);
+}
+
 // ---------------------------------------------------------------- bad level files
 
 struct BadLevel {
@@ -417,7 +433,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "level 3: piece 51 \"straight length=1000\": the track is longer than 50000 m"},
         BadLevel{"LevelNumberOutOfRange",
                  R"({"level": -2147483648, "pieces": ["start", "finish"]})",
-                 "level ?: \"level\" must be a number from 1 to 999"}),
+                 "level ?: \"level\" must be a number from 1 to 999"},
+        BadLevel{
+            "MedalsOutOfOrder",
+            R"({"level": 3, "pieces": ["start", "finish"], "zones": [{"tag": "SavePoint", "at": 12}],
+                 "medals": {"par": 30, "gold": 33, "silver": 31, "bronze": 40}})",
+            "level 3: medals: needs par > 0 and 0 < gold < silver < bronze"},
+        BadLevel{
+            "MedalMissing",
+            R"({"level": 3, "pieces": ["start", "finish"], "zones": [{"tag": "SavePoint", "at": 12}],
+                 "medals": {"par": 30, "gold": 28, "silver": 33}})",
+            "level 3: medals: missing field \"bronze\""},
+        BadLevel{
+            "MedalNotANumber",
+            R"({"level": 3, "pieces": ["start", "finish"], "zones": [{"tag": "SavePoint", "at": 12}],
+                 "medals": {"par": 30, "gold": "fast", "silver": 33, "bronze": 40}})",
+            "level 3: medals: \"gold\" must be a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFiles, ABadLevelFileStopsTheGameAtStartUpWithExitTwo) {
