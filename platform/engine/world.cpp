@@ -293,6 +293,7 @@ void World::replaceScene(SceneBuild build) {
   // Every wake and enable of the new scene before any start: starts run in the next frame.
   for (std::size_t i = first; i < roots_.size(); ++i) roots_[i]->setActiveInHierarchy(true);
   compactLists();
+  for (WorldSystem* s : systems_) s->sceneLoaded(*this);
 }
 
 bool World::loadNow(int buildIndex, std::string* error) {

@@ -39,6 +39,9 @@ class WorldSystem {
   virtual void frameEnd(World&) {}
   // Told before an object's components are torn down, so no event reaches it afterwards.
   virtual void objectDestroyed(World&, SceneObject&) {}
+  // A new scene is in and woken, before its first frame: work its objects will want at once
+  // (collision shapes) is done here, as part of the load, instead of inside the first frame.
+  virtual void sceneLoaded(World&) {}
   // True for a system that plays the world's sound (a mixer): while one is attached the world
   // is heard (World::heard).
   virtual bool playsSound() const { return false; }
