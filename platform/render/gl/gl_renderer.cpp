@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
@@ -124,6 +125,21 @@ struct Renderer::State {
   int msaaW = 0, msaaH = 0;
 
   void make3d();
+
+  // Uniform locations, asked of the driver once per program and name: a frame sets a score of
+  // uniforms, and each query is a string lookup inside the driver.
+  struct Location {
+    GLuint program;
+    const char* name;
+    GLint at;
+  };
+  std::vector<Location> locations;
+  GLint uniform(GLuint program, const char* name) {
+    for (const Location& l : locations)
+      if (l.program == program && std::strcmp(l.name, name) == 0) return l.at;
+    locations.push_back({program, name, glGetUniformLocation(program, name)});
+    return locations.back().at;
+  }
 
   // Code-made meshes (a level's road) uploaded once each, dropped when their owner lets go.
   struct CodeMesh {
@@ -614,7 +630,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(s.shadow);
-    glUniformMatrix4fv(loc(s.shadow, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(s.uniform(s.shadow, "uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
     if (s.shadows) drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -630,17 +647,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors the game's frame
     glUseProgram(s.mesh);
-    glUniformMatrix4fv(loc(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(loc(s.mesh, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1f(loc(s.mesh, "uShadowOffset"), texel * 1.5f);
-    glUniform1f(loc(s.mesh, "uShadowStep"), 1.0f / kShadowSize);
-    glUniform3fv(loc(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
-    glUniform3fv(loc(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(loc(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
-    glUniform3fv(loc(s.mesh, "uGroundAmbient"), 1, glm::value_ptr(groundAmbient));
-    glUniform3fv(loc(s.mesh, "uFogColor"), 1, glm::value_ptr(horizon));
-    glUniform1f(loc(s.mesh, "uFogDensity"), 1.0f / 700.0f);
-    glUniform3fv(loc(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
+    glUniformMatrix4fv(s.uniform(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(s.uniform(s.mesh, "uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
+    glUniform1f(s.uniform(s.mesh, "uShadowOffset"), texel * 1.5f);
+    glUniform1f(s.uniform(s.mesh, "uShadowStep"), 1.0f / kShadowSize);
+    glUniform3fv(s.uniform(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(s.uniform(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(s.uniform(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
+    glUniform3fv(s.uniform(s.mesh, "uGroundAmbient"), 1, glm::value_ptr(groundAmbient));
+    glUniform3fv(s.uniform(s.mesh, "uFogColor"), 1, glm::value_ptr(horizon));
+    glUniform1f(s.uniform(s.mesh, "uFogDensity"), 1.0f / 700.0f);
+    glUniform3fv(s.uniform(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowMap);
     glActiveTexture(GL_TEXTURE0);
@@ -652,15 +670,15 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(s.sky);
-    glUniformMatrix4fv(loc(s.sky, "uInvViewProj"), 1, GL_FALSE,
+    glUniformMatrix4fv(s.uniform(s.sky, "uInvViewProj"), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(loc(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
-    glUniform3fv(loc(s.sky, "uHorizon"), 1,
+    glUniform3fv(s.uniform(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
+    glUniform3fv(s.uniform(s.sky, "uHorizon"), 1,
                  glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
-    glUniform3fv(loc(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
-    glUniform3fv(loc(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(loc(s.sky, "uRotation"), list.sky.rotation);
-    glUniform1i(loc(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
+    glUniform3fv(s.uniform(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(s.uniform(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform1f(s.uniform(s.sky, "uRotation"), list.sky.rotation);
+    glUniform1i(s.uniform(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
     glBindVertexArray(s.emptyVao);
@@ -690,10 +708,10 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
       glUseProgram(s.particle);
-      glUniformMatrix4fv(loc(s.particle, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix4fv(s.uniform(s.particle, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
       const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
-      glUniform3fv(loc(s.particle, "uRight"), 1, glm::value_ptr(right));
-      glUniform3fv(loc(s.particle, "uUp"), 1, glm::value_ptr(cam.up));
+      glUniform3fv(s.uniform(s.particle, "uRight"), 1, glm::value_ptr(right));
+      glUniform3fv(s.uniform(s.particle, "uUp"), 1, glm::value_ptr(cam.up));
       glBindVertexArray(s.particleVao);
       using K = ParticleEmitter::Kind;
       for (K kind : {K::Smoke, K::Spray, K::Fire, K::Explosion, K::Nitro}) {
@@ -756,7 +774,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.ui);
-    glUniform2f(loc(s.ui, "uScale"), 2.0f / static_cast<float>(std::max(1, width)),
+    glUniform2f(s.uniform(s.ui, "uScale"), 2.0f / static_cast<float>(std::max(1, width)),
                 2.0f / static_cast<float>(std::max(1, height)));
     glBindVertexArray(s.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
