@@ -25,6 +25,8 @@
 
 namespace platform {
 
+class WalCheckpointer;
+
 class SaveStore {
  public:
   // Messages for the player's terminal (a moved-aside file, a failed commit).
@@ -77,8 +79,6 @@ class SaveStore {
   };
   using Values = std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>>;
 
-  class Checkpointer;
-
   void say(const std::string& message) const;
   void closeDb();
   // Tries to get a connection again after the file could not be used for a passing reason.
@@ -90,7 +90,7 @@ class SaveStore {
   Values cache_;
   Values pending_;
   std::unique_ptr<Db> db_;
-  std::unique_ptr<Checkpointer> checkpointer_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
   std::filesystem::path file_;
   Reporter report_;
   bool commitFailureReported_ = false;
