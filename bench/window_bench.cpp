@@ -33,12 +33,22 @@ double quantile(std::vector<double> v, double q) {
 
 struct Run {
   std::vector<double> sim, draw, total;
+  double cpuPerFrame = 0.0;  // ms of the process's CPU (all threads: the rasteriser's too)
 };
+
+double cpuMs() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
+}
 
 Run measure(platform::GameHost& host, platform::Window& window, int warmup, int frames,
             bool drive) {
   Run r;
+  double cpuStart = 0.0;
   for (int i = 0; i < warmup + frames; ++i) {
+    if (i == warmup) cpuStart = cpuMs();
     const auto t0 = Clock::now();
     window.pollEvents(host);
     if (drive)  // full throttle, as a scenario's `drive` does
@@ -57,15 +67,17 @@ Run measure(platform::GameHost& host, platform::Window& window, int warmup, int 
     r.draw.push_back(ms(t2 - t1));
     r.total.push_back(ms(t2 - t0));
   }
+  r.cpuPerFrame = (cpuMs() - cpuStart) / frames;
   return r;
 }
 
 void report(const char* name, const Run& r) {
   std::printf(
       "%-8s frames %zu  total median %6.2f ms p99 %6.2f ms | simulation median %6.2f p99 %6.2f | "
-      "rendering median %6.2f p99 %6.2f\n",
+      "rendering median %6.2f p99 %6.2f | %5.1f fps | cpu %6.2f ms a frame\n",
       name, r.total.size(), quantile(r.total, 0.5), quantile(r.total, 0.99), quantile(r.sim, 0.5),
-      quantile(r.sim, 0.99), quantile(r.draw, 0.5), quantile(r.draw, 0.99));
+      quantile(r.sim, 0.99), quantile(r.draw, 0.5), quantile(r.draw, 0.99),
+      1000.0 / quantile(r.total, 0.5), r.cpuPerFrame);
 }
 
 }  // namespace

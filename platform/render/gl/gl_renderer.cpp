@@ -123,6 +123,11 @@ struct Renderer::State {
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   int msaaW = 0, msaaH = 0;
+  bool software = false;
+  // A 3-D view smaller than the window: drawn into a framebuffer of our own, then stretched.
+  float renderScale = 1.0f;
+  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+  int scaledW = 0, scaledH = 0;
 
   void make3d();
 
@@ -272,6 +277,32 @@ struct Renderer::State {
     msaaH = h;
   }
 
+  // False when the driver cannot make the framebuffer (the view is then drawn at full size).
+  bool sizeScaled(int w, int h) {
+    if (w == scaledW && h == scaledH) return scaledFbo != 0;
+    if (!scaledFbo) {
+      glGenFramebuffers(1, &scaledFbo);
+      glGenRenderbuffers(1, &scaledColor);
+      glGenRenderbuffers(1, &scaledDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      glDeleteFramebuffers(1, &scaledFbo);
+      scaledFbo = 0;
+    }
+    scaledW = w;
+    scaledH = h;
+    return ok;
+  }
+
   ~State() {
     for (GLuint p : {mesh, shadow, sky, particle, ui})
       if (p) glDeleteProgram(p);
@@ -283,6 +314,9 @@ struct Renderer::State {
     glDeleteTextures(3, tex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
+    GLuint scaledRb[] = {scaledColor, scaledDepth};
+    glDeleteRenderbuffers(2, scaledRb);
     for (CodeMesh& c : codeMeshes) c.source.reset();
     dropStaleCodeMeshes();
     GLuint rb[] = {msaaColor, msaaDepth};
@@ -308,12 +342,16 @@ Renderer::Renderer() : s_(std::make_unique<State>()) {}
 Renderer::~Renderer() = default;
 
 int Renderer::samples() const { return s_->samples; }
+bool Renderer::softwareTier() const { return s_->software; }
+void Renderer::setRenderScale(float scale) { s_->renderScale = std::clamp(scale, 0.5f, 1.0f); }
+float Renderer::renderScale() const { return s_->renderScale; }
 
-bool Renderer::init(std::string& error, int samples) {
+bool Renderer::init(std::string& error, int samples, int software) {
   State& s = *s_;
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
-  if (samples < 0) samples = softwareDriver() ? 0 : 4;
+  s.software = software < 0 ? softwareDriver() : software != 0;
+  if (samples < 0) samples = s.software ? 0 : 4;
   s.samples = std::clamp(samples, 0, static_cast<int>(most));
   struct Source {
     GLuint* out;
@@ -472,8 +510,22 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   if (!s.made3d && (cam.present || s.frames > 0)) s.make3d();
   ++s.frames;
   if (cam.present) {
-    s.sizeMsaa(width, height);
-    const GLuint target = s.samples ? s.msaaFbo : 0;
+    // The view's own size: the window's, or a share of it stretched to fill the window after.
+    int viewW = width, viewH = height;
+    GLuint target = 0;
+    if (s.renderScale < 1.0f) {
+      const int w = std::max(1, static_cast<int>(std::lround(width * s.renderScale)));
+      const int h = std::max(1, static_cast<int>(std::lround(height * s.renderScale)));
+      if (s.sizeScaled(w, h)) {
+        viewW = w;
+        viewH = h;
+        target = s.scaledFbo;
+      }
+    }
+    if (!target) {
+      s.sizeMsaa(width, height);
+      target = s.samples ? s.msaaFbo : 0;
+    }
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
@@ -637,8 +689,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, viewW, viewH);
+    glClear(target == s.scaledFbo ? GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT
+                                  : GL_DEPTH_BUFFER_BIT);
 
     // Lit meshes.
     glEnable(GL_DEPTH_TEST);
@@ -735,11 +788,14 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (target) {  // resolve; the UI is drawn straight into the window
+    if (target) {  // resolve or stretch; the UI is drawn straight into the window
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      const bool stretched = viewW != width || viewH != height;
+      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        stretched ? GL_LINEAR : GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
     }
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
