@@ -3,7 +3,10 @@
 // and the drawing (render and present). Not a Google Benchmark: the figures wanted are the
 // median and the 99th percentile of single frames, and the peak resident memory of the process.
 //
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/window_bench
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/window_bench [FRAMES [LEVELS [WxH]]]
+//
+// LEVELS is a comma-separated list of the levels to play (13 when not given), each measured on
+// its own line; WxH the window's size (1280x720 when not given).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -30,12 +33,22 @@ double quantile(std::vector<double> v, double q) {
 
 struct Run {
   std::vector<double> sim, draw, total;
+  double cpuPerFrame = 0.0;  // ms of the process's CPU (all threads: the rasteriser's too)
 };
+
+double cpuMs() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
+}
 
 Run measure(platform::GameHost& host, platform::Window& window, int warmup, int frames,
             bool drive) {
   Run r;
+  double cpuStart = 0.0;
   for (int i = 0; i < warmup + frames; ++i) {
+    if (i == warmup) cpuStart = cpuMs();
     const auto t0 = Clock::now();
     window.pollEvents(host);
     if (drive)  // full throttle, as a scenario's `drive` does
@@ -54,21 +67,29 @@ Run measure(platform::GameHost& host, platform::Window& window, int warmup, int 
     r.draw.push_back(ms(t2 - t1));
     r.total.push_back(ms(t2 - t0));
   }
+  r.cpuPerFrame = (cpuMs() - cpuStart) / frames;
   return r;
 }
 
 void report(const char* name, const Run& r) {
   std::printf(
-      "%-6s frames %zu  total median %6.2f ms p99 %6.2f ms | simulation median %6.2f p99 %6.2f | "
-      "rendering median %6.2f p99 %6.2f\n",
+      "%-8s frames %zu  total median %6.2f ms p99 %6.2f ms | simulation median %6.2f p99 %6.2f | "
+      "rendering median %6.2f p99 %6.2f | %5.1f fps | cpu %6.2f ms a frame\n",
       name, r.total.size(), quantile(r.total, 0.5), quantile(r.total, 0.99), quantile(r.sim, 0.5),
-      quantile(r.sim, 0.99), quantile(r.draw, 0.5), quantile(r.draw, 0.99));
+      quantile(r.sim, 0.99), quantile(r.draw, 0.5), quantile(r.draw, 0.99),
+      1000.0 / quantile(r.total, 0.5), r.cpuPerFrame);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+  std::vector<int> levels;
+  for (const char* p = argc > 2 ? argv[2] : "13"; *p;) {
+    levels.push_back(std::clamp(std::atoi(p), 1, 20));
+    while (*p && *p != ',') ++p;
+    if (*p) ++p;
+  }
   platform::HostOptions o;
   o.assetsDir = platform::defaultAssetsDir(argv[0]);
   platform::GameHost host(o);
@@ -76,6 +97,7 @@ int main(int argc, char** argv) {
   platform::Window window;
   platform::WindowOptions wo;
   wo.vsync = false;
+  if (argc > 3) std::sscanf(argv[3], "%dx%d", &wo.width, &wo.height);
   std::string why;
   if (!window.open(wo, why)) {
     std::fprintf(stderr, "window_bench: %s\n", why.c_str());
@@ -86,18 +108,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   report("menu", measure(host, window, 60, frames, false));
-  // Level 13 has no time limit: every frame measured is a played one.
-  MainMenuSelection::levelNo = 13;
-  MainMenuSelection::carNumber = 1;
-  if (!host.world().loadNow(2, &why)) {
-    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
-    return 1;
+  for (int level : levels) {
+    // Level 13 has no time limit: every frame measured is a played one. Others may end or
+    // fail within the frames measured; what is drawn then is still the level.
+    MainMenuSelection::levelNo = level;
+    MainMenuSelection::carNumber = 1;
+    if (!host.world().loadNow(2, &why)) {
+      std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+      return 1;
+    }
+    const std::string name = "level " + std::to_string(level);
+    report(name.c_str(), measure(host, window, 240, frames, true));
+    host.world().forEachComponent([](platform::Component& c) {
+      if (auto* car = dynamic_cast<platform::CarController*>(&c); car && car->isActiveAndEnabled())
+        std::printf("the car drove at %.0f km/h at the end\n", car->speed);
+    });
   }
-  report("level", measure(host, window, 240, frames, true));
-  host.world().forEachComponent([](platform::Component& c) {
-    if (auto* car = dynamic_cast<platform::CarController*>(&c); car && car->isActiveAndEnabled())
-      std::printf("the car drove at %.0f km/h at the end\n", car->speed);
-  });
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   std::printf("peak resident memory %.1f MB\n", static_cast<double>(use.ru_maxrss) / 1024.0);

@@ -4,8 +4,12 @@
 #include "platform/engine/reflection.h"
 
 void camera_follow::onUpdate() {
-  if (platform::SceneObject* p = world().findWithTag("Player"))
-    transform().setPosition(p->transform().position());
+  platform::SceneObject* p = player_.get();
+  if (!p || !p->activeInHierarchy() || !p->compareTag("Player")) {
+    p = world().findWithTag("Player");
+    player_ = p;
+  }
+  if (p) transform().setPosition(p->transform().position());
 }
 
 STUNTDRIVE_REFLECT(camera_follow) {}

@@ -48,44 +48,19 @@ std::size_t Mixer::voices() const {
       std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopping; }));
 }
 
-Mixer::Kind Mixer::kindOf(Component& c) {
-  auto [it, fresh] = kinds_.try_emplace(typeid(c), Kind::None);
-  if (fresh) {
-    if (dynamic_cast<AudioSource*>(&c))
-      it->second = Kind::Source;
-    else if (dynamic_cast<LiveSound*>(&c))
-      it->second = Kind::Live;
-    else if (dynamic_cast<Camera*>(&c))
-      it->second = Kind::Camera;
-  }
-  return it->second;
-}
-
 void Mixer::frameEnd(World& world) {
   const AudioService* listener = world.services().audio;
   const float volume = listener ? std::clamp(listener->volume, 0.0f, 1.0f) : 1.0f;
-  // One walk finds everything: the sources, the live sounds and the camera being drawn (the
-  // enabled one with the highest depth), whose place is the listener's.
-  sources_.clear();
+  // The world keeps its sources, live sounds and cameras listed by kind, so nothing here walks
+  // the scene; the listener is the camera being drawn (the enabled one with the highest depth).
+  const std::vector<AudioSource*>& sources = world.componentsOf<AudioSource>();
+  sources_.assign(sources.begin(), sources.end());
   lives_.clear();
+  for (LiveSound* l : world.componentsOf<LiveSound>())
+    if (auto* c = dynamic_cast<Component*>(l); c && c->isActiveAndEnabled()) lives_.push_back(c);
   const Camera* cam = nullptr;
-  world.forEachComponent([&](Component& c) {
-    switch (kindOf(c)) {
-      case Kind::Source:
-        sources_.push_back(static_cast<AudioSource*>(&c));
-        break;
-      case Kind::Live:
-        if (c.isActiveAndEnabled()) lives_.push_back(&c);
-        break;
-      case Kind::Camera: {
-        auto* k = static_cast<Camera*>(&c);
-        if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
-        break;
-      }
-      case Kind::None:
-        break;
-    }
-  });
+  for (const Camera* k : world.componentsOf<Camera>())
+    if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
   const glm::vec3 ear = cam ? cam->transform().position() : glm::vec3(0.0f);
   const glm::vec3* at = cam ? &ear : nullptr;
 

@@ -16,8 +16,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/clip_bank.h"
@@ -82,15 +80,11 @@ class Mixer : public WorldSystem {
   // Whether `v` may sound now, stopping a voice that matters less when all are taken.
   bool makeRoom(const Voice& v);
   void mixVoice(Voice& v, float* out, int frames);
-  // What the mixer cares about in a component, decided once per class.
-  enum class Kind { None, Source, Live, Camera };
-  Kind kindOf(Component& c);
 
   ClipBank clips_;
   bool aside_ = false;
   std::map<const AudioSource*, Seen> seen_;
   std::uint64_t walk_ = 0;
-  std::unordered_map<std::type_index, Kind> kinds_;
   std::vector<AudioSource*> sources_;  // scratch for frameEnd, as are the two below
   std::vector<Component*> lives_;
   std::vector<LiveLayer> layers_;

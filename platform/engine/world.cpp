@@ -127,6 +127,18 @@ void World::listComponent(Component& c) {
   c.order_ = nextOrder_++;
   c.listIndex_ = components_.size();
   components_.push_back(&c);
+  if (!typedStale_)
+    for (auto& [key, list] : typed_) list->add(c);
+}
+
+void World::refreshTyped() {
+  if (!typedStale_) return;
+  typedStale_ = false;
+  for (auto& [key, list] : typed_) {
+    list->clear();
+    for (Component* c : components_)
+      if (c) list->add(*c);
+  }
 }
 
 void World::joinHookLists(Component& c) {
@@ -217,6 +229,7 @@ void World::tearDownMarked(SceneObject& o) {
       components_[c.listIndex_] = nullptr;
       c.listed_ = false;
       componentsDirty_ = true;
+      typedStale_ = !typed_.empty();
     }
   }
   for (std::size_t i = 0; i < o.children_.size(); ++i) tearDownMarked(*o.children_[i]);
@@ -293,6 +306,7 @@ void World::replaceScene(SceneBuild build) {
   // Every wake and enable of the new scene before any start: starts run in the next frame.
   for (std::size_t i = first; i < roots_.size(); ++i) roots_[i]->setActiveInHierarchy(true);
   compactLists();
+  for (WorldSystem* s : systems_) s->sceneLoaded(*this);
 }
 
 bool World::loadNow(int buildIndex, std::string* error) {

@@ -39,6 +39,9 @@ class WorldSystem {
   virtual void frameEnd(World&) {}
   // Told before an object's components are torn down, so no event reaches it afterwards.
   virtual void objectDestroyed(World&, SceneObject&) {}
+  // A new scene is in and woken, before its first frame: work its objects will want at once
+  // (collision shapes) is done here, as part of the load, instead of inside the first frame.
+  virtual void sceneLoaded(World&) {}
   // True for a system that plays the world's sound (a mixer): while one is attached the world
   // is heard (World::heard).
   virtual bool playsSound() const { return false; }
@@ -140,6 +143,14 @@ class World {
       if (c) f(*c);
   }
 
+  // Every component of the scene that is a T (its class or a subclass, or one that also derives
+  // from T), in start order, as forEachComponent would find them: kept as components join and
+  // leave, so a system that wants one kind (a mixer its sound sources, a draw list its meshes)
+  // does not walk the whole scene each frame. The first call for a T lists the scene once. The
+  // list is valid until the hierarchy next changes; do not keep it across a frame.
+  template <class T>
+  const std::vector<T*>& componentsOf();
+
   // ---- scenes
   using SceneProvider = std::function<bool(int buildIndex, SceneBuild& out, std::string& error)>;
   void setSceneProvider(SceneProvider provider) { provider_ = std::move(provider); }
@@ -190,6 +201,22 @@ class World {
   friend struct Wait;
 
   void poseMoved(SceneObject& o) { movedPoses_.push_back(o.id()); }
+  // One per-type list of componentsOf.
+  struct TypedList {
+    virtual ~TypedList() = default;
+    virtual void add(Component& c) = 0;
+    virtual void clear() = 0;
+  };
+  template <class T>
+  struct TypedListOf : TypedList {
+    std::vector<T*> items;
+    void add(Component& c) override {
+      if (T* t = dynamic_cast<T*>(&c)) items.push_back(t);
+    }
+    void clear() override { items.clear(); }
+  };
+  // Lists again what a teardown made stale (a component gone from the scene).
+  void refreshTyped();
   void listComponent(Component& c);
   void joinHookLists(Component& c);   // c is live and started
   void leaveHookLists(Component& c);  // c is being torn down
@@ -227,7 +254,9 @@ class World {
   Time time_;
   double fixedAccumulator_ = 0.0;
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> components_;  // start order
+  std::vector<Component*> components_;                                     // start order
+  std::vector<std::pair<const void*, std::unique_ptr<TypedList>>> typed_;  // by type key
+  bool typedStale_ = false;  // a listed component left the scene since the lists were made
   // Per frame hook, the live and started components whose class overrides it, in start order.
   // Switched off ones stay until the frame's end (the walk skips them), so a list never shrinks
   // under a walk; one switched on during a walk goes where its start order puts it.
@@ -267,6 +296,25 @@ namespace detail {
 template <class T>
 inline char worldContextKey = 0;  // its address tells the contexts apart
 }  // namespace detail
+
+namespace detail {
+template <class T>
+inline char worldTypedKey = 0;
+}  // namespace detail
+
+template <class T>
+const std::vector<T*>& World::componentsOf() {
+  refreshTyped();
+  const void* key = &detail::worldTypedKey<T>;
+  for (auto& [k, list] : typed_)
+    if (k == key) return static_cast<TypedListOf<T>*>(list.get())->items;
+  auto list = std::make_unique<TypedListOf<T>>();
+  for (Component* c : components_)
+    if (c) list->add(*c);
+  auto& items = list->items;
+  typed_.emplace_back(key, std::move(list));
+  return items;
+}
 
 template <class T>
 T& World::context() {

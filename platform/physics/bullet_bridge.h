@@ -14,6 +14,7 @@
 
 #include "platform/engine/object_id.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/triangle_shape.h"
 
 namespace platform {
 
@@ -105,6 +106,7 @@ struct PhysicsServiceImpl : BulletWorld {
   std::vector<ObjectId> moved;  // the world's report, kept for its storage
   std::unordered_map<std::uint32_t, PhysicsBody*> byObject;  // ObjectId index -> body
   std::vector<Handle<SceneObject>> dirty;
+  TriangleTrees trees;  // kept across scene loads: a level started again reuses its road's
   std::uint64_t nextSerial = 1;
   std::uint64_t steps = 0;
   double dt = 0.02;  // the fixed step, for turning drag into Bullet's damping

@@ -13,6 +13,7 @@
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/triangle_shape.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace platform {
@@ -54,41 +55,8 @@ std::unique_ptr<btCollisionShape> rampShape(const glm::vec3& size, const glm::ve
   return hull;
 }
 
-// A triangle-mesh shape that keeps the mesh it points into alive as long as itself.
-class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
- public:
-  OwnedTriangleMeshShape(std::shared_ptr<const TriangleMesh> mesh,
-                         std::unique_ptr<btTriangleIndexVertexArray> array)
-      : btBvhTriangleMeshShape(array.get(), true),
-        mesh_(std::move(mesh)),
-        array_(std::move(array)) {}
-
- private:
-  std::shared_ptr<const TriangleMesh> mesh_;
-  std::unique_ptr<btTriangleIndexVertexArray> array_;
-};
-
-std::unique_ptr<btCollisionShape> triangleShape(const std::shared_ptr<const TriangleMesh>& mesh,
-                                                const glm::vec3& scale) {
-  if (!mesh || mesh->empty()) return std::make_unique<btEmptyShape>();
-  static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
-  btIndexedMesh part;
-  part.m_numTriangles = static_cast<int>(mesh->triangleCount());
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-  part.m_numVertices = static_cast<int>(mesh->positions.size());
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
-  part.m_vertexStride = sizeof(glm::vec3);
-  part.m_indexType = PHY_INTEGER;
-  part.m_vertexType = PHY_FLOAT;
-  auto array = std::make_unique<btTriangleIndexVertexArray>();
-  array->addIndexedMesh(part, PHY_INTEGER);
-  auto shape = std::make_unique<OwnedTriangleMeshShape>(mesh, std::move(array));
-  shape->setLocalScaling(toBt(scale));
-  return shape;
-}
-
-std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& scale) {
+std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& scale,
+                                           TriangleTrees& trees) {
   if (auto* box = dynamic_cast<const BoxCollider*>(&c))
     return std::make_unique<btBoxShape>(half(box->size, scale));
   if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
@@ -112,7 +80,7 @@ std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& s
       return std::make_unique<btBoxShape>(btVector3(h.x(), 0.005f, h.z()));
     }
     case MeshRenderer::Shape::Triangles:
-      return triangleShape(r->triangles, r->size * scale);
+      return trees.shapeFor(r->triangles, r->size * scale);
   }
   return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
 }
@@ -129,7 +97,7 @@ struct Part {
 
 // One shape for a set of colliders: the collider's own when it sits at the body's origin,
 // else a compound that places each part.
-btCollisionShape* combine(PhysicsBody& b, const std::vector<Part>& parts) {
+btCollisionShape* combine(PhysicsBody& b, const std::vector<Part>& parts, TriangleTrees& trees) {
   if (parts.empty()) return nullptr;
   auto placed = [&b](const Part& p) {
     return p.offset + p.turn * (p.collider->center * p.scale) - b.com;
@@ -137,12 +105,12 @@ btCollisionShape* combine(PhysicsBody& b, const std::vector<Part>& parts) {
   const Part& first = parts[0];
   if (parts.size() == 1 && placed(first) == glm::vec3(0.0f) &&
       first.turn == glm::quat(1, 0, 0, 0)) {
-    b.shapes.push_back(shapeFor(*first.collider, first.scale));
+    b.shapes.push_back(shapeFor(*first.collider, first.scale, trees));
     return b.shapes.back().get();
   }
   auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
   for (const Part& p : parts) {
-    b.shapes.push_back(shapeFor(*p.collider, p.scale));
+    b.shapes.push_back(shapeFor(*p.collider, p.scale, trees));
     btTransform at;
     at.setRotation(toBt(p.turn));
     at.setOrigin(toBt(placed(p)));
@@ -273,7 +241,7 @@ void PhysicsServiceImpl::build(SceneObject& o) {
   b.lastRotation = o.transform().rotation();
   const btTransform pose = b.bodyPose(b.lastPosition, b.lastRotation);
 
-  b.solidShape = combine(b, solid);
+  b.solidShape = combine(b, solid, trees);
   if (b.solidShape) {
     const bool dynamic = b.kind == PhysicsBody::Kind::Dynamic;
     const float mass = dynamic ? std::max(rb->mass, 1e-3f) : 0.0f;
@@ -305,7 +273,7 @@ void PhysicsServiceImpl::build(SceneObject& o) {
     }
     applySettings(b);
   }
-  b.zoneShape = combine(b, trigger);
+  b.zoneShape = combine(b, trigger, trees);
   if (b.zoneShape) {
     b.zone = std::make_unique<btGhostObject>();
     b.zone->setCollisionShape(b.zoneShape);
@@ -626,6 +594,8 @@ std::uint64_t PhysicsService::stepCount() const { return impl_->steps; }
 void PhysicsService::objectDestroyed(World&, SceneObject& object) {
   if (PhysicsBody* b = impl_->find(object.id())) impl_->remove(*b);
 }
+
+void PhysicsService::sceneLoaded(World&) { impl_->flush(); }
 
 void PhysicsService::fixedStep(World& world, double dt) {
   PhysicsServiceImpl& s = *impl_;

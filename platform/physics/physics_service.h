@@ -26,6 +26,8 @@ class PhysicsService : public WorldSystem {
 
   void fixedStep(World& world, double dt) override;
   void objectDestroyed(World& world, SceneObject& object) override;
+  // Builds the new scene's bodies (a track's triangle tree takes milliseconds) with the load.
+  void sceneLoaded(World& world) override;
 
   // The object's colliders or rigid body changed; it is rebuilt before the next step.
   void markDirty(SceneObject& object);

@@ -80,12 +80,10 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
     return pose ? pose(o, m) : m;
   };
 
+  // The world keeps its cameras, meshes and emitters listed by kind: no walk of the scene here.
   Camera* cam = nullptr;
-  world.forEachComponent([&](Component& c) {
-    if (!c.isActiveAndEnabled()) return;
-    if (auto* k = dynamic_cast<Camera*>(&c))
-      if (!cam || k->depth >= cam->depth) cam = k;
-  });
+  for (Camera* k : world.componentsOf<Camera>())
+    if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
 
   if (const Material* sky = Sky::currentMaterial(world)) {
     list.sky.present = true;
@@ -109,47 +107,46 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
     dc.farClip = cam->farClip;
     list.clearColor = list.sky.present ? list.sky.color : cam->clearColor;
 
-    world.forEachComponent([&](Component& c) {
-      if (!c.isActiveAndEnabled()) return;
-      if (auto* mesh = dynamic_cast<MeshRenderer*>(&c)) {
-        DrawMesh d;
-        d.shape = mesh->shape;
-        d.model = glm::scale(placed(mesh->object()), mesh->size);
-        d.color = mesh->drawnColor() * mesh->tint;
-        if (const MaterialState* m = mesh->drawnMaterial()) {
-          d.texture = m->texture;
-          d.textureOffset = m->textureOffset;
-          d.textureScale = m->textureScale;
-        } else {
-          d.texture = mesh->texture;
-        }
-        if (d.texture.empty()) d.texture = mesh->texture;
-        d.emission = mesh->emission;
-        d.glossy = mesh->shape == MeshRenderer::Shape::CarBody ||
-                   mesh->shape == MeshRenderer::Shape::CarCabin;
-        d.triangles = mesh->triangles;
-        d.object = mesh->object().id();
-        d.name = mesh->object().name();
-        list.meshes.push_back(std::move(d));
-      } else if (auto* fx = dynamic_cast<ParticleEmitter*>(&c)) {
-        if (!fx->emitting) return;
-        DrawParticles p;
-        p.kind = fx->kind;
-        p.frame = placed(fx->object());
-        p.rate = fx->rate;
-        p.lifetime = std::max(0.05f, fx->lifetime);
-        p.size = fx->size;
-        p.spread = fx->spread;
-        p.velocity = fx->velocity;
-        p.area = fx->area;
-        p.burst = fx->burst;
-        p.age = std::max(0.0, world.time().time - fx->startedAt());
-        p.seed = fx->object().id().index * 2654435761u;
-        p.object = fx->object().id();
-        if (p.burst && p.age > p.lifetime * 1.5) return;  // spent
-        list.particles.push_back(p);
+    for (MeshRenderer* mesh : world.componentsOf<MeshRenderer>()) {
+      if (!mesh->isActiveAndEnabled()) continue;
+      DrawMesh d;
+      d.shape = mesh->shape;
+      d.model = glm::scale(placed(mesh->object()), mesh->size);
+      d.color = mesh->drawnColor() * mesh->tint;
+      if (const MaterialState* m = mesh->drawnMaterial()) {
+        d.texture = m->texture;
+        d.textureOffset = m->textureOffset;
+        d.textureScale = m->textureScale;
+      } else {
+        d.texture = mesh->texture;
       }
-    });
+      if (d.texture.empty()) d.texture = mesh->texture;
+      d.emission = mesh->emission;
+      d.glossy = mesh->shape == MeshRenderer::Shape::CarBody ||
+                 mesh->shape == MeshRenderer::Shape::CarCabin;
+      d.triangles = mesh->triangles;
+      d.object = mesh->object().id();
+      d.name = mesh->object().name();
+      list.meshes.push_back(std::move(d));
+    }
+    for (ParticleEmitter* fx : world.componentsOf<ParticleEmitter>()) {
+      if (!fx->isActiveAndEnabled() || !fx->emitting) continue;
+      DrawParticles p;
+      p.kind = fx->kind;
+      p.frame = placed(fx->object());
+      p.rate = fx->rate;
+      p.lifetime = std::max(0.05f, fx->lifetime);
+      p.size = fx->size;
+      p.spread = fx->spread;
+      p.velocity = fx->velocity;
+      p.area = fx->area;
+      p.burst = fx->burst;
+      p.age = std::max(0.0, world.time().time - fx->startedAt());
+      p.seed = fx->object().id().index * 2654435761u;
+      p.object = fx->object().id();
+      if (p.burst && p.age > p.lifetime * 1.5) continue;  // spent
+      list.particles.push_back(p);
+    }
   } else {
     list.clearColor = glm::vec4(0.08f, 0.09f, 0.12f, 1.0f);
   }

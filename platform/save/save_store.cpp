@@ -5,11 +5,13 @@
 
 #include <sqlite3.h>
 
-#include <condition_variable>
+#include "platform/save/wal_checkpointer.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -405,64 +407,6 @@ struct SaveStore::Db {
   }
 };
 
-// A second connection on its own thread that folds the write-ahead log into the file when
-// asked. A passive checkpoint takes no lock that a writer needs, so the game's commits never
-// wait for its fsyncs.
-class SaveStore::Checkpointer {
- public:
-  explicit Checkpointer(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
-  ~Checkpointer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  Checkpointer(const Checkpointer&) = delete;
-  Checkpointer& operator=(const Checkpointer&) = delete;
-
-  void request() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      wanted_ = true;
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void run() {
-    sqlite3* db = nullptr;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return wanted_ || stop_; });
-      if (stop_) break;
-      wanted_ = false;
-      lock.unlock();
-      if (!db && sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-      }
-      // A failure (the file busy, the disk full) is simply tried again at the next request.
-      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
-    }
-    if (db) {
-      // The game's own connection does the last checkpoint; this one leaves the log alone.
-      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      sqlite3_close(db);
-    }
-  }
-
-  fs::path file_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool wanted_ = false;
-  bool stop_ = false;
-  std::thread thread_;  // last: it starts running once everything above exists
-};
-
 SaveStore::SaveStore() = default;
 
 SaveStore::~SaveStore() {
@@ -807,7 +751,7 @@ void SaveStore::checkpoint() {
   if (!db_) return;
   commitsSinceCheckpoint_ = 0;
   try {
-    if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(file_);
+    if (!checkpointer_) checkpointer_ = std::make_unique<WalCheckpointer>(file_);
     checkpointer_->request();
   } catch (...) {
     // No thread to be had: the exit's checkpoint still folds the log in.

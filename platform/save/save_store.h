@@ -34,6 +34,7 @@
 namespace platform {
 
 class SaveLock;
+class WalCheckpointer;
 
 class SaveStore {
  public:
@@ -98,8 +99,6 @@ class SaveStore {
   };
   using Values = std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>>;
 
-  class Checkpointer;
-
   void say(const std::string& message) const;
   void closeDb();
   // Tries to get a connection again after the file could not be used for a passing reason.
@@ -122,7 +121,7 @@ class SaveStore {
   std::unique_ptr<SaveLock> lock_;
   RunRecords runs_;
   std::unique_ptr<Db> db_;
-  std::unique_ptr<Checkpointer> checkpointer_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
   std::filesystem::path file_;
   Reporter report_;
   bool commitFailureReported_ = false;

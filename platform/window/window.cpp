@@ -118,10 +118,17 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   impl->renderer = std::make_unique<gl::Renderer>();
   // STUNTDRIVE_MSAA=N asks for N samples whatever the driver (0 turns multisampling off).
   const char* msaa = std::getenv("STUNTDRIVE_MSAA");
-  if (!impl->renderer->init(error, msaa ? std::atoi(msaa) : -1)) {
+  // STUNTDRIVE_QUALITY=software or full picks the tier whatever the driver.
+  const char* quality = std::getenv("STUNTDRIVE_QUALITY");
+  const std::string tier = quality ? quality : "";
+  const int software = tier == "software" ? 1 : tier == "full" ? 0 : -1;
+  if (!impl->renderer->init(error, msaa ? std::atoi(msaa) : -1, software)) {
     fatal_ = true;
     return false;
   }
+  // STUNTDRIVE_RENDER_SCALE=S (0.5 to 1) draws the 3-D view at that share of the window.
+  if (const char* scale = std::getenv("STUNTDRIVE_RENDER_SCALE"); scale && std::atof(scale) > 0.0)
+    impl->renderer->setRenderScale(static_cast<float>(std::atof(scale)));
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
   impl->input = std::make_unique<SdlInput>(impl->window);
   impl_ = std::move(impl);

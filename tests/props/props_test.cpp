@@ -286,6 +286,13 @@ TEST(Props, CameraFollowGoesToWhicheverObjectIsTaggedPlayer) {
   b.setActive(false);  // nobody tagged: it stays
   w.frames(1);
   EXPECT_EQ(cam.transform().position(), glm::vec3(-4, 0, 9));
+  b.setActive(true);
+  SceneObject& c = w.object("C");
+  c.setTag("Player");
+  c.transform().setLocalPosition({5, 5, 5});
+  w.world().destroy(b);  // the one followed goes: the next one tagged is found
+  w.frames(2);
+  EXPECT_EQ(cam.transform().position(), glm::vec3(5, 5, 5));
 }
 
 }  // namespace

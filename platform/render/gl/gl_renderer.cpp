@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
@@ -122,8 +123,28 @@ struct Renderer::State {
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   int msaaW = 0, msaaH = 0;
+  bool software = false;
+  // A 3-D view smaller than the window: drawn into a framebuffer of our own, then stretched.
+  float renderScale = 1.0f;
+  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+  int scaledW = 0, scaledH = 0;
 
   void make3d();
+
+  // Uniform locations, asked of the driver once per program and name: a frame sets a score of
+  // uniforms, and each query is a string lookup inside the driver.
+  struct Location {
+    GLuint program;
+    const char* name;
+    GLint at;
+  };
+  std::vector<Location> locations;
+  GLint uniform(GLuint program, const char* name) {
+    for (const Location& l : locations)
+      if (l.program == program && std::strcmp(l.name, name) == 0) return l.at;
+    locations.push_back({program, name, glGetUniformLocation(program, name)});
+    return locations.back().at;
+  }
 
   // Code-made meshes (a level's road) uploaded once each, dropped when their owner lets go.
   struct CodeMesh {
@@ -256,6 +277,32 @@ struct Renderer::State {
     msaaH = h;
   }
 
+  // False when the driver cannot make the framebuffer (the view is then drawn at full size).
+  bool sizeScaled(int w, int h) {
+    if (w == scaledW && h == scaledH) return scaledFbo != 0;
+    if (!scaledFbo) {
+      glGenFramebuffers(1, &scaledFbo);
+      glGenRenderbuffers(1, &scaledColor);
+      glGenRenderbuffers(1, &scaledDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      glDeleteFramebuffers(1, &scaledFbo);
+      scaledFbo = 0;
+    }
+    scaledW = w;
+    scaledH = h;
+    return ok;
+  }
+
   ~State() {
     for (GLuint p : {mesh, shadow, sky, particle, ui})
       if (p) glDeleteProgram(p);
@@ -267,6 +314,9 @@ struct Renderer::State {
     glDeleteTextures(3, tex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
+    GLuint scaledRb[] = {scaledColor, scaledDepth};
+    glDeleteRenderbuffers(2, scaledRb);
     for (CodeMesh& c : codeMeshes) c.source.reset();
     dropStaleCodeMeshes();
     GLuint rb[] = {msaaColor, msaaDepth};
@@ -292,12 +342,16 @@ Renderer::Renderer() : s_(std::make_unique<State>()) {}
 Renderer::~Renderer() = default;
 
 int Renderer::samples() const { return s_->samples; }
+bool Renderer::softwareTier() const { return s_->software; }
+void Renderer::setRenderScale(float scale) { s_->renderScale = std::clamp(scale, 0.5f, 1.0f); }
+float Renderer::renderScale() const { return s_->renderScale; }
 
-bool Renderer::init(std::string& error, int samples) {
+bool Renderer::init(std::string& error, int samples, int software) {
   State& s = *s_;
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
-  if (samples < 0) samples = softwareDriver() ? 0 : 4;
+  s.software = software < 0 ? softwareDriver() : software != 0;
+  if (samples < 0) samples = s.software ? 0 : 4;
   s.samples = std::clamp(samples, 0, static_cast<int>(most));
   struct Source {
     GLuint* out;
@@ -456,8 +510,22 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   if (!s.made3d && (cam.present || s.frames > 0)) s.make3d();
   ++s.frames;
   if (cam.present) {
-    s.sizeMsaa(width, height);
-    const GLuint target = s.samples ? s.msaaFbo : 0;
+    // The view's own size: the window's, or a share of it stretched to fill the window after.
+    int viewW = width, viewH = height;
+    GLuint target = 0;
+    if (s.renderScale < 1.0f) {
+      const int w = std::max(1, static_cast<int>(std::lround(width * s.renderScale)));
+      const int h = std::max(1, static_cast<int>(std::lround(height * s.renderScale)));
+      if (s.sizeScaled(w, h)) {
+        viewW = w;
+        viewH = h;
+        target = s.scaledFbo;
+      }
+    }
+    if (!target) {
+      s.sizeMsaa(width, height);
+      target = s.samples ? s.msaaFbo : 0;
+    }
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
@@ -614,14 +682,16 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(s.shadow);
-    glUniformMatrix4fv(loc(s.shadow, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(s.uniform(s.shadow, "uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
     if (s.shadows) drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, viewW, viewH);
+    glClear(target == s.scaledFbo ? GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT
+                                  : GL_DEPTH_BUFFER_BIT);
 
     // Lit meshes.
     glEnable(GL_DEPTH_TEST);
@@ -630,17 +700,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors the game's frame
     glUseProgram(s.mesh);
-    glUniformMatrix4fv(loc(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(loc(s.mesh, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1f(loc(s.mesh, "uShadowOffset"), texel * 1.5f);
-    glUniform1f(loc(s.mesh, "uShadowStep"), 1.0f / kShadowSize);
-    glUniform3fv(loc(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
-    glUniform3fv(loc(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(loc(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
-    glUniform3fv(loc(s.mesh, "uGroundAmbient"), 1, glm::value_ptr(groundAmbient));
-    glUniform3fv(loc(s.mesh, "uFogColor"), 1, glm::value_ptr(horizon));
-    glUniform1f(loc(s.mesh, "uFogDensity"), 1.0f / 700.0f);
-    glUniform3fv(loc(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
+    glUniformMatrix4fv(s.uniform(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(s.uniform(s.mesh, "uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
+    glUniform1f(s.uniform(s.mesh, "uShadowOffset"), texel * 1.5f);
+    glUniform1f(s.uniform(s.mesh, "uShadowStep"), 1.0f / kShadowSize);
+    glUniform3fv(s.uniform(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(s.uniform(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(s.uniform(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
+    glUniform3fv(s.uniform(s.mesh, "uGroundAmbient"), 1, glm::value_ptr(groundAmbient));
+    glUniform3fv(s.uniform(s.mesh, "uFogColor"), 1, glm::value_ptr(horizon));
+    glUniform1f(s.uniform(s.mesh, "uFogDensity"), 1.0f / 700.0f);
+    glUniform3fv(s.uniform(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowMap);
     glActiveTexture(GL_TEXTURE0);
@@ -652,15 +723,15 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(s.sky);
-    glUniformMatrix4fv(loc(s.sky, "uInvViewProj"), 1, GL_FALSE,
+    glUniformMatrix4fv(s.uniform(s.sky, "uInvViewProj"), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(loc(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
-    glUniform3fv(loc(s.sky, "uHorizon"), 1,
+    glUniform3fv(s.uniform(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
+    glUniform3fv(s.uniform(s.sky, "uHorizon"), 1,
                  glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
-    glUniform3fv(loc(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
-    glUniform3fv(loc(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(loc(s.sky, "uRotation"), list.sky.rotation);
-    glUniform1i(loc(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
+    glUniform3fv(s.uniform(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
+    glUniform3fv(s.uniform(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform1f(s.uniform(s.sky, "uRotation"), list.sky.rotation);
+    glUniform1i(s.uniform(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
     glBindVertexArray(s.emptyVao);
@@ -690,10 +761,10 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
       glUseProgram(s.particle);
-      glUniformMatrix4fv(loc(s.particle, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix4fv(s.uniform(s.particle, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
       const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
-      glUniform3fv(loc(s.particle, "uRight"), 1, glm::value_ptr(right));
-      glUniform3fv(loc(s.particle, "uUp"), 1, glm::value_ptr(cam.up));
+      glUniform3fv(s.uniform(s.particle, "uRight"), 1, glm::value_ptr(right));
+      glUniform3fv(s.uniform(s.particle, "uUp"), 1, glm::value_ptr(cam.up));
       glBindVertexArray(s.particleVao);
       using K = ParticleEmitter::Kind;
       for (K kind : {K::Smoke, K::Spray, K::Fire, K::Explosion, K::Nitro}) {
@@ -717,11 +788,14 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (target) {  // resolve; the UI is drawn straight into the window
+    if (target) {  // resolve or stretch; the UI is drawn straight into the window
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      const bool stretched = viewW != width || viewH != height;
+      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        stretched ? GL_LINEAR : GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
     }
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -756,7 +830,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.ui);
-    glUniform2f(loc(s.ui, "uScale"), 2.0f / static_cast<float>(std::max(1, width)),
+    glUniform2f(s.uniform(s.ui, "uScale"), 2.0f / static_cast<float>(std::max(1, width)),
                 2.0f / static_cast<float>(std::max(1, height)));
     glBindVertexArray(s.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);

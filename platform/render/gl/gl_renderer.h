@@ -25,9 +25,17 @@ class Renderer : public platform::Renderer {
 
   // Builds the shaders and meshes. False with the message (a shader's log) when the driver
   // refuses one. `samples`: multisampling of the 3-D scene; -1 picks 4 where the driver is
-  // hardware and none on a software rasterizer.
-  bool init(std::string& error, int samples = -1);
+  // hardware and none on a software rasterizer. `software`: 1 or 0 sets the tier whatever the
+  // driver, -1 detects it.
+  bool init(std::string& error, int samples = -1, int software = -1);
   int samples() const;
+  // Whether the driver rasterises in software (llvmpipe and the like): such a driver pays for
+  // every pixel on the CPU, so that tier draws without multisampling. `init` detects it.
+  bool softwareTier() const;
+  // The 3-D view is drawn at this share of the window's size in each direction (0.5 to 1) and
+  // stretched to fill it; the UI is drawn at full size on top, so text stays sharp.
+  void setRenderScale(float scale);
+  float renderScale() const;
   // Draws the list into the current framebuffer of width × height pixels.
   void draw(const DrawList& list, int width, int height) override;
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows

@@ -20,16 +20,26 @@ layout(location = 11) in vec3 iNormal0;  // the normal matrix, made once per ins
 layout(location = 12) in vec3 iNormal1;
 layout(location = 13) in vec3 iNormal2;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowOffset;  // metres along the normal, against acne
+uniform vec3 uSunDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vUv;
 out vec2 vLight;
+out vec3 vShadow;  // the point in the shadow map's 0..1 coordinates
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  // The map's projection is orthographic, so its coordinates interpolate exactly across a
+  // triangle: worked out here once per vertex rather than for every pixel. The offset goes to
+  // the sun's side of the surface, whichever face of it is seen.
+  vec3 n = normalize(vNormal);
+  vec3 towardsSun = dot(n, uSunDir) < 0.0 ? -n : n;
+  vShadow = (uLightViewProj * vec4(w.xyz + towardsSun * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
   bool paint = aColor.a > 0.5 && aColor.a < 1.5;
   vColor = vec4(pow(paint ? iColor.rgb : aColor.rgb, vec3(2.2)), iColor.a);  // linear
   vLight = vec2(aColor.a > 1.5 ? 1.5 : iParams.y, iParams.z);
@@ -57,11 +67,10 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vUv;
 in vec2 vLight;
+in vec3 vShadow;
 uniform sampler2DArray uTextures;
 uniform sampler2DShadow uShadow;
-uniform mat4 uLightViewProj;
-uniform float uShadowOffset;  // metres along the normal, against acne
-uniform float uShadowStep;    // one texel of the map, in its 0..1 coordinates
+uniform float uShadowStep;  // one texel of the map, in its 0..1 coordinates
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -76,9 +85,7 @@ vec3 tone(vec3 c) {
   return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
 }
 
-float lit(vec3 p, vec3 n) {
-  vec4 ls = uLightViewProj * vec4(p + n * uShadowOffset, 1.0);
-  vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
+float lit(vec3 c) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float d = uShadowStep;
   float s = 0.0;
@@ -100,7 +107,7 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uSunDir), 0.0);
-  float shade = ndl > 0.0 ? lit(vWorld, n) : 0.0;
+  float shade = ndl > 0.0 ? lit(vShadow) : 0.0;
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 color = base * (ambient + uSunColor * (ndl * shade));
   vec3 v = normalize(uEye - vWorld);

@@ -1,0 +1,42 @@
+// The collision shapes of code-made triangle meshes (a level's road), private to the physics
+// service.
+//
+// A road's tree over its tens of thousands of triangles takes Bullet some twenty milliseconds
+// to build. A tree depends only on the triangles and the scale, so the trees of the last few
+// meshes are kept: a level started again (the next try after a fall, a restart) gets its road's
+// tree without building it, and the car meets exactly the tree a fresh build would make.
+#pragma once
+
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/render/triangle_mesh.h"
+
+class btCollisionShape;
+class btOptimizedBvh;
+
+namespace platform {
+
+class TriangleTrees {
+ public:
+  // A static shape of the mesh's triangles scaled by `scale`; it keeps the mesh and its tree
+  // alive as long as itself. An empty mesh gives an empty shape.
+  std::unique_ptr<btCollisionShape> shapeFor(const std::shared_ptr<const TriangleMesh>& mesh,
+                                             const glm::vec3& scale);
+  // Trees built so far (a reused one is not counted).
+  std::size_t built() const { return built_; }
+
+ private:
+  struct Kept {
+    std::shared_ptr<const TriangleMesh> mesh;
+    glm::vec3 scale{1.0f};
+    std::shared_ptr<btOptimizedBvh> tree;
+  };
+  static constexpr std::size_t kKept = 2;  // the level being played and the one before
+  std::vector<Kept> kept_;                 // newest last
+  std::size_t built_ = 0;
+};
+
+}  // namespace platform
