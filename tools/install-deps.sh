@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libgl-dev libepoxy-dev libbullet-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libgl-dev libepoxy-dev libbullet-dev zlib1g-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
   python3
 )

@@ -59,9 +59,11 @@ GameHost::GameHost(HostOptions options)
   s.physics = &physics_;
   app_.input = &input_;
   world_ = std::make_unique<World>(s);
-  // Devices first, then the pointer on the UI they moved, before anything else of the frame.
+  // Devices first, then the pointer on the UI they moved and the menu keys on what it left
+  // shown, before anything else of the frame.
   world_->addSystem(&inputSystem_);
   world_->addSystem(&pointerRouter_);
+  world_->addSystem(&focusNavigator_);
   world_->addSystem(&ads_);
   world_->addSystem(&physics_);
   world_->setSceneProvider(scenes_.provider(*world_));

@@ -24,6 +24,7 @@
 #include "platform/render/render_stats.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/pointer_router.h"
 
 namespace platform {
@@ -84,6 +85,7 @@ class GameHost {
   // Reads the devices at each frame's start; give it a backend (the window's, a recording).
   InputSystem& inputSystem() { return inputSystem_; }
   PointerRouter& pointerRouter() { return pointerRouter_; }
+  FocusNavigator& focusNavigator() { return focusNavigator_; }
   PhysicsService& physics() { return physics_; }
   SceneLibrary& scenes() { return scenes_; }
 
@@ -103,6 +105,7 @@ class GameHost {
   RenderStats renderStats_;
   InputSystem inputSystem_{input_};
   PointerRouter pointerRouter_{input_};
+  FocusNavigator focusNavigator_{input_};
   PhysicsService physics_;  // before world_: the world's teardown removes its bodies
   SceneLibrary scenes_;
   std::string lastLoadError_;

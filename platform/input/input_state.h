@@ -23,6 +23,16 @@ enum class Key {
   Camera,
   Back,        // Escape, a pad's back button, a phone's back: the only place the back key lives
   FrameStats,  // F3: the frame-time overlay
+  // Moving the menus' focus (arrows, WASD, a pad's D-pad and left stick) and working it (Return,
+  // Space, a pad's A); kept apart from the driving keys so rebinding those leaves menus alone.
+  MenuUp,
+  MenuDown,
+  MenuLeft,
+  MenuRight,
+  FocusNext,  // Tab
+  FocusPrev,  // Shift+Tab
+  Confirm,
+  Pause,  // a pad's Start
   Count
 };
 
@@ -71,10 +81,14 @@ class InputState {
   void rumble(Rumble r) { rumbles_.push_back(r); }
   std::vector<Rumble> takeRumbles() { return std::exchange(rumbles_, {}); }
 
-  // Called by the backend at the start of each frame, before it reads the devices: keys and
-  // focus remember their last frame, pointers that went up are forgotten.
+  // At each frame's end (the input system): what was held is now last frame's. Done there rather
+  // than at the next read, so a key a script puts down between frames, with or without a
+  // backend, is pressed for one frame as a player's would be.
+  void rememberKeys() { was_ = held_; }
+
+  // Called by the backend at the start of each frame, before it reads the devices: focus
+  // remembers its last frame, pointers that went up are forgotten.
   void beginFrame() {
-    was_ = held_;
     wasFocused_ = focused;
     std::erase_if(pointers, [](const PointerState& p) { return !p.down; });
     for (PointerState& p : pointers) p.pressed = p.released = false;

@@ -295,6 +295,10 @@ int Renderer::samples() const { return s_->samples; }
 
 bool Renderer::init(std::string& error, int samples) {
   State& s = *s_;
+  if (!s.text.hasFont()) {
+    error = s.text.fontProblem();
+    return false;
+  }
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   if (samples < 0) samples = softwareDriver() ? 0 : 4;
