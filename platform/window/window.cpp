@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/ad_service.h"
@@ -103,6 +104,23 @@ Window::~Window() = default;
 bool Window::open(const WindowOptions& o, std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to a window nobody sees; a player asked for a window, so
+  // say there is none instead. A driver chosen on purpose (SDL_VIDEODRIVER) is kept, and so is
+  // the fallback where a display is named but SDL went elsewhere.
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view used = driver ? driver : "";
+  if ((used == "offscreen" || used == "dummy" || used == "evdev") && unset("SDL_VIDEODRIVER") &&
+      unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    error =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); run with "
+        "--headless to play without one";
+    SDL_Quit();
     return false;
   }
   auto impl = std::make_unique<Impl>();
