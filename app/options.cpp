@@ -76,6 +76,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
           !toInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
           o.height > 16384)
         return error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384), found " + v, false;
+      o.sized = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--version") {

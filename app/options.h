@@ -22,6 +22,7 @@ struct Options {
   bool window = false;     // a --script run drawn in a real window
   bool vsync = true;
   int width = 1280, height = 720;  // the window's first size
+  bool sized = false;              // --size given: it wins over the remembered size
   bool help = false;
   bool version = false;
 };

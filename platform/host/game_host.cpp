@@ -56,6 +56,7 @@ GameHost::GameHost(HostOptions options)
   s.analytics = &analytics_;
   s.input = &input_;
   s.renderStats = &renderStats_;
+  s.settings = &settings_;
   s.physics = &physics_;
   app_.input = &input_;
   world_ = std::make_unique<World>(s);

@@ -14,6 +14,7 @@
 #include "platform/ads/ad_service.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/app/app_services.h"
+#include "platform/app/desktop_settings.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -78,6 +79,8 @@ class GameHost {
   Log& log() { return log_; }
   Random& random() { return random_; }
   AppServices& app() { return app_; }
+  // Defaults unless the game's main read the file (window runs); the settings panel edits them.
+  DesktopSettings& settings() { return settings_; }
   AdService& ads() { return ads_; }
   AudioService& audio() { return audio_; }
   AnalyticsService& analytics() { return analytics_; }
@@ -98,6 +101,7 @@ class GameHost {
   Log log_;
   Random random_;
   AppServices app_;
+  DesktopSettings settings_;
   AdService ads_;  // lives for the run, across scene loads
   AudioService audio_;
   AnalyticsService analytics_;

@@ -12,6 +12,7 @@
 
 #include "platform/ads/ad_service.h"
 #include "platform/app/app_services.h"
+#include "platform/app/desktop_settings.h"
 #include "platform/host/game_host.h"
 #include "platform/input/input_state.h"
 #include "platform/render/draw_list.h"
@@ -40,6 +41,7 @@ struct Window::Impl {
   std::uint64_t loadsSeen = ~std::uint64_t{0};
   std::uint64_t presented = 0;
   int width = 1280, height = 720;
+  std::unique_ptr<DesktopSettings> applied;  // what apply() last put in place
 
   ~Impl() {
     input.reset();
@@ -196,6 +198,27 @@ void Window::render(World& world) {
 void Window::present() {
   SDL_GL_SwapWindow(impl_->window);
   if (!impl_->presented++) reportFirstPresent();
+}
+
+void Window::apply(const DesktopSettings& s) {
+  Impl& w = *impl_;
+  const DesktopSettings* was = w.applied.get();
+  if (was && *was == s) return;
+  if (!was || was->fullscreen != s.fullscreen)
+    SDL_SetWindowFullscreen(w.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!s.fullscreen && (!was || was->width != s.width || was->height != s.height))
+    SDL_SetWindowSize(w.window, s.width, s.height);
+  if (!was || was->vsync != s.vsync) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+  w.renderer->setShadows(s.shadows);
+  if (!was || !(was->bindings == s.bindings)) w.input->setBindings(s.bindings);
+  w.applied = std::make_unique<DesktopSettings>(s);
+}
+
+void Window::remember(DesktopSettings& s, bool size) const {
+  const Uint32 flags = SDL_GetWindowFlags(impl_->window);
+  s.fullscreen = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (size && !s.fullscreen && !(flags & SDL_WINDOW_MAXIMIZED))
+    SDL_GetWindowSize(impl_->window, &s.width, &s.height);
 }
 
 bool Window::saveScreenshot(const std::filesystem::path& file, std::string& error) {

@@ -620,7 +620,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUseProgram(s.shadow);
     glUniformMatrix4fv(loc(s.shadow, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
-    if (s.shadows) drawGroups(true);
+    if (s.shadows && castShadows_) drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -68,13 +68,14 @@ bool readPng(const std::string& file, Picture& pic) {
 }
 
 // Runs the game in a virtual display for `seconds` and reads back its last frame. `env` goes
-// before the command (variables for the game).
+// before the command (variables for the game). Its settings file is the test folder's own.
 void shoot(const testing_support::TempDir& d, const std::string& extra, Picture& pic,
            const std::string& env = "", const std::string& name = "shot.png") {
   const std::string shot = (d.path() / name).string();
   // The GL driver keeps allocations to the end of the process; leak checks are for our own code
   // and run in every other test.
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + env +
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                          (d.path() / "config").string() + " " + env +
                           " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
                           (d.path() / "data").string() + " " + extra + " --screenshot " + shot +
                           " 2>&1";
@@ -277,7 +278,8 @@ std::vector<std::string> errorLinesAndStatus(const std::string& env) {
   testing_support::TempDir d;
   const std::string out = (d.path() / "out.txt").string();
   const std::string cmd =
-      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + env +
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+      (d.path() / "config").string() + " " + env +
       " xvfb-run -a -s '-screen 0 1280x720x24' sh -c '" STUNTDRIVE_EXE " --data-dir " +
       (d.path() / "data").string() + " --seconds 1 2>" + out + "; echo $? >>" + out + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -286,6 +288,25 @@ std::vector<std::string> errorLinesAndStatus(const std::string& env) {
   for (std::string l; std::getline(in, l);)
     if (l.rfind("ALSA", 0) != 0) lines.push_back(l);
   return lines;
+}
+
+// The window's size is remembered in the settings file and the next start opens at it; a file
+// the game cannot read gives one line and the defaults.
+TEST(Window, TheWindowSizeSurvivesARestartAndABadSettingsFileGivesTheDefaults) {
+  testing_support::TempDir d;
+  Picture first, second, third;
+  shoot(d, "--seconds 1 --size 800x450", first);
+  EXPECT_EQ(first.w, 800);
+  shoot(d, "--seconds 1", second, "", "second.png");
+  EXPECT_EQ(second.w, 800) << "the size of the last run";
+  EXPECT_EQ(second.h, 450);
+  const auto file = d.path() / "config" / "stuntdrive" / "settings";
+  {
+    std::ofstream bad(file, std::ios::trunc);
+    bad << "window = huge\n";
+  }
+  shoot(d, "--seconds 1", third, "", "third.png");
+  EXPECT_EQ(third.w, 1280) << "the default size";
 }
 
 // A driver without OpenGL 3.3 core: one line that says what was asked for and what there is,
@@ -319,6 +340,7 @@ TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
   const std::string raw = (d.path() / "sound.f32").string();
   const std::string cmd =
       "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+      " XDG_CONFIG_HOME=" + (d.path() / "config").string() +
       " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
       (d.path() / "data").string() + " --level 2 --seconds 7.5 2>&1";
   const int status = std::system(cmd.c_str());
