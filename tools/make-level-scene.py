@@ -16,6 +16,8 @@ import math
 import pathlib
 import sys
 
+from settings_ui import desktop_settings
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
 PREFABS = SCENES / "prefabs"
@@ -497,6 +499,8 @@ def level_ui():
                            {"type": "KeyShortcut", "key": "pause"}),
             ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70)),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70)),
+            ui_button("Controls", "CONTROLS", [0.5, 0.5], [0, -175], "ShowControls",
+                      target="DesktopSettings", cls="SettingsMenu", size=(280, 56), font=22),
         ], [{"type": "SoundController"}, {"type": "BannerHide"}], first="Resume"),
         panel("LevelFailPanel", "LEVEL FAILED", [
             ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
@@ -572,6 +576,8 @@ def scene():
             vk_canvas(),
             hud(),
             level_ui(),
+            # The controls screen the pause panel opens, over the level's panels.
+            desktop_settings(with_settings=False),
             {"prefab": "prefabs/frame_stats.json"},
         ],
     }

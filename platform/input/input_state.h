@@ -6,6 +6,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,10 @@ class InputState {
     return nullptr;
   }
 
+  // The keyboard key and the pad button that went down this frame, as the device layer names
+  // them ("Left Shift", "dpup"); empty when none. The settings read them to rebind a control.
+  std::string keyDown, padDown;
+
   // The drawable area in pixels; the UI lays its canvases out on it (1280 x 720 headless).
   glm::vec2 screen{1280.0f, 720.0f};
   // The window has the keyboard; false while the player is in another window.
@@ -90,6 +95,8 @@ class InputState {
   // remembers its last frame, pointers that went up are forgotten.
   void beginFrame() {
     wasFocused_ = focused;
+    keyDown.clear();
+    padDown.clear();
     std::erase_if(pointers, [](const PointerState& p) { return !p.down; });
     for (PointerState& p : pointers) p.pressed = p.released = false;
   }

@@ -111,6 +111,7 @@ void FocusNavigator::move(World& world, const std::vector<Button*>& buttons, Key
 
 void FocusNavigator::frameStart(World& world) {
   FocusState& state = world.context<FocusState>();
+  if (state.capturing) return;
   const std::vector<Button*> buttons = focusable(world);
   const std::vector<FocusPanel*> panels = shownPanels(world);
 

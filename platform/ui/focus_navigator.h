@@ -33,6 +33,8 @@ class FocusPanel : public Component {
 // The focus as the drawing sees it (World::context).
 struct FocusState {
   Handle<Button> focused;
+  // Set while a control waits for its new key (the settings): the menu keys then do nothing.
+  bool capturing = false;
 };
 
 class FocusNavigator : public WorldSystem {

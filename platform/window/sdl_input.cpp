@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -65,12 +66,17 @@ bool SdlInput::poll() {
         const bool alt = e.key.keysym.mod & KMOD_ALT;
         if (!e.key.repeat && (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))))
           toggleFullscreen();
-        else if (!e.key.repeat)
+        else if (!e.key.repeat) {
           latch_.wentDown(e.key.keysym.scancode);
+          keyDown_ = SDL_GetScancodeName(e.key.keysym.scancode);
+        }
         break;
       }
       case SDL_CONTROLLERBUTTONDOWN:
         latch_.wentDown(padCode(e.cbutton.button));
+        if (const char* name = SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+          padDown_ = name;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
@@ -127,7 +133,11 @@ void SdlInput::read(InputState& in) {
     for (SDL_GameController* p : pads_)
       SDL_GameControllerRumble(p, motor(r.low), motor(r.high), ms);
   }
+  in.keyDown = std::exchange(keyDown_, {});
+  in.padDown = std::exchange(padDown_, {});
   if (!readDevices) {
+    in.keyDown.clear();
+    in.padDown.clear();
     latch_.clear();
     return;
   }

@@ -48,6 +48,7 @@ class SdlInput : public InputBackend {
   bool closed_ = false;
   bool focused_ = true;
   bool toldNoPad_ = false;
+  std::string keyDown_, padDown_;  // the last key and pad button that went down since the read
   Bindings bindings_;
   std::array<std::vector<SDL_Scancode>, Bindings::kKeys> scancodes_;
   std::array<std::vector<SDL_GameControllerButton>, Bindings::kKeys> buttons_;
