@@ -205,6 +205,12 @@ void SdlInput::read(InputState& in) {
     if (lean < -kStickStep) in.setHeld(Key::MenuUp, true);
     if (lean > kStickStep) in.setHeld(Key::MenuDown, true);
   }
+  if (covered && covered()) {
+    if ((in.pressedThisFrame(Key::Back) || in.pressedThisFrame(Key::Confirm)) && dismiss) dismiss();
+    for (Key k : {Key::Back, Key::Confirm, Key::MenuUp, Key::MenuDown, Key::MenuLeft,
+                  Key::MenuRight, Key::FocusNext, Key::FocusPrev, Key::Pause})
+      in.setHeld(k, false);
+  }
   in.throttle = throttle;
   in.brake = brake;
   in.steer = steer;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/input/bindings.h"
@@ -30,6 +31,10 @@ class SdlInput : public InputBackend {
   // Scripted runs show the window but take no input from its devices or its focus (the script
   // drives).
   bool readDevices = true;
+  // Something drawn over the game (an ad) that the menu keys must not reach past: while it
+  // covers, Back or Confirm dismiss it and no menu key reaches the game.
+  std::function<bool()> covered;
+  std::function<void()> dismiss;
 
   void read(InputState& state) override;
 

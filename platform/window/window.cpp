@@ -168,6 +168,11 @@ int Window::refreshRate() const {
 }
 
 bool Window::pollEvents(GameHost& host) {
+  if (!impl_->input->covered) {
+    AdService* ads = &host.ads();
+    impl_->input->covered = [this, ads] { return impl_->ads.covering(*ads); };
+    impl_->input->dismiss = [this, ads] { impl_->ads.dismiss(*ads); };
+  }
   const bool open = impl_->input->poll();
   const AppServices& app = host.app();
   SDL_ShowCursor(app.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
