@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -164,6 +166,19 @@ int main(int argc, char** argv) {
   }
   platform::HostOptions ho;
   ho.assetsDir = platform::defaultAssetsDir(argv[0]);
+  if (std::error_code ec;
+      opt.scene.empty() && !std::filesystem::is_directory(ho.assetsDir / "scenes", ec)) {
+    // One line a packager can act on: every place the game looked for its data.
+    std::string looked;
+    if (const char* env = std::getenv("STUNTDRIVE_ASSETS"); env && *env)
+      looked = std::string(env) + " (STUNTDRIVE_ASSETS)";
+    else
+      for (const std::filesystem::path& p : platform::assetsPlaces(argv[0]))
+        looked += (looked.empty() ? "" : ", ") + p.string();
+    std::fprintf(stderr, "stuntdrive: the game's data (a folder with scenes/) is not in %s\n",
+                 looked.c_str());
+    return 2;
+  }
   ho.dataDir =
       opt.dataDir.empty() ? platform::defaultDataDir() : std::filesystem::path(opt.dataDir);
   ho.fps = opt.fps;

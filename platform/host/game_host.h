@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads/ad_service.h"
 #include "platform/analytics/analytics_service.h"
@@ -43,6 +44,8 @@ struct HostOptions {
 // $XDG_DATA_DIRS (default /usr/local/share:/usr/share). The first that exists wins; with none,
 // the source tree's path or "assets", so the error names a place.
 std::filesystem::path defaultAssetsDir(const char* argv0);
+// Every place defaultAssetsDir looks, in its order (for the message when none holds scenes/).
+std::vector<std::filesystem::path> assetsPlaces(const char* argv0);
 
 class GameHost {
  public:

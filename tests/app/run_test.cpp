@@ -280,6 +280,17 @@ TEST(Executable, WithoutADisplayAWindowRunSaysSoAndExitsTwo) {
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
+// Data that is not where the game looks: one line naming where it looked, exit 2.
+TEST(Executable, MissingDataSaysWhereItLookedAndExitsTwo) {
+  TempDir d;
+  const Outcome r = run("--headless --data-dir " + d.path().string() + " --seconds 1",
+                        "STUNTDRIVE_ASSETS=" + (d.path() / "nothing").string());
+  EXPECT_EQ(r.exit, 2) << r.output;
+  EXPECT_NE(r.output.find("is not in " + (d.path() / "nothing").string()), std::string::npos)
+      << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
 TEST(Executable, VersionPrintsTheNameAndNumber) {
   const Outcome r = run("--version");
   EXPECT_EQ(r.exit, 0);
