@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/replay_report.h"
+#include "platform/app/desktop_settings.h"
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
 #include "platform/scenario/scenario.h"
@@ -63,8 +66,35 @@ int finish(platform::GameHost& host, int code) {
   return unsaved && code == 0 ? 3 : code;
 }
 
+// The settings as the frame should hear and see them; written back to their file when the
+// player changed them (the settings panel, F11).
+struct SettingsKeeper {
+  std::filesystem::path file;
+  platform::DesktopSettings saved;
+
+  void frame(platform::GameHost& host, platform::Window& window) {
+    platform::DesktopSettings& s = host.settings();
+    window.remember(s, false);
+    window.apply(s);
+    host.audio().master = static_cast<float>(s.master) / 100.0f;
+    host.audio().music = static_cast<float>(s.music) / 100.0f;
+    host.audio().effects = static_cast<float>(s.effects) / 100.0f;
+    if (!(s == saved)) save(s);
+  }
+  void save(const platform::DesktopSettings& s) {
+    std::string why;
+    if (!platform::saveSettings(file, s, why)) std::fprintf(stderr, "%s\n", why.c_str());
+    saved = s;  // a file that cannot be written is told about once
+  }
+  void atExit(platform::GameHost& host, platform::Window& window) {
+    window.remember(host.settings(), true);
+    if (!(host.settings() == saved)) save(host.settings());
+  }
+};
+
 // Real-time frames in a window until it closes, the game quits or the time is up.
-int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt) {
+int runWindow(platform::GameHost& host, platform::Window& window, const Options& opt,
+              SettingsKeeper& settings) {
   if (opt.seconds && *opt.seconds <= 0) return 0;  // zero seconds: not a single frame
   platform::SdlAudio sound(host.world());  // the mixer joins the world; the device opens aside
   // The render step, for this loop only: closing the save afterwards ends the world.
@@ -73,6 +103,7 @@ int runWindow(platform::GameHost& host, platform::Window& window, const Options&
   auto last = Clock::now();
   double elapsed = 0.0;
   while (window.pollEvents(host) && !host.app().quitRequested()) {
+    settings.frame(host, window);
     const auto now = Clock::now();
     // A stall (a dragged window, a debugger) must not turn into one huge step.
     const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
@@ -135,8 +166,25 @@ int main(int argc, char** argv) {
     std::printf("%s", usageText());
     return 0;
   }
+  if (opt.version) {
+    std::printf("%s", versionText());
+    return 0;
+  }
   platform::HostOptions ho;
   ho.assetsDir = platform::defaultAssetsDir(argv[0]);
+  if (std::error_code ec;
+      opt.scene.empty() && !std::filesystem::is_directory(ho.assetsDir / "scenes", ec)) {
+    // One line a packager can act on: every place the game looked for its data.
+    std::string looked;
+    if (const char* env = std::getenv("STUNTDRIVE_ASSETS"); env && *env)
+      looked = std::string(env) + " (STUNTDRIVE_ASSETS)";
+    else
+      for (const std::filesystem::path& p : platform::assetsPlaces(argv[0]))
+        looked += (looked.empty() ? "" : ", ") + p.string();
+    std::fprintf(stderr, "stuntdrive: the game's data (a folder with scenes/) is not in %s\n",
+                 looked.c_str());
+    return 2;
+  }
   ho.dataDir =
       opt.dataDir.empty() ? platform::defaultDataDir() : std::filesystem::path(opt.dataDir);
   ho.fps = opt.fps;
@@ -176,6 +224,24 @@ int main(int argc, char** argv) {
     if (!ok) why = "stuntdrive: cannot start:\n" + why;
     return ok;
   };
+  // A player's window run reads the settings file; headless and scripted runs keep the defaults,
+  // so what a test or a demo does never depends on the machine's settings.
+  SettingsKeeper settings;
+  if (!opt.headless && opt.script.empty()) {
+    std::string why;
+    settings.file = platform::defaultSettingsFile();
+    host.settings() = platform::loadSettings(settings.file, why);
+    if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+    settings.saved = host.settings();
+    if (opt.sized) {
+      host.settings().width = opt.width;
+      host.settings().height = opt.height;
+    } else {
+      opt.width = host.settings().width;
+      opt.height = host.settings().height;
+    }
+    if (!host.settings().vsync) opt.vsync = false;
+  }
   platform::WindowOptions wo;
   wo.vsync = opt.vsync;
   wo.width = opt.width;
@@ -210,8 +276,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!windowed) {
-      std::fprintf(stderr, "stuntdrive: %s; running the headless demo instead\n", why.c_str());
-      if (!opt.seconds) opt.seconds = 10.0;
+      // A window was asked for and there is no display: one line and exit 2, like any other
+      // request the game cannot meet (tools/run.sh picks the headless demo itself).
+      std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+      return finish(host, 2);
     }
   }
   if (windowed) attachWindow(host, window);
@@ -220,7 +288,11 @@ int main(int argc, char** argv) {
     return finish(host, 2);
   }
   host.app().launchBrowser = windowed;  // a player at a desktop gets a real browser
-  if (windowed) return finish(host, runWindow(host, window, opt));
+  if (windowed) {
+    const int code = runWindow(host, window, opt, settings);
+    settings.atExit(host, window);
+    return finish(host, code);
+  }
   const std::optional<std::uint64_t> maxFrames = frameLimit(opt);
   int shownScene = -1;
   for (std::uint64_t frame = 0; !maxFrames || frame < *maxFrames; ++frame) {

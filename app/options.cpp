@@ -22,11 +22,13 @@ bool toInt(const std::string& s, T& out) {
 
 }  // namespace
 
+const char* versionText() { return "stuntdrive " STUNTDRIVE_VERSION "\n"; }
+
 const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
          "                  [--screenshot FILE] [--window] [--no-vsync]\n"
-         "                  [--size WxH] [--autoplay] [--replay N]\n"
+         "                  [--size WxH] [--autoplay] [--replay N] [--version]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -45,7 +47,8 @@ const char* usageText() {
          "                  levels 1 to 20 in turn; prints what happens and a results table\n"
          "                  (headless: exit 1 when a level was not finished)\n"
          "  --replay N      with --headless: print the best run of level N (with --car, else car\n"
-         "                  1), its time and save-point splits; exit 2 when there is none\n";
+         "                  1), its time and save-point splits; exit 2 when there is none\n"
+         "  --version       print the version and exit\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -75,8 +78,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
           !toInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
           o.height > 16384)
         return error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384), found " + v, false;
+      o.sized = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {

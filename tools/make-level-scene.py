@@ -16,6 +16,8 @@ import math
 import pathlib
 import sys
 
+from settings_ui import desktop_settings
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
 PREFABS = SCENES / "prefabs"
@@ -75,8 +77,8 @@ def ui_button(name, label, anchor, position, op, target="GamePlay", cls="GamePla
     return obj(name, comps, kids)
 
 
-def with_component(o, component):
-    o["components"].append(component)
+def with_component(o, *components):
+    o["components"].extend(components)
     return o
 
 
@@ -473,7 +475,7 @@ def hud():
                             raycastTarget=False)], active=False),
         with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
                                  size=(130, 60), key="back", hint="Esc", font=20),
-                       {"type": "FocusPause"}),
+                       {"type": "FocusPause"}, {"type": "KeyShortcut", "key": "pause"}),
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
         speedo,
@@ -488,9 +490,16 @@ def hud():
 
 
 # Panels sit in the middle of the screen, one at a time in the normal flow; where two can be up
-# together the later child draws on top and covers the earlier one completely.
-def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 460)):
-    comps = [image([0.5, 0.5], [0, 0], list(size), color)] + (components or [])
+# together the later child draws on top and covers the earlier one completely. Each takes the
+# menus' keyboard and pad focus, starting on `first`; `back` is the button Escape presses.
+def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 460),
+          first=None, back=None):
+    focus = {"type": "FocusPanel"}
+    if first:
+        focus["first"] = f"./{first}"
+    if back:
+        focus["back"] = f"./{back}"
+    comps = [image([0.5, 0.5], [0, 0], list(size), color), focus] + (components or [])
     kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
                                position=[0, -18], raycastTarget=False)])] + children
     return obj(name, comps, kids, active=False)
@@ -533,13 +542,16 @@ def level_ui():
                 for n in range(1, LEVELS + 1)]
     return obj("LevelUI", [{"type": "Canvas", "sortOrder": 3}], [
         panel("PausePanel", "PAUSED", [
-            ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume", size=(280, 70),
-                      key="back", hint="Esc"),
+            with_component(ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume",
+                                     size=(280, 70), key="back", hint="Esc"),
+                           {"type": "KeyShortcut", "key": "pause"}),
             ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70)),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70)),
-            ui_button("Ghost", "GHOST: ON", [0.5, 0.5], [0, -180], "Toggle", target="Ghost",
-                      cls="GhostCar", size=(280, 60), color="#5d6d7eee", font=22),
-        ], [{"type": "SoundController"}, {"type": "BannerHide"}]),
+            ui_button("Ghost", "GHOST: ON", [0.5, 0.5], [-150, -180], "Toggle", target="Ghost",
+                      cls="GhostCar", size=(280, 56), color="#5d6d7eee", font=22),
+            ui_button("Controls", "CONTROLS", [0.5, 0.5], [150, -180], "ShowControls",
+                      target="DesktopSettings", cls="SettingsMenu", size=(280, 56), font=22),
+        ], [{"type": "SoundController"}, {"type": "BannerHide"}], first="Resume"),
         panel("LevelFailPanel", "LEVEL FAILED", [
             ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
                       size=(360, 64)),
@@ -547,14 +559,14 @@ def level_ui():
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -78], "Menu", size=(360, 64)),
             ui_button("Skip", "SKIP LEVEL (WATCH AD)", [0.5, 0.5], [0, -152], "callRewards",
                       size=(360, 64), color="#7d3c98ee"),
-        ], [{"type": "GamePlayAds"}]),
+        ], [{"type": "GamePlayAds"}], first="Continue"),
         panel("RewardPanel", "FINISHED!", [
             obj("Caption", [text("BONUS COINS", [300, 36], 24, position=[0, 110],
                                  color="#ffffffaa")]),
             obj("BonusCoins", [text("0", [300, 80], 60, position=[0, 40], color="#f4d03fff")]),
             ui_button("Confirm", "COLLECT", [0.5, 0.5], [0, -130], "ClickOnConformed",
                       size=(280, 70), color="#229954ee"),
-        ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}]),
+        ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}], first="Confirm"),
         # Shown over the reward panel (which stays up), so it is as wide and taller; no wider,
         # or the large banner in the bottom-right corner covers its corner in a 1280 x 720 window.
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
@@ -575,12 +587,12 @@ def level_ui():
              "Levels": [f"LevelUI/LevelCompletePanel/Captions/Caption{n:02d}"
                         for n in range(1, LEVELS + 1)]},
             {"type": "GamePlayAds"},
-        ], size=(700, 520)),
+        ], size=(700, 520), first="Next"),
         panel("RatePanel", "ENJOYING THE GAME?", [
             ui_button("Rate", "RATE THE GAME", [0.5, 0.5], [0, 20], "RateUs", size=(280, 70)),
             ui_button("Later", "MAYBE LATER", [0.5, 0.5], [0, -60], "closeFailPanel",
                       size=(280, 70)),
-        ]),
+        ], first="Later", back="Later"),
         message("MyMsg", "Not enough coins: a continue costs 20."),
         message("Msg2", "No save point passed yet."),
         message("WaitMsg", "Back to the last save point..."),
@@ -616,6 +628,8 @@ def scene():
             vk_canvas(),
             hud(),
             level_ui(),
+            # The controls screen the pause panel opens, over the level's panels.
+            desktop_settings(with_settings=False),
             {"prefab": "prefabs/frame_stats.json"},
         ],
     }

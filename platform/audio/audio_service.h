@@ -15,6 +15,15 @@ class AudioService {
   bool paused = false;
   // The device's own mute (the window lost focus); the game's volume and pause stay as set.
   bool muted = false;
+  // The player's mix (the desktop settings), 0..1 each, on top of `volume`: everything, the two
+  // music loops, and every other sound.
+  float master = 1.0f;
+  float music = 1.0f;
+  float effects = 1.0f;
+  float categoryGain(bool isMusic) const {
+    auto unit = [](float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; };
+    return unit(master) * unit(isMusic ? music : effects);
+  }
 
   // What a source of that volume is heard at now.
   float heard(float sourceVolume) const {

@@ -115,6 +115,8 @@ void Mixer::frameEnd(World& world) {
 
   std::lock_guard lock(mutex_);
   paused_ = listener && listener->paused;
+  musicGain_ = listener ? listener->categoryGain(true) : 1.0f;
+  effectsGain_ = listener ? listener->categoryGain(false) : 1.0f;
   // Nothing may be pulling samples (no sound card): faded voices must not pile up meanwhile.
   if (voices_.size() > 2 * kMaxVoices)
     std::erase_if(voices_, [](const Voice& v) { return v.stopping; });
@@ -186,7 +188,7 @@ bool Mixer::makeRoom(const Voice& v) {
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
   const bool music = v.clip && v.clip->music;
-  const float to = v.stopping ? 0.0f : v.target * (music ? duck_ : 1.0f);
+  const float to = v.stopping ? 0.0f : v.target * (music ? duck_ * musicGain_ : effectsGain_);
   if (to == 0.0f && v.gain < kSilent) {  // unheard: no work, but a clip keeps its time
     v.gain = 0.0f;
     if (v.stopping) {

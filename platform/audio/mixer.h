@@ -95,6 +95,8 @@ class Mixer : public WorldSystem {
   bool paused_ = false;
   float pauseGain_ = 1.0f;
   float duck_ = 1.0f;
+  float musicGain_ = 1.0f;  // the listener's category gains, taken at each frameEnd
+  float effectsGain_ = 1.0f;
   float limiter_ = 0.0f;  // the limiter's peak envelope
 };
 

@@ -14,6 +14,7 @@ class AudioService;
 class PhysicsService;
 class InputState;
 struct RenderStats;
+struct DesktopSettings;
 
 struct Services {
   SaveStore* save = nullptr;
@@ -25,7 +26,8 @@ struct Services {
   AudioService* audio = nullptr;
   PhysicsService* physics = nullptr;
   InputState* input = nullptr;  // keyboard, pointer, gamepad as the window saw them this frame
-  RenderStats* renderStats = nullptr;  // the last drawn frame's figures (window runs)
+  RenderStats* renderStats = nullptr;   // the last drawn frame's figures (window runs)
+  DesktopSettings* settings = nullptr;  // the desktop player's settings (the settings panel)
 };
 
 }  // namespace platform

@@ -13,15 +13,16 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-fs::path defaultAssetsDir(const char* argv0) {
-  if (const char* env = std::getenv("STUNTDRIVE_ASSETS"); env && *env) return env;
+std::vector<fs::path> assetsPlaces(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
   std::vector<fs::path> places;
   if (!exe.empty()) {
     const fs::path bin = exe.parent_path();
-    places.push_back((bin / ".." / "share" / "stuntdrive").lexically_normal());
+    places.push_back((bin / STUNTDRIVE_DATA_FROM_BIN).lexically_normal());
+    if (places.back() != (bin / ".." / "share" / "stuntdrive").lexically_normal())
+      places.push_back((bin / ".." / "share" / "stuntdrive").lexically_normal());
     places.push_back(bin / "assets");
   }
 #ifdef STUNTDRIVE_SOURCE_ASSETS
@@ -34,7 +35,13 @@ fs::path defaultAssetsDir(const char* argv0) {
     if (end > at) places.push_back(fs::path(dirs.substr(at, end - at)) / "stuntdrive");
     at = end + 1;
   }
-  for (const fs::path& p : places)
+  return places;
+}
+
+fs::path defaultAssetsDir(const char* argv0) {
+  if (const char* env = std::getenv("STUNTDRIVE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  for (const fs::path& p : assetsPlaces(argv0))
     if (fs::is_directory(p / "scenes", ec)) return p;
 #ifdef STUNTDRIVE_SOURCE_ASSETS
   return STUNTDRIVE_SOURCE_ASSETS;
@@ -56,12 +63,15 @@ GameHost::GameHost(HostOptions options)
   s.analytics = &analytics_;
   s.input = &input_;
   s.renderStats = &renderStats_;
+  s.settings = &settings_;
   s.physics = &physics_;
   app_.input = &input_;
   world_ = std::make_unique<World>(s);
-  // Devices first, then the pointer on the UI they moved, before anything else of the frame.
+  // Devices first, then the pointer on the UI they moved and the menu keys on what it left
+  // shown, before anything else of the frame.
   world_->addSystem(&inputSystem_);
   world_->addSystem(&pointerRouter_);
+  world_->addSystem(&focusNavigator_);
   world_->addSystem(&ads_);
   world_->addSystem(&physics_);
   world_->setSceneProvider(scenes_.provider(*world_));

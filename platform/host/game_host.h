@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads/ad_service.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/app/app_services.h"
+#include "platform/app/desktop_settings.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -24,6 +26,7 @@
 #include "platform/render/render_stats.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/pointer_router.h"
 
 namespace platform {
@@ -41,6 +44,8 @@ struct HostOptions {
 // $XDG_DATA_DIRS (default /usr/local/share:/usr/share). The first that exists wins; with none,
 // the source tree's path or "assets", so the error names a place.
 std::filesystem::path defaultAssetsDir(const char* argv0);
+// Every place defaultAssetsDir looks, in its order (for the message when none holds scenes/).
+std::vector<std::filesystem::path> assetsPlaces(const char* argv0);
 
 class GameHost {
  public:
@@ -77,6 +82,8 @@ class GameHost {
   Log& log() { return log_; }
   Random& random() { return random_; }
   AppServices& app() { return app_; }
+  // Defaults unless the game's main read the file (window runs); the settings panel edits them.
+  DesktopSettings& settings() { return settings_; }
   AdService& ads() { return ads_; }
   AudioService& audio() { return audio_; }
   AnalyticsService& analytics() { return analytics_; }
@@ -84,6 +91,7 @@ class GameHost {
   // Reads the devices at each frame's start; give it a backend (the window's, a recording).
   InputSystem& inputSystem() { return inputSystem_; }
   PointerRouter& pointerRouter() { return pointerRouter_; }
+  FocusNavigator& focusNavigator() { return focusNavigator_; }
   PhysicsService& physics() { return physics_; }
   SceneLibrary& scenes() { return scenes_; }
 
@@ -96,6 +104,7 @@ class GameHost {
   Log log_;
   Random random_;
   AppServices app_;
+  DesktopSettings settings_;
   AdService ads_;  // lives for the run, across scene loads
   AudioService audio_;
   AnalyticsService analytics_;
@@ -103,6 +112,7 @@ class GameHost {
   RenderStats renderStats_;
   InputSystem inputSystem_{input_};
   PointerRouter pointerRouter_{input_};
+  FocusNavigator focusNavigator_{input_};
   PhysicsService physics_;  // before world_: the world's teardown removes its bodies
   SceneLibrary scenes_;
   std::string lastLoadError_;

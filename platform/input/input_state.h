@@ -6,6 +6,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,16 @@ enum class Key {
   Camera,
   Back,        // Escape, a pad's back button, a phone's back: the only place the back key lives
   FrameStats,  // F3: the frame-time overlay
+  // Moving the menus' focus (arrows, WASD, a pad's D-pad and left stick) and working it (Return,
+  // Space, a pad's A); kept apart from the driving keys so rebinding those leaves menus alone.
+  MenuUp,
+  MenuDown,
+  MenuLeft,
+  MenuRight,
+  FocusNext,  // Tab
+  FocusPrev,  // Shift+Tab
+  Confirm,
+  Pause,  // a pad's Start
   Count
 };
 
@@ -61,6 +72,10 @@ class InputState {
     return nullptr;
   }
 
+  // The keyboard key and the pad button that went down this frame, as the device layer names
+  // them ("Left Shift", "dpup"); empty when none. The settings read them to rebind a control.
+  std::string keyDown, padDown;
+
   // The drawable area in pixels; the UI lays its canvases out on it (1280 x 720 headless).
   glm::vec2 screen{1280.0f, 720.0f};
   // The window has the keyboard; false while the player is in another window.
@@ -71,11 +86,17 @@ class InputState {
   void rumble(Rumble r) { rumbles_.push_back(r); }
   std::vector<Rumble> takeRumbles() { return std::exchange(rumbles_, {}); }
 
-  // Called by the backend at the start of each frame, before it reads the devices: keys and
-  // focus remember their last frame, pointers that went up are forgotten.
+  // At each frame's end (the input system): what was held is now last frame's. Done there rather
+  // than at the next read, so a key a script puts down between frames, with or without a
+  // backend, is pressed for one frame as a player's would be.
+  void rememberKeys() { was_ = held_; }
+
+  // Called by the backend at the start of each frame, before it reads the devices: focus
+  // remembers its last frame, pointers that went up are forgotten.
   void beginFrame() {
-    was_ = held_;
     wasFocused_ = focused;
+    keyDown.clear();
+    padDown.clear();
     std::erase_if(pointers, [](const PointerState& p) { return !p.down; });
     for (PointerState& p : pointers) p.pressed = p.released = false;
   }

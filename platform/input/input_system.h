@@ -30,6 +30,7 @@ class InputSystem : public WorldSystem {
     // A player who switched to another window hears nothing from this one.
     if (AudioService* audio = world.services().audio) audio->muted = !state_.focused;
   }
+  void frameEnd(World&) override { state_.rememberKeys(); }
 
  private:
   InputState& state_;

@@ -8,9 +8,12 @@
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/sky.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_layers.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer.h"
 
 namespace platform {
 
@@ -41,6 +44,20 @@ void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
       }
     }
   });
+}
+
+// The ring round the focused button, drawn with its canvas so a panel over it covers it too.
+void addFocusRing(const Widget& w, float scale, std::vector<DrawQuad>& out) {
+  constexpr float kGap = 4.0f, kWidth = 4.0f;
+  constexpr glm::vec4 kColour{1.0f, 0.84f, 0.2f, 1.0f};
+  const Widget::Rect r = w.screenRect();
+  const glm::vec2 lo = r.min - kGap, hi = r.max + kGap;
+  const Widget::Rect sides[] = {{{lo.x - kWidth, lo.y - kWidth}, {hi.x + kWidth, lo.y}},
+                                {{lo.x - kWidth, hi.y}, {hi.x + kWidth, hi.y + kWidth}},
+                                {{lo.x - kWidth, lo.y}, {lo.x, hi.y}},
+                                {{hi.x, lo.y}, {hi.x + kWidth, hi.y}}};
+  for (const Widget::Rect& side : sides)
+    out.push_back({{side.min * scale, side.max * scale}, kColour, {}, 0, Text::Align::Center});
 }
 
 }  // namespace
@@ -151,7 +168,12 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
     list.clearColor = glm::vec4(0.08f, 0.09f, 0.12f, 1.0f);
   }
 
-  for (Canvas* c : canvasesInDrawOrder(world)) addCanvas(*c, list.ui);
+  const Button* focused = world.context<FocusState>().focused.get();
+  const Widget* ring = focused ? focused->object().getComponent<Widget>() : nullptr;
+  for (Canvas* c : canvasesInDrawOrder(world)) {
+    addCanvas(*c, list.ui);
+    if (ring && canvasOf(*ring) == c) addFocusRing(*ring, c->scale(), list.ui);
+  }
   return list;
 }
 

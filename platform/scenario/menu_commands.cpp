@@ -10,6 +10,7 @@
 #include "platform/scenario/scenario.h"
 #include "platform/scenario/scenario_support.h"
 #include "platform/ui/button.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 
@@ -66,6 +67,17 @@ bool aim(GameHost& h, const CommandArgs& a, Button*& own, glm::vec2& point, R& r
   }
   point = widgetCentre(*w);
   return true;
+}
+
+// The button the menus' focus is on (Return or a pad's A would press it).
+R expectFocus(GameHost& h, ScenarioState&, const CommandArgs& a) {
+  PathTarget t;
+  R r;
+  if (!target(h, a.words[0], t, r)) return r;
+  const Button* focused = h.world().context<FocusState>().focused.get();
+  if (focused && &focused->object() == t.object) return R::ok();
+  return R::failed("the focus on " + a.words[0],
+                   focused ? focused->object().path() : std::string("no button"));
 }
 
 // As a pointer would: the press lands on whatever button is on top at the button's centre,
@@ -161,6 +173,7 @@ R expectAds(GameHost& h, ScenarioState&, const CommandArgs& a) {
 void addMenuCommands(CommandTable& t) {
   t.add({"ads", 1, 2, ads});
   t.add({"click", 1, 1, click});
+  t.add({"expect focus", 1, 1, expectFocus});
   t.add({"press", 1, 1, press});
   t.add({"release", 1, 1, release});
   t.add({"expect sound", 2, 2, expectSound});

@@ -1,9 +1,12 @@
 // The scenario commands that the engine core, the save store and the app services serve.
 // Service-specific commands (ads, sound, driving) join the table from their own files.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <glm/glm.hpp>
+#include <string_view>
+#include <utility>
 
 #include "platform/engine/reflection.h"
 #include "platform/host/game_host.h"
@@ -99,10 +102,19 @@ R call(GameHost& h, ScenarioState&, const CommandArgs& a) {
   return R::ok();
 }
 
+// The back key, and the keys that work the menus' focus as a keyboard or a pad would.
 R key(GameHost& h, ScenarioState&, const CommandArgs& a) {
-  if (a.words[0] != "back" || (a.words[1] != "down" && a.words[1] != "up"))
-    return R::invalid("expected \"key back down\" or \"key back up\"");
-  h.input().setHeld(Key::Back, a.words[1] == "down");
+  static const std::pair<std::string_view, Key> names[] = {
+      {"back", Key::Back},       {"confirm", Key::Confirm}, {"pause", Key::Pause},
+      {"up", Key::MenuUp},       {"down", Key::MenuDown},   {"left", Key::MenuLeft},
+      {"right", Key::MenuRight}, {"next", Key::FocusNext},  {"previous", Key::FocusPrev}};
+  const auto* k = std::find_if(std::begin(names), std::end(names),
+                               [&](const auto& n) { return n.first == a.words[0]; });
+  if (k == std::end(names) || (a.words[1] != "down" && a.words[1] != "up"))
+    return R::invalid(
+        "expected \"key NAME down\" or \"key NAME up\" with NAME back, confirm, pause, up, "
+        "down, left, right, next or previous");
+  h.input().setHeld(k->second, a.words[1] == "down");
   return R::ok();
 }
 

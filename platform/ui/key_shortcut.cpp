@@ -34,7 +34,8 @@ STUNTDRIVE_REFLECT(KeyShortcut) {
               {"handbrake", 6},
               {"nitro", 7},
               {"camera", 8},
-              {"back", 9}});
+              {"back", 9},
+              {"pause", static_cast<int>(Key::Pause)}});
 }
 
 }  // namespace platform

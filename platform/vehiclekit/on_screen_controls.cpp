@@ -5,7 +5,9 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/input/input_state.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widget.h"
 #include "platform/vehiclekit/mobile_controller.h"
 
@@ -56,7 +58,30 @@ float DrivingButtons::steer() const {
   }
   const ButtonControl* l = leftButton.get();
   const ButtonControl* r = rightButton.get();
-  return (r ? r->input() : 0.0f) - (l ? l->input() : 0.0f);
+  const float pads = (r ? r->input() : 0.0f) - (l ? l->input() : 0.0f);
+  return pads != 0.0f ? pads : mouseSteer_;
+}
+
+void DrivingButtons::followMouse() {
+  const InputState* in = world().services().input;
+  const PointerState* mouse = in ? in->pointer(0) : nullptr;
+  if (!mouse || !mouse->down) {
+    mouseFrom_.reset();
+    mouseSteer_ = 0.0f;
+    return;
+  }
+  const ButtonControl* gas = gasButton.get();
+  const Widget* gasWidget = gas ? gas->object().getComponent<Widget>() : nullptr;
+  const Canvas* canvas = gasWidget ? canvasOf(*gasWidget) : nullptr;
+  if (!canvas) return;
+  const glm::vec2 at = canvas->fromWindow(mouse->at);
+  for (const ButtonControl* c : {gas, static_cast<const ButtonControl*>(brakeButton.get())}) {
+    if (mouseFrom_ || !mouse->pressed || !c) break;
+    const Widget* w = c->object().getComponent<Widget>();
+    if (w && c->object().activeInHierarchy() && w->screenRect().contains(at)) mouseFrom_ = at.x;
+  }
+  if (!mouseFrom_) return;
+  mouseSteer_ = std::clamp((at.x - *mouseFrom_) / std::max(1.0f, mouseSteerSpan), -1.0f, 1.0f);
 }
 
 void DrivingButtons::onEnable() {
@@ -83,6 +108,7 @@ void DrivingButtons::onDisable() {
 }
 
 void DrivingButtons::onUpdate() {
+  followMouse();
   const float dt = static_cast<float>(world().time().deltaTime);
   const ButtonControl* gas = gasButton.get();
   if (gas && gas->held())
@@ -108,6 +134,7 @@ STUNTDRIVE_REFLECT(DrivingButtons) {
   r.field("steeringWheel", &DrivingButtons::steeringWheel);
   r.field("gasRise", &DrivingButtons::gasRise);
   r.field("gasFall", &DrivingButtons::gasFall);
+  r.field("mouseSteerSpan", &DrivingButtons::mouseSteerSpan);
   r.field("touchPads", &DrivingButtons::touchPads);
   r.field("wheelPads", &DrivingButtons::wheelPads);
   r.field("gasPads", &DrivingButtons::gasPads);

@@ -7,11 +7,16 @@
 // the run-long mobile-controller setting picks whether the left and right buttons or the wheel
 // steer. While a DrivingButtons is shown the cars take their input from it.
 //
+// A mouse has one pointer, so a mouse player cannot hold GAS and LEFT at once: the mouse held
+// down on the gas or the brake pad steers by sliding sideways from where it went down
+// (`mouseSteerSpan` layout units for full lock); touches steer with their own pads as before.
+//
 // Only the layout in use is on screen: the pads listed for the touch buttons or for the wheel
 // are shown while the mobile-controller setting picks them, and of the gas pads only the one
 // that is the gradual accelerator now.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -60,6 +65,7 @@ class DrivingButtons : public Component {
   Handle<SteeringWheel> steeringWheel;
   float gasRise = 2.0f;  // throttle gained per second while the gas button is held
   float gasFall = 4.0f;  // throttle lost per second once it is let go
+  float mouseSteerSpan = 160.0f;
   std::vector<Handle<SceneObject>> touchPads;  // shown with the touch buttons (left, right)
   std::vector<Handle<SceneObject>> wheelPads;  // shown with the steering wheel
   std::vector<Handle<SceneObject>> gasPads;    // each layout's gas pad; the accelerator shows
@@ -82,7 +88,10 @@ class DrivingButtons : public Component {
     Handle<DrivingButtons> buttons;
   };
   void showLayout();
+  void followMouse();
   float gas_ = 0.0f;
+  std::optional<float> mouseFrom_;  // layout x where the mouse went down on a pedal
+  float mouseSteer_ = 0.0f;
 };
 
 }  // namespace platform

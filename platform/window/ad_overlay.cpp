@@ -35,6 +35,17 @@ bool AdOverlay::press(AdService& ads, glm::vec2 at) {
   return false;
 }
 
+bool AdOverlay::covering(const AdService& ads) const {
+  return ads.rewardedPlaying() || cardLeft_ > 0.0;
+}
+
+void AdOverlay::dismiss(AdService& ads) {
+  if (ads.rewardedPlaying())
+    ads.skipRewarded();
+  else
+    cardLeft_ = 0.0;
+}
+
 void AdOverlay::draw(const AdService& ads, double dt, const Painter& paint) {
   if (ads.topBannerShown()) {
     const Widget::Rect r = rect(screen.x / 2 - 160, screen.y - 50, screen.x / 2 + 160, screen.y);

@@ -27,6 +27,10 @@ class AdOverlay {
 
   // A point on that screen. True when an ad took the press.
   bool press(AdService& ads, glm::vec2 at);
+  // Whether an ad covers the game now (the interstitial card, a rewarded video), and the
+  // keyboard's or a pad's way past it: the card closes, the video is skipped.
+  bool covering(const AdService& ads) const;
+  void dismiss(AdService& ads);
   void draw(const AdService& ads, double realSeconds, const Painter& paint);
 
   static constexpr double kInterstitialSeconds = 2.0;

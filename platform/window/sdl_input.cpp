@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -12,8 +13,29 @@ namespace {
 constexpr int kMouse = 0;
 // Touch ids are SDL finger ids offset past the mouse.
 int touchId(SDL_FingerID f) { return 1 + static_cast<int>(f & 0x3fffffff); }
+// Pad buttons share the latch with the keyboard, numbered past every scancode.
+int padCode(int button) { return SDL_NUM_SCANCODES + button; }
+// How far the left stick must lean to move the menus' focus.
+constexpr float kStickStep = 0.5f;
 
 }  // namespace
+
+void SdlInput::setBindings(const Bindings& b) {
+  bindings_ = b;
+  for (std::size_t k = 0; k < Bindings::kKeys; ++k) {
+    scancodes_[k].clear();
+    buttons_[k].clear();
+    for (const std::string& name : b.keyboard[k])
+      if (const SDL_Scancode c = SDL_GetScancodeFromName(name.c_str()); c != SDL_SCANCODE_UNKNOWN)
+        scancodes_[k].push_back(c);
+    for (const std::string& name : b.pad[k])
+      if (const SDL_GameControllerButton c = SDL_GameControllerGetButtonFromString(name.c_str());
+          c != SDL_CONTROLLER_BUTTON_INVALID)
+        buttons_[k].push_back(c);
+  }
+}
+
+SdlInput::SdlInput(SDL_Window* window) : window_(window) { setBindings(Bindings::defaults()); }
 
 SdlInput::~SdlInput() {
   for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
@@ -44,8 +66,18 @@ bool SdlInput::poll() {
         const bool alt = e.key.keysym.mod & KMOD_ALT;
         if (!e.key.repeat && (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))))
           toggleFullscreen();
+        else if (!e.key.repeat) {
+          latch_.wentDown(e.key.keysym.scancode);
+          keyDown_ = SDL_GetScancodeName(e.key.keysym.scancode);
+        }
         break;
       }
+      case SDL_CONTROLLERBUTTONDOWN:
+        latch_.wentDown(padCode(e.cbutton.button));
+        if (const char* name = SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+          padDown_ = name;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
@@ -101,7 +133,14 @@ void SdlInput::read(InputState& in) {
     for (SDL_GameController* p : pads_)
       SDL_GameControllerRumble(p, motor(r.low), motor(r.high), ms);
   }
-  if (!readDevices) return;
+  in.keyDown = std::exchange(keyDown_, {});
+  in.padDown = std::exchange(padDown_, {});
+  if (!readDevices) {
+    in.keyDown.clear();
+    in.padDown.clear();
+    latch_.clear();
+    return;
+  }
 
   for (const SDL_Event& e : events) {
     switch (e.type) {
@@ -129,20 +168,24 @@ void SdlInput::read(InputState& in) {
   }
 
   const Uint8* k = SDL_GetKeyboardState(nullptr);
-  auto any = [&](std::initializer_list<SDL_Scancode> codes) {
-    for (SDL_Scancode c : codes)
-      if (k[c]) return true;
+  auto keyHeld = [&](Key key) {
+    for (SDL_Scancode c : scancodes_[static_cast<std::size_t>(key)])
+      if (latch_.held(c, k[c])) return true;
+    for (SDL_GameControllerButton b : buttons_[static_cast<std::size_t>(key)])
+      for (SDL_GameController* pad : pads_)
+        if (latch_.held(padCode(b), SDL_GameControllerGetButton(pad, b))) return true;
     return false;
   };
-  in.setHeld(Key::Up, any({SDL_SCANCODE_UP, SDL_SCANCODE_W}));
-  in.setHeld(Key::Down, any({SDL_SCANCODE_DOWN, SDL_SCANCODE_S}));
-  in.setHeld(Key::Left, any({SDL_SCANCODE_LEFT, SDL_SCANCODE_A}));
-  in.setHeld(Key::Right, any({SDL_SCANCODE_RIGHT, SDL_SCANCODE_D}));
-  in.setHeld(Key::Handbrake, any({SDL_SCANCODE_SPACE}));
-  in.setHeld(Key::Nitro, any({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}));
-  in.setHeld(Key::Camera, any({SDL_SCANCODE_C}));
-  in.setHeld(Key::FrameStats, any({SDL_SCANCODE_F3}));
-  bool back = any({SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK});
+  for (std::size_t i = 0; i < Bindings::kKeys; ++i)
+    in.setHeld(static_cast<Key>(i), keyHeld(static_cast<Key>(i)));
+  // Shift+Tab walks the focus backwards.
+  if (in.held(Key::FocusNext) && (SDL_GetModState() & KMOD_SHIFT)) {
+    in.setHeld(Key::FocusNext, false);
+    in.setHeld(Key::FocusPrev, true);
+  }
+  // Alt+Return is the fullscreen toggle, not a press on the focused button.
+  if (SDL_GetModState() & KMOD_ALT) in.setHeld(Key::Confirm, false);
+  latch_.clear();
 
   float throttle = in.held(Key::Up) ? 1.0f : 0.0f;
   float brake = in.held(Key::Down) ? 1.0f : 0.0f;
@@ -155,15 +198,24 @@ void SdlInput::read(InputState& in) {
     brake = std::max(brake, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
     const float stick = axis(SDL_CONTROLLER_AXIS_LEFTX);
     if (std::abs(stick) > 0.15f) steer = std::clamp(stick, -1.0f, 1.0f);
-    back = back || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_BACK);
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.setHeld(Key::Nitro, true);
+    // The stick leans the menus' focus too (y grows downwards on a pad).
+    const float lean = axis(SDL_CONTROLLER_AXIS_LEFTY);
+    if (stick < -kStickStep) in.setHeld(Key::MenuLeft, true);
+    if (stick > kStickStep) in.setHeld(Key::MenuRight, true);
+    if (lean < -kStickStep) in.setHeld(Key::MenuUp, true);
+    if (lean > kStickStep) in.setHeld(Key::MenuDown, true);
+  }
+  if (covered && covered()) {
+    if ((in.pressedThisFrame(Key::Back) || in.pressedThisFrame(Key::Confirm)) && dismiss) dismiss();
+    for (Key k : {Key::Back, Key::Confirm, Key::MenuUp, Key::MenuDown, Key::MenuLeft,
+                  Key::MenuRight, Key::FocusNext, Key::FocusPrev, Key::Pause})
+      in.setHeld(k, false);
   }
   in.throttle = throttle;
   in.brake = brake;
   in.steer = steer;
   in.setHeld(Key::Throttle, throttle > 0.5f);
   in.setHeld(Key::Brake, brake > 0.5f);
-  in.setHeld(Key::Back, back);
 }
 
 }  // namespace platform

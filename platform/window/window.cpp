@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/ad_service.h"
 #include "platform/app/app_services.h"
+#include "platform/app/desktop_settings.h"
 #include "platform/host/game_host.h"
 #include "platform/input/input_state.h"
 #include "platform/render/draw_list.h"
@@ -39,6 +41,7 @@ struct Window::Impl {
   std::uint64_t loadsSeen = ~std::uint64_t{0};
   std::uint64_t presented = 0;
   int width = 1280, height = 720;
+  std::unique_ptr<DesktopSettings> applied;  // what apply() last put in place
 
   ~Impl() {
     input.reset();
@@ -105,6 +108,23 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back to a window nobody sees; a player asked for a window, so
+  // say there is none instead. A driver chosen on purpose (SDL_VIDEODRIVER) is kept, and so is
+  // the fallback where a display is named but SDL went elsewhere.
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view used = driver ? driver : "";
+  if ((used == "offscreen" || used == "dummy" || used == "evdev") && unset("SDL_VIDEODRIVER") &&
+      unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    error =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); run with "
+        "--headless to play without one";
+    SDL_Quit();
+    return false;
+  }
   auto impl = std::make_unique<Impl>();
   GlWindow gw;
   bool noDisplay = false;
@@ -155,6 +175,11 @@ int Window::refreshRate() const {
 }
 
 bool Window::pollEvents(GameHost& host) {
+  if (!impl_->input->covered) {
+    AdService* ads = &host.ads();
+    impl_->input->covered = [this, ads] { return impl_->ads.covering(*ads); };
+    impl_->input->dismiss = [this, ads] { impl_->ads.dismiss(*ads); };
+  }
   const bool open = impl_->input->poll();
   const AppServices& app = host.app();
   SDL_ShowCursor(app.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
@@ -185,6 +210,27 @@ void Window::render(World& world) {
 void Window::present() {
   SDL_GL_SwapWindow(impl_->window);
   if (!impl_->presented++) reportFirstPresent();
+}
+
+void Window::apply(const DesktopSettings& s) {
+  Impl& w = *impl_;
+  const DesktopSettings* was = w.applied.get();
+  if (was && *was == s) return;
+  if (!was || was->fullscreen != s.fullscreen)
+    SDL_SetWindowFullscreen(w.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!s.fullscreen && (!was || was->width != s.width || was->height != s.height))
+    SDL_SetWindowSize(w.window, s.width, s.height);
+  if (!was || was->vsync != s.vsync) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+  w.renderer->setShadows(s.shadows);
+  if (!was || !(was->bindings == s.bindings)) w.input->setBindings(s.bindings);
+  w.applied = std::make_unique<DesktopSettings>(s);
+}
+
+void Window::remember(DesktopSettings& s, bool size) const {
+  const Uint32 flags = SDL_GetWindowFlags(impl_->window);
+  s.fullscreen = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (size && !s.fullscreen && !(flags & SDL_WINDOW_MAXIMIZED))
+    SDL_GetWindowSize(impl_->window, &s.width, &s.height);
 }
 
 bool Window::saveScreenshot(const std::filesystem::path& file, std::string& error) {

@@ -13,6 +13,7 @@ namespace platform {
 class GameHost;
 class World;
 class InputBackend;
+struct DesktopSettings;
 
 struct WindowOptions {
   std::string title = "Stunt Drive";
@@ -47,6 +48,12 @@ class Window {
   int refreshRate() const;
   void render(World& world);
   void present();
+  // Puts the window, the controls and the picture as the settings say (fullscreen, size, vsync,
+  // shadows, key and pad bindings); cheap when nothing changed, so the loop calls it every frame.
+  void apply(const DesktopSettings& settings);
+  // Whether the window is fullscreen (F11 may have changed it) and, with `size`, its size in
+  // screen units while it is not: what the settings remember for the next start.
+  void remember(DesktopSettings& settings, bool size) const;
   // The last drawn frame as a PNG file.
   bool saveScreenshot(const std::filesystem::path& file, std::string& error);
 

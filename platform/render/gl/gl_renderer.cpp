@@ -348,6 +348,10 @@ float Renderer::renderScale() const { return s_->renderScale; }
 
 bool Renderer::init(std::string& error, int samples, int software) {
   State& s = *s_;
+  if (!s.text.hasFont()) {
+    error = s.text.fontProblem();
+    return false;
+  }
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   s.software = software < 0 ? softwareDriver() : software != 0;
@@ -685,7 +689,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniformMatrix4fv(s.uniform(s.shadow, "uLightViewProj"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
-    if (s.shadows) drawGroups(true);
+    if (s.shadows && castShadows_) drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -38,6 +38,8 @@ class Renderer : public platform::Renderer {
   float renderScale() const;
   // Draws the list into the current framebuffer of width × height pixels.
   void draw(const DrawList& list, int width, int height) override;
+  // Whether the sun casts shadows (the settings' shadows); off leaves everything lit.
+  void setShadows(bool on) { castShadows_ = on; }
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows
   // them; sizes in window pixels.
   void prepareTexts(const std::vector<std::pair<std::string, int>>& texts);
@@ -48,6 +50,7 @@ class Renderer : public platform::Renderer {
  private:
   struct State;
   std::unique_ptr<State> s_;
+  bool castShadows_ = true;
   int drawCalls_ = 0;
 };
 

@@ -7,14 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace platform::gl {
+#include "platform/render/gl/font_file.h"
 
-namespace {
-const char* const kFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-}  // namespace
+namespace platform::gl {
 
 struct TextCache::Fonts {
   std::map<int, TTF_Font*> bySize;
@@ -26,14 +21,18 @@ struct TextCache::Fonts {
 };
 
 TextCache::TextCache() : fonts_(std::make_unique<Fonts>()) {
-  if (TTF_Init() == 0)
-    for (const char* f : kFonts)
-      if (SDL_RWops* rw = SDL_RWFromFile(f, "rb")) {
-        SDL_RWclose(rw);
-        fontFile_ = f;
-        break;
-      }
-  if (fontFile_.empty()) std::fprintf(stderr, "stuntdrive: no font found; texts are not drawn\n");
+  if (TTF_Init() != 0) {
+    fontProblem_ = std::string("the font library could not start: ") + TTF_GetError();
+    return;
+  }
+  std::string file = findUiFont(fontProblem_);
+  // Open once now: a file fontconfig names but SDL_ttf cannot read is no font either.
+  if (TTF_Font* probe = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), 16)) {
+    TTF_CloseFont(probe);
+    fontFile_ = std::move(file);
+  } else if (!file.empty()) {
+    fontProblem_ = "no usable font: " + file + " cannot be read";
+  }
 }
 
 TextCache::~TextCache() {

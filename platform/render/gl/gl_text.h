@@ -24,8 +24,10 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // False when no font was found (texts are then not drawn).
+  // False when no font was found; `fontProblem` then says why. The window does not open
+  // without one: a menu with blank buttons is worse than a clear message.
   bool hasFont() const { return !fontFile_.empty(); }
+  const std::string& fontProblem() const { return fontProblem_; }
   // The texture for the text at that pixel size, made now if need be; nullptr for an empty text.
   const Texture* get(const std::string& text, int pixels);
   // Call once per frame: forgets textures unused for a couple of seconds.
@@ -36,6 +38,7 @@ class TextCache {
   struct Fonts;
   std::unique_ptr<Fonts> fonts_;
   std::string fontFile_;
+  std::string fontProblem_;
   std::map<std::tuple<std::string, int>, Texture> textures_;
   std::uint64_t frame_ = 0;
 };

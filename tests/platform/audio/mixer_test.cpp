@@ -109,6 +109,37 @@ TEST(Mixer, VolumeAndPauseFollowTheListener) {
   (void)hum;
 }
 
+// The player's mix: master over everything, music over the music loops, effects over every
+// other sound (a live sound here, the car's engine in the game).
+TEST(Mixer, MasterMusicAndEffectsGainsScaleTheirOwnSounds) {
+  struct Case {
+    float master, music, effects;
+  } cases[] = {{1, 1, 1}, {0.5f, 1, 1}, {1, 0, 1}, {1, 1, 0.25f}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    Rig r;
+    Hum& hum = r.hum(0.2f);
+    AudioSource& song = r.source("music_menu", true);
+    song.Play();
+    r.listen(0.5);  // both faded in
+    const float humFull = mean(r.listen(0.2));
+    r.listener.master = c.master;
+    r.listener.music = c.music;
+    r.listener.effects = c.effects;
+    r.listen(0.5);  // glided to the new gains
+    const Samples mixed = r.listen(0.3);
+    // The hum is a steady value, so the mix's mean is the hum alone.
+    EXPECT_NEAR(mean(mixed), humFull * c.master * c.effects, 0.01f)
+        << c.master << " " << c.music << " " << c.effects;
+    hum.level = 0.0f;
+    r.listen(0.5);
+    const float song1 = rms(r.listen(0.3));
+    if (c.master * c.music == 0.0f)
+      EXPECT_LT(song1, 1e-4f) << c.master << " " << c.music;
+    else
+      EXPECT_GT(song1, 0.005f) << c.master << " " << c.music;
+  }
+}
+
 TEST(Mixer, PlaysMadeWithTheSoundOffAreNotHeardWhenItComesBackOn) {
   Rig r;
   r.listener.volume = 0.0f;

@@ -2,8 +2,12 @@
 // buttons or wheel, the brake control that backs up at a standstill, and the speed value.
 #include <gtest/gtest.h>
 
+#include "platform/input/recording_input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
 #include "platform/vehiclekit/mobile_controller.h"
 #include "platform/vehiclekit/on_screen_controls.h"
 #include "tests/platform/vehiclekit/proving_ground.h"
@@ -133,6 +137,44 @@ TEST(CarInput, SteeringFollowsTheMobileControllerSetting) {
   wheel->pressed = false;
   g.w.seconds(0.5);
   EXPECT_FLOAT_EQ(g.controller->steerInput(), 0.0f);  // the wheel springs back
+}
+
+// One mouse, gas and steering at once: held down on the gas pad, it steers by sliding sideways
+// from where it went down; a press elsewhere does not steer, and letting go centres it.
+TEST(CarInput, TheMouseHeldOnThePedalSteersBySliding) {
+  ProvingGround g;
+  platform::RecordingInput rec;
+  g.w.host().inputSystem().setBackend(&rec);
+  MobileControllerSetting::of(g.w.world()).mode = MobileController::TouchButtons;
+  auto centre = [&](const char* name) {
+    const auto& wd = *g.w.at(std::string("VkCanvas/") + name).getComponent<platform::Widget>();
+    return platform::canvasOf(wd)->toWindow(platform::widgetCentre(wd));
+  };
+  const float scale =
+      platform::canvasOf(*g.w.at("VkCanvas/Race").getComponent<platform::Widget>())->scale();
+  struct Case {
+    const char* pressOn;
+    float slide;  // layout units, + right
+    float steer;
+  } cases[] = {{"Race", 80.0f, 0.5f},
+               {"Race", -400.0f, -1.0f},
+               {"Brake", 40.0f, 0.25f},
+               {"CameraButton", 80.0f, 0.0f}};
+  for (const Case& c : cases) {
+    const glm::vec2 from = centre(c.pressOn);
+    rec.pointerDown(from);
+    g.w.frames(1);
+    rec.pointerMove(from + glm::vec2(c.slide * scale, 0.0f));
+    g.w.frames(3);  // the car reads its input in the next fixed step
+    EXPECT_NEAR(g.controller->steerInput(), c.steer, 1e-4) << c.pressOn << " " << c.slide;
+    if (std::string(c.pressOn) == "Race") {
+      EXPECT_TRUE(pad(g, "Race").held());
+    }
+    rec.pointerUp();
+    g.w.frames(3);
+    EXPECT_FLOAT_EQ(g.controller->steerInput(), 0.0f);
+  }
+  g.w.host().inputSystem().setBackend(nullptr);
 }
 
 TEST(CarInput, TheBrakeControlStopsTheCarThenBacksItUp) {

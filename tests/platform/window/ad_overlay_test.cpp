@@ -71,6 +71,27 @@ TEST(AdOverlay, AnInterstitialCardShowsUntilTappedOrItsTimeIsUp) {
   EXPECT_FALSE(gone.has("TEST INTERSTITIAL"));
 }
 
+// Without a pointer: while a card or a video covers the game it says so, and dismissing it
+// closes the card or skips the video.
+TEST(AdOverlay, TheKeyboardsWayPastACoveringAd) {
+  AdService ads;
+  AdOverlay overlay;
+  Recorded frame;
+  EXPECT_FALSE(overlay.covering(ads));
+  ads.ShowPrimaryInterstitial();
+  overlay.draw(ads, 0.016, frame.painter());
+  EXPECT_TRUE(overlay.covering(ads));
+  overlay.dismiss(ads);
+  EXPECT_FALSE(overlay.covering(ads));
+  std::vector<AdService::RewardResult> results;
+  ads.PlayRewarded("rewardedVideo", [&](AdService::RewardResult r) { results.push_back(r); });
+  EXPECT_TRUE(overlay.covering(ads));
+  overlay.dismiss(ads);
+  EXPECT_FALSE(overlay.covering(ads));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], AdService::RewardResult::Skipped);
+}
+
 TEST(AdOverlay, BannersShowOnlyWhileTheServiceShowsThem) {
   AdService ads;
   AdOverlay overlay;

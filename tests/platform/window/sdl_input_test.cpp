@@ -6,6 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/ui/button.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/window/window.h"
 #include "tests/support/test_world.h"
 
@@ -43,6 +47,14 @@ struct SdlWindow : testing::Test {
     e.key.windowID = SDL_GetWindowID(sdl);
     e.key.keysym.sym = k;
     e.key.keysym.mod = mod;
+    push(e);
+  }
+  void keyAt(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(sdl);
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     push(e);
   }
   void finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -120,6 +132,81 @@ TEST_F(SdlWindow, AScriptedRunReadsNoDevices) {
   frame();
   EXPECT_TRUE(in().pointers.empty());
   EXPECT_TRUE(in().focused);
+}
+
+// A tap shorter than a frame (down and up between two reads) acts once: held for one frame, the
+// car steered for it, then let go. Pushed events leave SDL's keyboard state up, as a finished
+// tap does.
+TEST_F(SdlWindow, AKeyTapBetweenFramesIsHeldForOneFrame) {
+  keyAt(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  keyAt(SDL_KEYUP, SDL_SCANCODE_LEFT);
+  frame();
+  EXPECT_TRUE(in().held(platform::Key::Left));
+  EXPECT_TRUE(in().held(platform::Key::MenuLeft));
+  EXPECT_EQ(in().steer, -1.0f);
+  frame();
+  EXPECT_FALSE(in().held(platform::Key::Left));
+  EXPECT_EQ(in().steer, 0.0f);
+  // Return is latched the same way.
+  keyAt(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  frame();
+  EXPECT_TRUE(in().held(platform::Key::Confirm));
+  frame();
+  EXPECT_FALSE(in().held(platform::Key::Confirm));
+}
+
+// A game controller alone works the menus: SDL's virtual pad, its D-pad moving the focus, A
+// pressing, B going back, Start asking for a pause.
+TEST_F(SdlWindow, AVirtualPadWorksTheMenu) {
+  // A virtual display gives the window the focus or not as it happens; the pad must be read
+  // either way.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  ASSERT_TRUE(SDL_IsGameController(index));
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr);
+  w.start(1);
+  frame();
+  frame();
+  auto focused = [&] {
+    const platform::Button* b = w.world().context<platform::FocusState>().focused.get();
+    return b ? b->object().path() : std::string("none");
+  };
+  auto press = [&](SDL_GameControllerButton b) {
+    SDL_JoystickSetVirtualButton(pad, b, 1);
+    frame();
+    SDL_JoystickSetVirtualButton(pad, b, 0);
+    frame();
+  };
+  ASSERT_EQ(focused(), "Menu/MainPanel/Play");
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_NE(focused(), "Menu/MainPanel/Play");
+  press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(focused(), "Menu/MainPanel/Play");
+  press(SDL_CONTROLLER_BUTTON_A);
+  frame();
+  EXPECT_TRUE(w.at("Menu/GaragePanel").activeInHierarchy());
+  press(SDL_CONTROLLER_BUTTON_B);
+  frame();
+  EXPECT_TRUE(w.at("Menu/MainPanel").activeInHierarchy());
+  EXPECT_FALSE(w.at("Menu/QuitPanel").activeInHierarchy());
+  // The left stick leans the focus like the D-pad.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+  frame();
+  EXPECT_TRUE(in().held(platform::Key::MenuDown));
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+  frame();
+  EXPECT_TRUE(in().held(platform::Key::Pause));
+  EXPECT_FALSE(in().held(platform::Key::MenuDown));
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
 }
 
 // With no gamepad a rumble is dropped; nothing else changes.

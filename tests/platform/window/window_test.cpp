@@ -68,13 +68,14 @@ bool readPng(const std::string& file, Picture& pic) {
 }
 
 // Runs the game in a virtual display for `seconds` and reads back its last frame. `env` goes
-// before the command (variables for the game).
+// before the command (variables for the game). Its settings file is the test folder's own.
 void shoot(const testing_support::TempDir& d, const std::string& extra, Picture& pic,
            const std::string& env = "", const std::string& name = "shot.png") {
   const std::string shot = (d.path() / name).string();
   // The GL driver keeps allocations to the end of the process; leak checks are for our own code
   // and run in every other test.
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + env +
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                          (d.path() / "config").string() + " " + env +
                           " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
                           (d.path() / "data").string() + " " + extra + " --screenshot " + shot +
                           " 2>&1";
@@ -271,24 +272,63 @@ INSTANTIATE_TEST_SUITE_P(
                   "STUNTDRIVE_MSAA=4", 0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A driver without OpenGL 3.3 core: one line that says what was asked for and what there is,
-// and exit status 1.
-TEST(Window, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExitsOne) {
+// The game run under a virtual display with `env` before it: its error lines (the sound
+// library's own chatter left out), then its exit status.
+std::vector<std::string> errorLinesAndStatus(const std::string& env) {
   testing_support::TempDir d;
   const std::string out = (d.path() / "out.txt").string();
   const std::string cmd =
-      "ASAN_OPTIONS=detect_leaks=0 MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy xvfb-run -a "
-      "-s "
-      "'-screen 0 1280x720x24' sh -c '" STUNTDRIVE_EXE " --data-dir " +
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+      (d.path() / "config").string() + " " + env +
+      " xvfb-run -a -s '-screen 0 1280x720x24' sh -c '" STUNTDRIVE_EXE " --data-dir " +
       (d.path() / "data").string() + " --seconds 1 2>" + out + "; echo $? >>" + out + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(out);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);)
     if (l.rfind("ALSA", 0) != 0) lines.push_back(l);
+  return lines;
+}
+
+// The window's size is remembered in the settings file and the next start opens at it; a file
+// the game cannot read gives one line and the defaults.
+TEST(Window, TheWindowSizeSurvivesARestartAndABadSettingsFileGivesTheDefaults) {
+  testing_support::TempDir d;
+  Picture first, second, third;
+  shoot(d, "--seconds 1 --size 800x450", first);
+  EXPECT_EQ(first.w, 800);
+  shoot(d, "--seconds 1", second, "", "second.png");
+  EXPECT_EQ(second.w, 800) << "the size of the last run";
+  EXPECT_EQ(second.h, 450);
+  const auto file = d.path() / "config" / "stuntdrive" / "settings";
+  {
+    std::ofstream bad(file, std::ios::trunc);
+    bad << "window = huge\n";
+  }
+  shoot(d, "--seconds 1", third, "", "third.png");
+  EXPECT_EQ(third.w, 1280) << "the default size";
+}
+
+// A driver without OpenGL 3.3 core: one line that says what was asked for and what there is,
+// and exit status 1.
+TEST(Window, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExitsOne) {
+  const std::vector<std::string> lines = errorLinesAndStatus("MESA_GL_VERSION_OVERRIDE=3.0");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("OpenGL 3.3 core"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("offers OpenGL 3.0"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "1");
+}
+
+// A system whose font configuration offers no font: one line saying so and exit status 1, never
+// a menu of blank buttons.
+TEST(Window, WithNoFontTheGameSaysSoAndExitsOne) {
+  testing_support::TempDir d;
+  const std::filesystem::path conf = d.path() / "fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << d.path().string()
+                      << "</cachedir></fontconfig>\n";
+  const std::vector<std::string> lines = errorLinesAndStatus("FONTCONFIG_FILE=" + conf.string());
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("no usable font"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "1");
 }
 
@@ -300,6 +340,7 @@ TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
   const std::string raw = (d.path() / "sound.f32").string();
   const std::string cmd =
       "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+      " XDG_CONFIG_HOME=" + (d.path() / "config").string() +
       " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --data-dir " +
       (d.path() / "data").string() + " --level 2 --seconds 7.5 2>&1";
   const int status = std::system(cmd.c_str());

@@ -1,0 +1,54 @@
+// The desktop player's settings: the sound mix, the controls, the window and the picture. Kept
+// in a small text file a person can edit, apart from the save store (the game's own keys stay
+// as they are):
+//
+//   # stuntdrive settings
+//   master = 100            # volumes in percent, 0..100
+//   music = 80
+//   effects = 100
+//   fullscreen = no
+//   window = 1280x720
+//   vsync = yes
+//   shadows = yes           # the sun's shadows drawn
+//   key.accelerate = Up, W  # keyboard keys as SDL names them
+//   pad.nitro = a           # gamepad buttons as SDL's controller database names them
+//
+// A line that does not parse makes the whole file rejected, in one line naming the file and the
+// line, and the defaults are used; lines left out keep their defaults.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/input/bindings.h"
+
+namespace platform {
+
+struct DesktopSettings {
+  int master = 100, music = 100, effects = 100;  // percent
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  bool vsync = true;
+  bool shadows = true;
+  Bindings bindings = Bindings::defaults();
+
+  bool operator==(const DesktopSettings&) const = default;
+
+  // The text of the file, and back; false with `why` (the line and what is wrong) for a text
+  // that does not parse, leaving `out` at the defaults.
+  std::string format() const;
+  static bool parse(const std::string& text, DesktopSettings& out, std::string& why);
+};
+
+// $XDG_CONFIG_HOME/stuntdrive/settings, else ~/.config/stuntdrive/settings.
+std::filesystem::path defaultSettingsFile();
+
+// Reads the file; a missing file is the defaults, silently. A bad one is the defaults with one
+// line in `message`.
+DesktopSettings loadSettings(const std::filesystem::path& file, std::string& message);
+// Writes through a temporary file renamed over the old one, so a crash never leaves half a
+// file; false with `message` when it cannot.
+bool saveSettings(const std::filesystem::path& file, const DesktopSettings& s,
+                  std::string& message);
+
+}  // namespace platform

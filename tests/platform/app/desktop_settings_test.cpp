@@ -1,0 +1,122 @@
+// The settings file: what it says and reads back, which lines it refuses (and that a refused
+// file leaves the defaults), and where the controls clash.
+#include "platform/app/desktop_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/test_world.h"
+
+namespace {
+
+using platform::DesktopSettings;
+using platform::Key;
+
+DesktopSettings changed() {
+  DesktopSettings s;
+  s.master = 40;
+  s.music = 0;
+  s.effects = 75;
+  s.fullscreen = true;
+  s.width = 1920;
+  s.height = 1080;
+  s.vsync = false;
+  s.shadows = false;
+  s.bindings.keysOf(Key::Nitro) = {"N"};
+  s.bindings.buttonsOf(Key::Camera) = {};
+  s.bindings.keysOf(Key::Handbrake) = {"Space", "Right Ctrl"};
+  return s;
+}
+
+TEST(DesktopSettings, WhatIsWrittenReadsBackTheSame) {
+  for (const DesktopSettings& s : {DesktopSettings{}, changed()}) {
+    DesktopSettings back;
+    std::string why;
+    ASSERT_TRUE(DesktopSettings::parse(s.format(), back, why)) << why << "\n" << s.format();
+    EXPECT_EQ(back, s) << s.format();
+  }
+}
+
+TEST(DesktopSettings, APersonsEditsAreRead) {
+  DesktopSettings s;
+  std::string why;
+  ASSERT_TRUE(DesktopSettings::parse(
+      "# mine\n\n  music = 30   # quieter\nwindow=800x600\r\nkey.left = J,  Left\n", s, why))
+      << why;
+  EXPECT_EQ(s.music, 30);
+  EXPECT_EQ(s.master, 100) << "lines left out keep their defaults";
+  EXPECT_EQ(s.width, 800);
+  EXPECT_EQ(s.height, 600);
+  EXPECT_EQ(s.bindings.keysOf(Key::Left), (std::vector<std::string>{"J", "Left"}));
+  EXPECT_EQ(s.bindings.keysOf(Key::Right), (std::vector<std::string>{"Right", "D"}));
+}
+
+TEST(DesktopSettings, ALineThatDoesNotParseRejectsTheFile) {
+  struct Case {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"master = 150\n", "line 2: expected a percentage"},
+      {"music = 20\neffects = loud\n", "line 3: expected a percentage"},
+      {"window = big\n", "WIDTHxHEIGHT"},
+      {"window = 10x10\n", "WIDTHxHEIGHT"},
+      {"fullscreen = maybe\n", "yes or no"},
+      {"shadows = ultra\n", "yes or no"},
+      {"key.fly = X\n", "no control called fly"},
+      {"volume = 3\n", "no setting called volume"},
+      {"music 20\n", "expected NAME = VALUE"},
+  };
+  for (const Case& c : cases) {
+    DesktopSettings s = changed();
+    std::string why;
+    EXPECT_FALSE(DesktopSettings::parse(std::string("music = 10\n") + c.text, s, why)) << c.text;
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.text << ": " << why;
+    EXPECT_EQ(s, DesktopSettings{}) << c.text << ": the defaults, not half a file";
+  }
+}
+
+TEST(DesktopSettings, TheFileIsSavedAndABadOneGivesOneLineAndTheDefaults) {
+  testing_support::TempDir d;
+  const auto file = d.path() / "stuntdrive" / "settings";
+  std::string message;
+  EXPECT_EQ(platform::loadSettings(file, message), DesktopSettings{});
+  EXPECT_EQ(message, "") << "no file yet is no problem";
+  ASSERT_TRUE(platform::saveSettings(file, changed(), message)) << message;
+  EXPECT_EQ(platform::loadSettings(file, message), changed());
+  EXPECT_EQ(message, "");
+  std::ofstream(file, std::ios::app) << "garbage\n";
+  EXPECT_EQ(platform::loadSettings(file, message), DesktopSettings{});
+  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("default"), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+}
+
+TEST(DesktopSettings, TheFileLivesUnderXdgConfigHome) {
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = before ? before : "";
+  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(platform::defaultSettingsFile(), "/tmp/cfg/stuntdrive/settings");
+  if (before)
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Bindings, ClashesBetweenControlsAreListedOnce) {
+  EXPECT_TRUE(platform::conflicts(platform::Bindings::defaults()).empty());
+  platform::Bindings b = platform::Bindings::defaults();
+  b.keysOf(Key::Nitro) = {"C", "Left Shift"};   // the camera's key
+  b.buttonsOf(Key::Handbrake) = {"a"};          // nitro's pad button
+  const auto found = platform::conflicts(b);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].a, Key::Handbrake);
+  EXPECT_EQ(found[0].b, Key::Nitro);
+  EXPECT_EQ(found[0].input, "pad a");
+  EXPECT_EQ(found[1].a, Key::Nitro);
+  EXPECT_EQ(found[1].b, Key::Camera);
+  EXPECT_EQ(found[1].input, "C");
+}
+
+}  // namespace
