@@ -4,10 +4,12 @@
 
 #include "level/checkpoint_controller.h"
 #include "level/game_play.h"
+#include "level/player_script.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/reflection.h"
 #include "platform/save/save_store.h"
+#include "platform/vehiclekit/engine_sound.h"
 #include "state/save_keys.h"
 #include "state/selection.h"
 
@@ -109,7 +111,15 @@ void GamePlay::Next() {
   }
 }
 
+// Rather than drone on at the revs it had (frozen there when the panel stops the clock).
+void GamePlay::settlePlayersEngine(bool settled) {
+  PlayerScript* p = PlayerScript::Instance.get();
+  if (auto* sound = p ? p->object().getComponent<platform::EngineSound>() : nullptr)
+    sound->setSettled(settled);
+}
+
 void GamePlay::LevelFail() {
+  settlePlayersEngine(true);
   time().timeScale = 0.0;
   showObject(levelFailPanel, true);
   save().set(keys::cameraChecking, 0);
@@ -117,6 +127,7 @@ void GamePlay::LevelFail() {
 }
 
 void GamePlay::LevelComplete() {
+  settlePlayersEngine(true);
   showObject(Level_CompleteRewardPannal, true);
   save().set(keys::cameraChecking, 0);
   save().set(keys::autoStart, 0);

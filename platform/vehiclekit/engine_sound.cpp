@@ -22,6 +22,8 @@ constexpr int kThumpPriority = 65;
 constexpr int kWhooshPriority = 60;
 constexpr int kSquealPriority = 55;
 constexpr int kWindPriority = 30;
+// How quickly a settled engine falls back to idle (the time constant).
+constexpr float kSettleSeconds = 0.2f;
 
 float ramp(float x, float from, float to) {
   return std::clamp((x - from) / (to - from), 0.0f, 1.0f);
@@ -63,6 +65,10 @@ void EngineSound::onUpdate() {
   if (!world().heard()) return;
   const CarController* c = car();
   if (!c) return;
+  if (settled_) {
+    settle(static_cast<float>(world().time().unscaledDeltaTime));
+    return;
+  }
   const float dt = world().time().dt();
   gearbox_.settings = *this;
   gearbox_.wheelRadius = c->wheelRadius;
@@ -91,6 +97,22 @@ void EngineSound::onUpdate() {
 
   thumpLeft_ = std::max(0.0f, thumpLeft_ - dt);
 
+  engine_->rpm.store(gearbox_.rpm, std::memory_order_relaxed);
+  engine_->load.store(load_, std::memory_order_relaxed);
+  squeal_->slip.store(skid_, std::memory_order_relaxed);
+  windVoice_->speed.store(wind_, std::memory_order_relaxed);
+}
+
+void EngineSound::settle(float dt) {
+  // Most of the way to idle in half a second, whatever the car is doing meanwhile.
+  const float towards = 1.0f - std::exp(-dt / kSettleSeconds);
+  gearbox_.rpm += (idleRpm - gearbox_.rpm) * towards;
+  gearbox_.shiftLeft = 0.0f;
+  load_ = 0.0f;
+  nitro_ = false;
+  skid_ = 0.0f;
+  wind_ -= wind_ * towards;
+  thumpLeft_ = 0.0f;
   engine_->rpm.store(gearbox_.rpm, std::memory_order_relaxed);
   engine_->load.store(load_, std::memory_order_relaxed);
   squeal_->slip.store(skid_, std::memory_order_relaxed);

@@ -40,6 +40,12 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   float skid() const { return skid_; }
   float lastLanding() const { return landing_; }  // strength of the last thump, 0..1
 
+  // The drive is over (a level's end panel): the engine drops to idle and the tyres, wind and
+  // nitro fall quiet, on unscaled time, since a panel may stop the game's clock. Cleared when
+  // the car is put back on the road.
+  void setSettled(bool settled) { settled_ = settled; }
+  bool settled() const { return settled_; }
+
   void liveLayers(std::vector<LiveLayer>& out) override;
 
  protected:
@@ -49,10 +55,12 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
 
  private:
   CarController* car() const;
+  void settle(float dt);
 
   Gearbox gearbox_;
   float baseTorque_ = 0.0f;
   bool nitro_ = false;
+  bool settled_ = false;
   float load_ = 0.0f, skid_ = 0.0f, wind_ = 0.0f;
   LandingWatch watch_;
   float landing_ = 0.0f, thumpLeft_ = 0.0f;

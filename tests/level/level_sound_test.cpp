@@ -9,6 +9,8 @@
 
 #include "platform/audio/offline_audio.h"
 #include "platform/vehiclekit/car_controller.h"
+#include "platform/vehiclekit/engine_sound.h"
+#include "state/save_keys.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/signal.h"
 
@@ -59,6 +61,43 @@ TEST_F(LevelSound, ALevelStartedDirectlySoundsThroughCountdownDrivePauseAndResum
     std::ofstream(std::string(dir) + "/level.f32", std::ios::binary)
         .write(reinterpret_cast<const char*>(ears.samples().data()),
                static_cast<std::streamsize>(ears.samples().size() * sizeof(float)));
+}
+
+// At either end panel the engine, driven flat out into the end, falls back to idle within
+// 1.5 s and the tyres, wind and nitro go quiet, also when the failed panel stops the clock.
+TEST_F(LevelSound, BehindAnEndPanelTheEngineFallsToIdle) {
+  const struct {
+    const char* end;
+    const char* zone;
+    std::int32_t livesUsed;  // a third lost life fails the level
+  } cases[] = {{"complete", "Finish", 0}, {"failed", "GameOver", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    platform::OfflineAudio ears(world());
+    setKey(keys::autoStart, c.livesUsed);
+    startLevel(1);
+    w.seconds(11.0);  // past the intro
+    auto* controller = player().object().getComponent<platform::CarController>();
+    auto* sound = player().object().getComponent<platform::EngineSound>();
+    ASSERT_NE(sound, nullptr);
+    controller->setKeyboardInput(1, 0, 0);
+    w.seconds(3.0);
+    ASSERT_GT(sound->rpm(), 2.5f * sound->idleRpm) << "driven hard into the end";
+    enter(c.zone);
+    platform::SceneObject* panel = std::string(c.end) == "failed"
+                                       ? gp().levelFailPanel.get()
+                                       : gp().Level_CompleteRewardPannal.get();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 60 * 5 && !panel->activeInHierarchy(); ++i) w.frames(1);
+    ASSERT_TRUE(panel->activeInHierarchy());
+    w.seconds(1.5);
+    EXPECT_LE(sound->rpm(), 1.05f * sound->idleRpm);
+    std::vector<platform::LiveLayer> layers;
+    sound->liveLayers(layers);
+    ASSERT_FALSE(layers.empty());
+    EXPECT_LE(layers[0].level, 0.3f) << "the engine at its idle level";
+    for (std::size_t i = 1; i < layers.size(); ++i) EXPECT_LT(layers[i].level, 1e-3f) << i;
+  }
 }
 
 }  // namespace
