@@ -306,10 +306,12 @@ TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
       (d.path() / "data").string() + " --level 2 --seconds 7.5 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  signal_check::Samples s(bytes.size() / sizeof(float));
-  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+  // The device is stereo: the two channels' average is what a mono listener hears.
+  const platform::meter::ReadResult r = platform::meter::readRawFloat(raw, 44100, 2);
+  ASSERT_TRUE(r.ok()) << r.error;
+  signal_check::Samples s(r.recording.frames());
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = 0.5f * (r.recording.samples[2 * i] + r.recording.samples[2 * i + 1]);
   ASSERT_GT(s.size(), 5 * 44100u) << "the device ran for the length of the run";
   using namespace signal_check;
   EXPECT_GT(rms(slice(s, 1.0, 5.0)), 0.005f) << "music and the idling engine before it";
@@ -338,7 +340,7 @@ TEST(Window, AScriptInTheWindowIsHeardThroughTheSoundCard) {
       (d.path() / "data").string() + " --script " + (d.path() / "s.scenario").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  const platform::meter::ReadResult r = platform::meter::readRawFloat(raw, 44100, 1);
+  const platform::meter::ReadResult r = platform::meter::readRawFloat(raw, 44100, 2);
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_GT(r.recording.seconds(), 1.0) << "the device ran while the script did";
   EXPECT_GT(platform::meter::integratedLufs(r.recording), -40.0) << "music and the idling engine";
