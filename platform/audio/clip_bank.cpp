@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/audio/engine_tone.h"
 #include "platform/audio/music.h"
 #include "platform/audio/synth.h"
 
@@ -100,6 +101,7 @@ struct Recipe {
   bool cue;
   bool loops;  // made to be looped (no end fades)
   std::function<std::vector<float>()> make;
+  float gain = 1.0f;
 };
 
 const std::vector<Recipe>& recipes() {
@@ -116,8 +118,10 @@ const std::vector<Recipe>& recipes() {
          joinLoop(s);
          return s;
        }},
-      {"music_menu", 100, true, false, true, music::menuLoop},
-      {"music_level", 100, true, false, true, music::levelLoop},
+      // The menu's music plays alone: it stands at the loudness of a drive. The level's sits
+      // under the engine.
+      {"music_menu", 100, true, false, true, music::menuLoop, 2.3f},
+      {"music_level", 100, true, false, true, music::levelLoop, 1.3f},
   };
   return list;
 }
@@ -161,6 +165,7 @@ std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
     clip->priority = r.priority;
     clip->music = r.music;
     clip->cue = r.cue;
+    clip->gain = r.gain;
     e.clip = std::move(clip);
     e.made.store(true, std::memory_order_release);
   });

@@ -245,7 +245,7 @@ bool Mixer::makeRoom(const Voice& v) {
   return true;
 }
 
-void Mixer::mixVoice(Voice& v, float* out, float* stem, int frames) {
+void Mixer::mixVoice(Voice& v, float* out, float* stem, float* live, int frames) {
   const bool music = v.clip && v.clip->music;
   const float to = v.stopping ? 0.0f : v.target * (music ? duck_ : 1.0f);
   if (to == 0.0f && v.gain < kSilent) {  // unheard: no work, but a clip keeps its time
@@ -300,7 +300,8 @@ void Mixer::mixVoice(Voice& v, float* out, float* stem, int frames) {
   const float angle = (v.now.pan + 1.0f) * 0.25f * synth::kTau * 0.5f;
   const float left = std::cos(angle) * std::sqrt(2.0f), right = std::sin(angle) * std::sqrt(2.0f);
   const bool slow = music && (v.stopping || v.slowIn);
-  const float bus = gains_[static_cast<int>(music ? Bus::Music : Bus::Effects)];
+  const float bus =
+      gains_[static_cast<int>(music ? Bus::Music : Bus::Effects)] * (v.clip ? v.clip->gain : 1.0f);
   for (int i = 0; i < frames; ++i) {
     if (slow)
       v.gain += std::clamp(to - v.gain, -kCrossfadeStep, kCrossfadeStep);
@@ -310,14 +311,15 @@ void Mixer::mixVoice(Voice& v, float* out, float* stem, int frames) {
     out[2 * i] += left * x;
     out[2 * i + 1] += right * x;
     if (stem) stem[2 * i] += left * x, stem[2 * i + 1] += right * x;
+    if (live) live[2 * i] += left * x, live[2 * i + 1] += right * x;
   }
   if (v.slowIn && v.gain >= to) v.slowIn = false;  // taken over: later changes are quick
 }
 
-void Mixer::renderStereo(float* out, int frames, float* music, float* effects) {
+void Mixer::renderStereo(float* out, int frames, float* music, float* effects, float* live) {
   std::fill(out, out + 2 * frames, 0.0f);
-  if (music) std::fill(music, music + 2 * frames, 0.0f);
-  if (effects) std::fill(effects, effects + 2 * frames, 0.0f);
+  for (float* stem : {music, effects, live})
+    if (stem) std::fill(stem, stem + 2 * frames, 0.0f);
   std::lock_guard lock(mutex_);
   if (scratch_.size() < kBlock) scratch_.resize(kBlock);
   const float master = gains_[static_cast<int>(Bus::Master)];
@@ -340,7 +342,8 @@ void Mixer::renderStereo(float* out, int frames, float* music, float* effects) {
       if (v.ended) continue;
       const bool isMusic = v.clip && v.clip->music;
       float* stem = isMusic ? music : effects;
-      mixVoice(v, o, stem ? stem + 2 * done : nullptr, n);
+      mixVoice(v, o, stem ? stem + 2 * done : nullptr, live && v.live ? live + 2 * done : nullptr,
+               n);
     }
     const float pauseFrom = pauseGain_;
     for (int i = 0; i < n; ++i) {
@@ -354,7 +357,7 @@ void Mixer::renderStereo(float* out, int frames, float* music, float* effects) {
       o[2 * i + 1] = r * cut;
     }
     // The stems as they reach the limiter.
-    for (float* stem : {music, effects}) {
+    for (float* stem : {music, effects, live}) {
       if (!stem) continue;
       float p = pauseFrom;
       for (int i = 0; i < n; ++i) {

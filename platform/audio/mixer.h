@@ -56,8 +56,10 @@ class Mixer : public WorldSystem {
   bool playsSound() const override { return true; }
   // Any one thread at a time: the next `frames` frames, overwriting `out` (2 x frames floats,
   // left and right interleaved). `music` and `effects`, when given, receive the same frames of
-  // each bus alone, before the limiter (for measuring the balance).
-  void renderStereo(float* out, int frames, float* music = nullptr, float* effects = nullptr);
+  // each bus alone, before the limiter (for measuring the balance); `live`, the live sounds
+  // among the effects (the car's voices, without the clips' one-shots).
+  void renderStereo(float* out, int frames, float* music = nullptr, float* effects = nullptr,
+                    float* live = nullptr);
   // The same for a mono device: the two channels' average.
   void render(float* out, int frames);
 
@@ -113,8 +115,8 @@ class Mixer : public WorldSystem {
   };
   // Whether `v` may sound now, stopping a voice that matters less when all are taken.
   bool makeRoom(const Voice& v);
-  // Adds `frames` of `v` into the stereo `out` (and `stem`, when given).
-  void mixVoice(Voice& v, float* out, float* stem, int frames);
+  // Adds `frames` of `v` into the stereo `out` (and the stems, when given).
+  void mixVoice(Voice& v, float* out, float* stem, float* live, int frames);
   // What the mixer cares about in a component, decided once per class.
   enum class Kind { None, Source, Live, Camera };
   Kind kindOf(Component& c);

@@ -16,6 +16,7 @@ void OfflineAudio::clear() {
   stereo_.clear();
   music_.clear();
   effects_.clear();
+  live_.clear();
 }
 
 void OfflineAudio::frameEnd(World& world) {
@@ -27,10 +28,11 @@ void OfflineAudio::frameEnd(World& world) {
   const std::size_t at = samples_.size();
   samples_.resize(at + n);
   stereo_.resize(2 * (at + n));
-  if (stems_) music_.resize(2 * (at + n)), effects_.resize(2 * (at + n));
-  mixer_.renderStereo(stereo_.data() + 2 * at, static_cast<int>(n),
-                      stems_ ? music_.data() + 2 * at : nullptr,
-                      stems_ ? effects_.data() + 2 * at : nullptr);
+  if (stems_)
+    for (auto* stem : {&music_, &effects_, &live_}) stem->resize(2 * (at + n));
+  mixer_.renderStereo(
+      stereo_.data() + 2 * at, static_cast<int>(n), stems_ ? music_.data() + 2 * at : nullptr,
+      stems_ ? effects_.data() + 2 * at : nullptr, stems_ ? live_.data() + 2 * at : nullptr);
   for (std::size_t i = 0; i < n; ++i)
     samples_[at + i] = 0.5f * (stereo_[2 * (at + i)] + stereo_[2 * (at + i) + 1]);
 }

@@ -26,6 +26,7 @@ class OfflineAudio : public WorldSystem {
   // Empty unless made with stems.
   const std::vector<float>& music() const { return music_; }
   const std::vector<float>& effects() const { return effects_; }
+  const std::vector<float>& live() const { return live_; }  // the car's voices among them
   void clear();
 
   void frameEnd(World& world) override;
@@ -35,7 +36,7 @@ class OfflineAudio : public WorldSystem {
   World& world_;
   Mixer mixer_;
   bool stems_;
-  std::vector<float> samples_, stereo_, music_, effects_;
+  std::vector<float> samples_, stereo_, music_, effects_, live_;
   double owed_ = 0.0;  // samples due but not yet rendered (less than one)
 };
 

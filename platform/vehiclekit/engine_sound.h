@@ -29,6 +29,7 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   float volume = 1.0f;
   float windTopSpeed = 160.0f;  // km/h at which the wind is at its loudest
   float hardLanding = 3.0f;     // m/s of fall below which a landing makes no thump
+  int character = 1;            // whose engine voice: the car's number (synth::engineCharacter)
 
   EngineSound();
   ~EngineSound() override;
@@ -37,6 +38,7 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   int gear() const { return gearbox_.gear; }
   float rpm() const { return gearbox_.rpm; }
   bool nitroOn() const { return nitro_; }
+  float boost() const { return boost_; }  // the nitro's rush as heard, 0..1
   float skid() const { return skid_; }
   float lastLanding() const { return landing_; }  // strength of the last thump, 0..1
 
@@ -56,10 +58,12 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
  private:
   CarController* car() const;
   void settle(float dt);
+  void publish();  // the values the voices read
 
   Gearbox gearbox_;
   float baseTorque_ = 0.0f;
   bool nitro_ = false;
+  float boost_ = 0.0f;  // the nitro's rush, 0..1, swelling in and dying away
   bool settled_ = false;
   float load_ = 0.0f, skid_ = 0.0f, wind_ = 0.0f;
   LandingWatch watch_;

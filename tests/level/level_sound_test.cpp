@@ -45,7 +45,12 @@ TEST_F(LevelSound, ALevelStartedDirectlySoundsThroughCountdownDrivePauseAndResum
   car->setKeyboardInput(1, 0, 0);
   w.seconds(3);
   const float driving = rms(slice(ears.samples(), now() - 1.0, now()));
-  EXPECT_GT(driving, 1.3f * idle) << "the engine pulls the car away";
+  // Pulling away is heard as the engine's note climbing, at about the idle's loudness.
+  const auto note = [&](double from) {
+    return periodicPitch(lowPass(slice(ears.samples(), from, from + 0.1), 550), 25, 500);
+  };
+  EXPECT_GT(note(now() - 0.2), 2.0f * note(idleFrom + 0.4)) << "the engine pulls the car away";
+  EXPECT_GT(driving, 0.7f * idle);
 
   gp().Pause();
   w.frames(3);
@@ -80,6 +85,9 @@ TEST_F(LevelSound, BehindAnEndPanelTheEngineFallsToIdle) {
     auto* controller = player().object().getComponent<platform::CarController>();
     auto* sound = player().object().getComponent<platform::EngineSound>();
     ASSERT_NE(sound, nullptr);
+    std::vector<platform::LiveLayer> layers;
+    sound->liveLayers(layers);
+    const float idleLevel = layers.at(0).level;
     controller->setKeyboardInput(1, 0, 0);
     w.seconds(3.0);
     ASSERT_GT(sound->rpm(), 2.5f * sound->idleRpm) << "driven hard into the end";
@@ -92,10 +100,10 @@ TEST_F(LevelSound, BehindAnEndPanelTheEngineFallsToIdle) {
     ASSERT_TRUE(panel->activeInHierarchy());
     w.seconds(1.5);
     EXPECT_LE(sound->rpm(), 1.05f * sound->idleRpm);
-    std::vector<platform::LiveLayer> layers;
+    layers.clear();
     sound->liveLayers(layers);
     ASSERT_FALSE(layers.empty());
-    EXPECT_LE(layers[0].level, 0.3f) << "the engine at its idle level";
+    EXPECT_NEAR(layers[0].level, idleLevel, 0.01f) << "the engine at its idle level";
     for (std::size_t i = 1; i < layers.size(); ++i) EXPECT_LT(layers[i].level, 1e-3f) << i;
   }
 }
