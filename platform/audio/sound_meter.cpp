@@ -18,13 +18,9 @@ constexpr double kStep = 0.1;   // and how far apart blocks start
 
 double lufs(double power) { return power > 0.0 ? -0.691 + 10.0 * std::log10(power) : kSilence; }
 
-// The summed K-weighted mean square of every block.
-std::vector<double> blockPowers(const Recording& r) {
+// Squares of the K-weighted signal, summed over channels, frame by frame.
+std::vector<double> weightedSquares(const Recording& r) {
   const std::size_t frames = r.frames();
-  const auto block = static_cast<std::size_t>(std::llround(kBlock * r.rate));
-  const auto step = static_cast<std::size_t>(std::llround(kStep * r.rate));
-  if (r.channels < 1 || frames < block || step == 0) return {};
-  // Squares of the weighted signal summed over channels, then a running sum per block.
   std::vector<double> square(frames, 0.0);
   for (int c = 0; c < r.channels; ++c) {
     Biquad shelf = kShelf(r.rate), high = kHighPass(r.rate);
@@ -33,6 +29,16 @@ std::vector<double> blockPowers(const Recording& r) {
       square[i] += y * y;
     }
   }
+  return square;
+}
+
+// The summed K-weighted mean square of every block.
+std::vector<double> blockPowers(const Recording& r) {
+  const std::size_t frames = r.frames();
+  const auto block = static_cast<std::size_t>(std::llround(kBlock * r.rate));
+  const auto step = static_cast<std::size_t>(std::llround(kStep * r.rate));
+  if (r.channels < 1 || frames < block || step == 0) return {};
+  const std::vector<double> square = weightedSquares(r);
   std::vector<double> prefix(frames + 1, 0.0);
   for (std::size_t i = 0; i < frames; ++i) prefix[i + 1] = prefix[i] + square[i];
   std::vector<double> out;
@@ -118,6 +124,14 @@ double integratedLufs(const Recording& r) {
   const double absolute = gatedMean(-70.0);
   if (absolute <= 0.0) return kSilence;
   return lufs(gatedMean(lufs(absolute) - 10.0));
+}
+
+double loudnessLufs(const Recording& r) {
+  if (r.channels < 1 || r.frames() == 0) return kSilence;
+  const std::vector<double> square = weightedSquares(r);
+  double sum = 0.0;
+  for (double v : square) sum += v;
+  return lufs(sum / static_cast<double>(square.size()));
 }
 
 double truePeakDb(const Recording& r) {

@@ -47,6 +47,9 @@ std::vector<double> momentaryLufs(const Recording& r);
 // Integrated loudness in LUFS: blocks under -70 LUFS, then those 10 LU under the mean of the
 // rest, are left out. kSilence when nothing passes.
 double integratedLufs(const Recording& r);
+// The K-weighted loudness of the whole of `r`, ungated, however short: for a sound that lasts
+// less than a momentary block.
+double loudnessLufs(const Recording& r);
 // The loudest moment between samples, in dB of full scale (dBTP).
 double truePeakDb(const Recording& r);
 // The largest rise of momentary loudness (LU) from any block to one at most `seconds` later;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "level/autopilot.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/offline_audio.h"
 #include "platform/audio/sound_meter.h"
 #include "platform/audio/wav_file.h"
@@ -85,6 +86,48 @@ TEST_F(SoundBalance, TheMenuSitsAtTheLoudnessOfPlay) {
   std::printf("menu: %.1f LUFS\n", menu);
   EXPECT_NEAR(menu, -16.0, 3.0);
   EXPECT_LE(meter::truePeakDb(stereo(ears.stereo())), -1.0);
+}
+
+// A coin, a crash and the save point's chime played over a drive read clearly: louder than the
+// drive over the moment they sound, and well above it in their own band. The same drive
+// without them (the run is repeatable to the sample) is "the rest".
+TEST_F(SoundBalance, EventsStandOutOfTheDrive) {
+  auto drive = [&](const char* source) {
+    MainMenuSelection::takeSoundFrom(w.host().audio().volume);
+    startLevel(2);
+    Autopilot::attachToPlayer(world());
+    w.seconds(14.0);
+    ears.clear();
+    if (source) {
+      platform::SceneObject* o = player().object().findChild(source);
+      EXPECT_NE(o, nullptr) << source;
+      if (auto* a = o ? o->getComponent<platform::AudioSource>() : nullptr) a->Play();
+    }
+    w.seconds(1.0);
+    return stereo(ears.stereo());
+  };
+  const Recording rest = drive(nullptr);
+  const struct {
+    const char* source;
+    double seconds;  // how long it sounds, near enough
+    double lo, hi;   // its own band, Hz
+  } cases[] = {
+      {"CoinSound", 0.3, 900, 1500},
+      {"ExplosionSound", 0.6, 25, 120},  // the boom
+      {"CheckpointSound", 0.18, 800, 1000},
+  };
+  for (const auto& c : cases) {
+    const Recording with = drive(c.source);
+    // Loudness over the moment it sounds (from the frame that started it).
+    const double from = 1.0 / 60, to = from + c.seconds;
+    const double over =
+        meter::loudnessLufs(with.slice(from, to)) - meter::loudnessLufs(rest.slice(from, to));
+    const double inBand = meter::bandDb(with.slice(from, to), c.lo, c.hi) -
+                          meter::bandDb(rest.slice(from, to), c.lo, c.hi);
+    std::printf("%s: +%.1f dB over the drive, +%.1f dB in its band\n", c.source, over, inBand);
+    EXPECT_GE(over, 3.0) << c.source;
+    EXPECT_GE(inBand, 10.0) << c.source;
+  }
 }
 
 // Level 2 is a plain drive; level 5 hands out nitro, which the autopilot uses.

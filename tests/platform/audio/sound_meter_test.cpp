@@ -55,6 +55,7 @@ TEST(SoundMeter, LoudnessOfSinesIsWhatTheWeightingPredicts) {
     SCOPED_TRACE(testing::Message() << c.hz << " Hz x" << c.amplitude << " in " << c.channels);
     const Recording r = sine(c.hz, c.amplitude, 3.0, c.channels, c.rate);
     EXPECT_NEAR(integratedLufs(r), c.lufs, 0.15);
+    EXPECT_NEAR(loudnessLufs(r.slice(1.0, 1.1)), c.lufs, 0.15) << "a tenth of a second of it";
     const std::vector<double> m = momentaryLufs(r);
     ASSERT_EQ(m.size(), 27u);  // 400 ms blocks every 100 ms in 3 s
     EXPECT_NEAR(m[20], c.lufs, 0.15);
