@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/audio/synth.h"
 
@@ -42,7 +43,46 @@ class Loop {
   std::vector<float> buf_;
 };
 
-float saw(float phase) { return 2.0f * (phase - std::floor(phase)) - 1.0f; }
+// One cycle of a waveform with every harmonic up to `harmonics`, sampled finely enough that
+// reading between its points adds nothing audible.
+constexpr int kTable = 4096;
+using Table = std::vector<float>;
+
+Table makeTable(int harmonics, bool odd) {
+  Table t(kTable + 1);
+  for (int i = 0; i <= kTable; ++i) {
+    const double x = static_cast<double>(i) / kTable;
+    double v = 0.0;
+    for (int k = 1; k <= harmonics; ++k) {
+      if (odd && k % 2 == 0) continue;
+      v +=
+          odd ? ((k / 2) % 2 ? -1.0 : 1.0) * 8.0 / (9.8696044 * k * k) * std::sin(6.2831853 * k * x)
+              : -2.0 / (3.14159265 * k) * std::sin(6.2831853 * k * x);
+    }
+    t[static_cast<std::size_t>(i)] = static_cast<float>(v);
+  }
+  return t;
+}
+
+// Tables by harmonic count, one set per thread (clips may be made on two threads at once).
+float lookUp(float hz, float phase, bool odd) {
+  thread_local std::map<int, Table> saws, triangles;
+  const int harmonics = std::clamp(static_cast<int>(0.45f * kRate / std::max(hz, 1.0f)), 1, 1000);
+  auto& tables = odd ? triangles : saws;
+  auto it = tables.find(harmonics);
+  if (it == tables.end()) it = tables.emplace(harmonics, makeTable(harmonics, odd)).first;
+  const float x = (phase - std::floor(phase)) * kTable;
+  const auto i = static_cast<std::size_t>(x);
+  const float f = x - static_cast<float>(i);
+  return it->second[i] + f * (it->second[i + 1] - it->second[i]);
+}
+
+}  // namespace
+
+float saw(float hz, float phase) { return lookUp(hz, phase, false); }
+float triangle(float hz, float phase) { return lookUp(hz, phase, true); }
+
+namespace {
 
 // exp(-rate t), one sample at a time, by multiplication.
 struct Decay {
@@ -57,7 +97,9 @@ void pad(Loop& l, float atBeat, float beats, int root, int third, float level) {
   const float f[3] = {hz(root), hz(root + third), hz(root + 7)};
   l.add(atBeat, len + 0.6f, [=, lp = synth::LowPass{}, tail = Decay(6.0f)](float t) mutable {
     float s = 0.0f;
-    for (float n : f) s += saw(n * t) + saw(n * 1.004f * t + 0.3f) + saw(n * 0.996f * t + 0.6f);
+    for (float n : f)
+      s += saw(n, n * t) + saw(n * 1.004f, n * 1.004f * t + 0.3f) +
+           saw(n * 0.996f, n * 0.996f * t + 0.6f);
     const float env = std::min(1.0f, t / 0.35f) * (t < len ? 1.0f : tail.next());
     return level * env * lp.run(s / 3.0f, 900.0f);
   });
@@ -71,9 +113,8 @@ void pluck(Loop& l, float atBeat, int midi, float level, float decay) {
          i = 0](float t) mutable {
           if (i++ % 64 == 0) cutoff = 600.0f + 5000.0f * shine.v;  // the filter closes
           shine.next();
-          const float tri = 2.0f * std::abs(saw(f * t)) - 1.0f;
           const float env = std::min(1.0f, t * 300.0f) * fade.next();
-          return level * env * lp.run(tri + 0.3f * saw(f * t), cutoff);
+          return level * env * lp.run(triangle(f, f * t) + 0.3f * saw(f, f * t), cutoff);
         });
 }
 
@@ -84,7 +125,7 @@ void bass(Loop& l, float atBeat, float beats, int midi, float level) {
         [=, lp = synth::LowPass{}, fade = Decay(2.5f), tail = Decay(60.0f)](float t) mutable {
           const float env =
               std::min(1.0f, t * 200.0f) * fade.next() * (t < len ? 1.0f : tail.next());
-          return level * env * lp.run(0.6f * std::sin(kTau * f * t) + 0.5f * saw(f * t), 500.0f);
+          return level * env * lp.run(0.6f * std::sin(kTau * f * t) + 0.5f * saw(f, f * t), 500.0f);
         });
 }
 

@@ -9,4 +9,10 @@ namespace platform::music {
 std::vector<float> menuLoop();
 std::vector<float> levelLoop();
 
+// The oscillators the music is played on, band-limited: a note at `hz`, `phase` in cycles
+// (any value), carries only the harmonics below the Nyquist frequency, so nothing folds back
+// as an alias however high it plays. Values within about -1..1.
+float saw(float hz, float phase);
+float triangle(float hz, float phase);
+
 }  // namespace platform::music
