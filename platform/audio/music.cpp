@@ -2,8 +2,8 @@
 #include "platform/audio/music.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
 
 #include "platform/audio/synth.h"
 
@@ -51,36 +51,52 @@ using Table = std::vector<float>;
 Table makeTable(int harmonics, bool odd) {
   Table t(kTable + 1);
   for (int i = 0; i <= kTable; ++i) {
-    const double x = static_cast<double>(i) / kTable;
-    double v = 0.0;
+    // sin(k w) for k = 1, 2, ... by sin((k+1)w) = 2 cos(w) sin(kw) - sin((k-1)w).
+    const double w = 6.283185307179586 * i / kTable, c2 = 2.0 * std::cos(w);
+    double before = 0.0, now = std::sin(w), v = 0.0;
     for (int k = 1; k <= harmonics; ++k) {
-      if (odd && k % 2 == 0) continue;
-      v +=
-          odd ? ((k / 2) % 2 ? -1.0 : 1.0) * 8.0 / (9.8696044 * k * k) * std::sin(6.2831853 * k * x)
-              : -2.0 / (3.14159265 * k) * std::sin(6.2831853 * k * x);
+      if (!odd)
+        v -= 2.0 / (3.141592653589793 * k) * now;
+      else if (k % 2)
+        v += ((k / 2) % 2 ? -1.0 : 1.0) * 8.0 / (9.869604401089358 * k * k) * now;
+      const double next = c2 * now - before;
+      before = now;
+      now = next;
     }
     t[static_cast<std::size_t>(i)] = static_cast<float>(v);
   }
   return t;
 }
 
-// Tables by harmonic count, one set per thread (clips may be made on two threads at once).
-float lookUp(float hz, float phase, bool odd) {
-  thread_local std::map<int, Table> saws, triangles;
-  const int harmonics = std::clamp(static_cast<int>(0.45f * kRate / std::max(hz, 1.0f)), 1, 1000);
-  auto& tables = odd ? triangles : saws;
-  auto it = tables.find(harmonics);
-  if (it == tables.end()) it = tables.emplace(harmonics, makeTable(harmonics, odd)).first;
-  const float x = (phase - std::floor(phase)) * kTable;
-  const auto i = static_cast<std::size_t>(x);
-  const float f = x - static_cast<float>(i);
-  return it->second[i] + f * (it->second[i + 1] - it->second[i]);
+// Tables on a ladder of harmonic counts, a sixth of an octave apart, one set per thread
+// (clips may be made on two threads at once). A note takes the richest table whose top
+// harmonic still lies under the Nyquist frequency.
+const Table& tableFor(float hz, bool odd) {
+  constexpr int kRungs = 64;
+  thread_local std::vector<Table> saws(kRungs), triangles(kRungs);
+  const float most = std::max(1.0f, 0.45f * kRate / std::max(hz, 1.0f));
+  const int rung = std::clamp(static_cast<int>(std::log2(most) * 6.0f), 0, kRungs - 1);
+  Table& t = (odd ? triangles : saws)[static_cast<std::size_t>(rung)];
+  if (t.empty()) t = makeTable(static_cast<int>(std::exp2(static_cast<float>(rung) / 6.0f)), odd);
+  return t;
 }
+
+// One note's oscillator: its table found once, when the note starts.
+struct Osc {
+  const Table* table;
+  Osc(float hz, bool odd) : table(&tableFor(hz, odd)) {}
+  float at(float phase) const {
+    const float x = (phase - std::floor(phase)) * kTable;
+    const auto i = std::min(static_cast<std::size_t>(x), static_cast<std::size_t>(kTable - 1));
+    const float f = x - static_cast<float>(i);
+    return (*table)[i] + f * ((*table)[i + 1] - (*table)[i]);
+  }
+};
 
 }  // namespace
 
-float saw(float hz, float phase) { return lookUp(hz, phase, false); }
-float triangle(float hz, float phase) { return lookUp(hz, phase, true); }
+float saw(float hz, float phase) { return Osc(hz, false).at(phase); }
+float triangle(float hz, float phase) { return Osc(hz, true).at(phase); }
 
 namespace {
 
@@ -95,11 +111,15 @@ struct Decay {
 void pad(Loop& l, float atBeat, float beats, int root, int third, float level) {
   const float len = beats * l.beat();
   const float f[3] = {hz(root), hz(root + third), hz(root + 7)};
+  const std::array<Osc, 9> o = {
+      Osc(f[0], false), Osc(f[0] * 1.004f, false), Osc(f[0] * 0.996f, false),
+      Osc(f[1], false), Osc(f[1] * 1.004f, false), Osc(f[1] * 0.996f, false),
+      Osc(f[2], false), Osc(f[2] * 1.004f, false), Osc(f[2] * 0.996f, false)};
   l.add(atBeat, len + 0.6f, [=, lp = synth::LowPass{}, tail = Decay(6.0f)](float t) mutable {
     float s = 0.0f;
-    for (float n : f)
-      s += saw(n, n * t) + saw(n * 1.004f, n * 1.004f * t + 0.3f) +
-           saw(n * 0.996f, n * 0.996f * t + 0.6f);
+    for (int k = 0; k < 3; ++k)
+      s += o[3 * k].at(f[k] * t) + o[3 * k + 1].at(f[k] * 1.004f * t + 0.3f) +
+           o[3 * k + 2].at(f[k] * 0.996f * t + 0.6f);
     const float env = std::min(1.0f, t / 0.35f) * (t < len ? 1.0f : tail.next());
     return level * env * lp.run(s / 3.0f, 900.0f);
   });
@@ -108,25 +128,27 @@ void pad(Loop& l, float atBeat, float beats, int root, int third, float level) {
 // A plucked note: bright at the start, quickly mellow.
 void pluck(Loop& l, float atBeat, int midi, float level, float decay) {
   const float f = hz(midi);
+  const Osc tri(f, true), ramp(f, false);
   l.add(atBeat, 6.0f / decay,
         [=, lp = synth::LowPass{}, fade = Decay(decay), shine = Decay(12.0f), cutoff = 0.0f,
          i = 0](float t) mutable {
           if (i++ % 64 == 0) cutoff = 600.0f + 5000.0f * shine.v;  // the filter closes
           shine.next();
           const float env = std::min(1.0f, t * 300.0f) * fade.next();
-          return level * env * lp.run(triangle(f, f * t) + 0.3f * saw(f, f * t), cutoff);
+          return level * env * lp.run(tri.at(f * t) + 0.3f * ramp.at(f * t), cutoff);
         });
 }
 
 void bass(Loop& l, float atBeat, float beats, int midi, float level) {
   const float len = beats * l.beat();
   const float f = hz(midi);
-  l.add(atBeat, len + 0.05f,
-        [=, lp = synth::LowPass{}, fade = Decay(2.5f), tail = Decay(60.0f)](float t) mutable {
-          const float env =
-              std::min(1.0f, t * 200.0f) * fade.next() * (t < len ? 1.0f : tail.next());
-          return level * env * lp.run(0.6f * std::sin(kTau * f * t) + 0.5f * saw(f, f * t), 500.0f);
-        });
+  const Osc ramp(f, false);
+  l.add(
+      atBeat, len + 0.05f,
+      [=, lp = synth::LowPass{}, fade = Decay(2.5f), tail = Decay(60.0f)](float t) mutable {
+        const float env = std::min(1.0f, t * 200.0f) * fade.next() * (t < len ? 1.0f : tail.next());
+        return level * env * lp.run(0.6f * std::sin(kTau * f * t) + 0.5f * ramp.at(f * t), 500.0f);
+      });
 }
 
 void kick(Loop& l, float atBeat, float level) {
