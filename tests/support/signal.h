@@ -86,12 +86,12 @@ inline float pitch(const Samples& s, double minHz, double maxHz) {
 // The fundamental in Hz by the cumulative mean normalised difference (as the YIN estimator
 // does): the first lag whose difference dips under `threshold`, at the bottom of that dip, so
 // a note with uneven cycles (an engine's cylinders) is not taken for an octave below. The
-// window compared is the part of `s` past `maxLag`; 0 when nothing is periodic enough.
+// window compared is `s` less its last maxLag + 1 samples; 0 when nothing is periodic enough.
 inline float periodicPitch(const Samples& s, double minHz, double maxHz, double threshold = 0.2) {
   const auto minLag = static_cast<std::size_t>(kRate / maxHz);
   const auto maxLag = static_cast<std::size_t>(kRate / minHz);
-  if (s.size() <= 2 * maxLag) return 0.0f;
-  const std::size_t n = s.size() - maxLag;
+  if (s.size() <= 2 * maxLag + 1) return 0.0f;
+  const std::size_t n = s.size() - maxLag - 1;  // the lags run to maxLag + 1
   std::vector<double> d(maxLag + 2, 0.0);
   double running = 0.0;
   for (std::size_t lag = 1; lag <= maxLag + 1; ++lag) {
