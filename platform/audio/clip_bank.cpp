@@ -127,10 +127,12 @@ const std::vector<Recipe>& recipes() {
          joinLoop(s);
          return s;
        }},
-      // The menu's music plays alone: it stands at the loudness of a drive. The level's sits
-      // under the engine.
+      // The menu's music plays alone: it stands at the loudness of a drive. The levels' sit
+      // under the engine, the three at one loudness.
       {"music_menu", 100, true, false, true, music::menuLoop, 2.3f},
       {"music_level", 100, true, false, true, music::levelLoop, 1.3f},
+      {"music_level_2", 100, true, false, true, music::levelLoop2, 1.47f},
+      {"music_level_3", 100, true, false, true, music::levelLoop3, 1.24f},
   };
   return list;
 }

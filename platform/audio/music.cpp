@@ -223,4 +223,50 @@ std::vector<float> levelLoop() {
   return l.finish(0.5f);
 }
 
+// The middle levels: D minor, a half-time groove with a rising pluck line. Dm Bb F C Dm Bb Gm A.
+std::vector<float> levelLoop2() {
+  Loop l(112.0f, 8);
+  const int roots[8] = {50, 46, 53, 48, 50, 46, 55, 45};
+  const int thirds[8] = {3, 4, 4, 4, 3, 4, 3, 4};
+  for (int bar = 0; bar < 8; ++bar) {
+    const float b = bar * 4.0f;
+    const int r = roots[bar];
+    pad(l, b, 4.0f, r, thirds[bar], 0.07f);
+    bass(l, b, 1.2f, r - 12, 0.32f);
+    bass(l, b + 1.5f, 0.4f, r - 12, 0.25f);
+    bass(l, b + 2.5f, 1.2f, r - 5, 0.28f);
+    kick(l, b, 0.45f);
+    kick(l, b + 1.5f, 0.3f);
+    kick(l, b + 2.75f, 0.3f);
+    snare(l, b + 2.0f, 0.32f);
+    for (int i = 0; i < 8; ++i) hat(l, b + i * 0.5f, i % 2 ? 0.04f : 0.06f);
+    const int line[4] = {0, 7, 12, thirds[bar] + 12};
+    for (int i = 0; i < 4; ++i) pluck(l, b + i + 0.5f, r + 12 + line[i], 0.09f, 6.0f);
+  }
+  return l.finish(0.5f);
+}
+
+// The last levels: A minor, faster and busier, sixteenth hats and an octave bass.
+// Am F G Em Am F E E.
+std::vector<float> levelLoop3() {
+  Loop l(148.0f, 8);
+  const int roots[8] = {57, 53, 55, 52, 57, 53, 52, 52};
+  const int thirds[8] = {3, 4, 4, 3, 3, 4, 4, 4};
+  for (int bar = 0; bar < 8; ++bar) {
+    const float b = bar * 4.0f;
+    const int r = roots[bar];
+    pad(l, b, 4.0f, r - 12, thirds[bar], 0.05f);
+    for (int i = 0; i < 8; ++i) bass(l, b + i * 0.5f, 0.35f, r - 24 + (i % 2 ? 12 : 0), 0.3f);
+    for (int i = 0; i < 4; ++i) kick(l, b + i, 0.45f);
+    snare(l, b + 1.0f, 0.3f);
+    snare(l, b + 3.0f, 0.3f);
+    snare(l, b + 3.75f, 0.15f);
+    for (int i = 0; i < 16; ++i) hat(l, b + i * 0.25f, i % 4 == 2 ? 0.07f : 0.035f);
+    const int riff[8] = {12, 12, 15, 12, 17, 15, 12, 10};
+    if (bar % 4 != 3)
+      for (int i = 0; i < 8; ++i) pluck(l, b + i * 0.5f, r + riff[i], 0.08f, 8.0f);
+  }
+  return l.finish(0.5f);
+}
+
 }  // namespace platform::music

@@ -108,4 +108,23 @@ TEST_F(LevelSound, BehindAnEndPanelTheEngineFallsToIdle) {
   }
 }
 
+// Each group of levels has its own music: the first seven, the middle seven, the last six.
+TEST_F(LevelSound, EachGroupOfLevelsHasItsOwnMusic) {
+  const struct {
+    int level;
+    const char* clip;
+  } cases[] = {{1, "music_level"},    {7, "music_level"},    {8, "music_level_2"},
+               {14, "music_level_2"}, {15, "music_level_3"}, {20, "music_level_3"}};
+  for (const auto& c : cases) {
+    platform::OfflineAudio ears(world());
+    MainMenuSelection::takeSoundFrom(w.host().audio().volume);
+    startLevel(c.level);
+    auto* music = w.at("Music").getComponent<platform::AudioSource>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->clip, c.clip) << "level " << c.level;
+    w.seconds(1.0);
+    EXPECT_GT(rms(slice(ears.samples(), 0.5, 1.0)), 0.01f) << "and it plays, level " << c.level;
+  }
+}
+
 }  // namespace
