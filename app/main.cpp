@@ -131,6 +131,9 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
                       const std::function<bool(std::string&)>& startScene,
                       std::optional<std::uint64_t> maxFrames) {
   window.setReadDevices(false);
+  // Heard as in a normal window run, so a recording of the sound card (SDL's disk driver)
+  // captures what the script drives.
+  platform::SdlAudio sound(host.world());
   platform::WindowDrawing drawing(host.world(), window);  // for this run only, as in runWindow
   runner.afterFrame = [&] {
     window.present();

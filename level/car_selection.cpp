@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehiclekit/engine_sound.h"
 #include "state/selection.h"
 
 using platform::CarController;
@@ -61,6 +62,8 @@ void CarSelection::CarSelect() {
   platform::SceneObject* chosen = slots[n - 1]->get();
   if (!chosen) return;
   chosen->setActive(true);
+  // Each car number has an engine voice of its own.
+  if (auto* sound = chosen->getComponent<platform::EngineSound>()) sound->character = n;
   CarController* controller = chosen->getComponent<CarController>();
   if (platform::ChaseCamera* cam = myCam.get()) cam->playerCar = controller;
   myCar = controller;

@@ -74,4 +74,6 @@ class GamePlay : public platform::Behaviour {
   void click();
   void reloadLevel();
   static void showObject(const platform::Handle<platform::SceneObject>& o, bool on);
+  // Behind an end panel the player's engine idles; put back on the road it follows the car.
+  static void settlePlayersEngine(bool settled);
 };

@@ -5,10 +5,12 @@
 #include "level/checkpoint_controller.h"
 #include "level/game_play.h"
 #include "level/level_ending.h"
+#include "level/player_script.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/reflection.h"
 #include "platform/save/save_store.h"
+#include "platform/vehiclekit/engine_sound.h"
 #include "state/save_keys.h"
 #include "state/selection.h"
 
@@ -110,9 +112,17 @@ void GamePlay::Next() {
   }
 }
 
+// Rather than drone on at the revs it had (frozen there when the panel stops the clock).
+void GamePlay::settlePlayersEngine(bool settled) {
+  PlayerScript* p = PlayerScript::Instance.get();
+  if (auto* sound = p ? p->object().getComponent<platform::EngineSound>() : nullptr)
+    sound->setSettled(settled);
+}
+
 void GamePlay::LevelFail() {
   // A finished level is not failed after all by a crash or the clock.
   if (LevelEnding* e = currentLevelEnding(); e && !e->claim(LevelEnd::Failed)) return;
+  settlePlayersEngine(true);
   time().timeScale = 0.0;
   showObject(levelFailPanel, true);
   save().set(keys::cameraChecking, 0);
@@ -121,6 +131,7 @@ void GamePlay::LevelFail() {
 
 void GamePlay::LevelComplete() {
   if (LevelEnding* e = currentLevelEnding(); e && !e->claim(LevelEnd::Finished)) return;
+  settlePlayersEngine(true);
   showObject(Level_CompleteRewardPannal, true);
   save().set(keys::cameraChecking, 0);
   save().set(keys::autoStart, 0);

@@ -19,6 +19,7 @@ void GamePlay::SetPositionsOfPlayer__2() {
       time().timeScale = 1.0;
       isCheck = true;
       startSequence(loadWaitMsg(), "loadWaitMsg");
+      settlePlayersEngine(false);  // back on the road: the engine follows the car again
       if (CheckpointController* c = CheckpointController::Instance.get()) c->SetPositions();
     } else {
       showObject(levelFailPanel, false);

@@ -216,10 +216,11 @@ def game_play():
 
 
 def music():
-    """The level's music loop, made by the game at start-up; it makes room for the countdown and
-    the finish on its own."""
+    """The level's music loop, made by the game at start-up; it makes room for the finish on its
+    own. LevelMusic picks the track for the level's group when the level wakes."""
     return obj("Music", [{"type": "AudioSource", "clip": "music_level", "loop": True,
-                          "playOnAwake": True, "volume": 0.9}])
+                          "playOnAwake": True, "volume": 0.9},
+                         {"type": "LevelMusic"}])
 
 
 def level_roots():

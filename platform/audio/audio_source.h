@@ -1,7 +1,7 @@
 // A sound emitter on an object. Clips are synthesised from their names ("click", "beep", "coin",
-// "explosion", "engine", "water", "music_menu", "music_level"; see clip_bank.h), and a scene
-// naming any other clip does not load. Every play is counted so tests and scenarios can tell
-// what was heard without a sound card.
+// "explosion", "engine", "water", "music_menu", "music_level", "music_level_2",
+// "music_level_3"; see clip_bank.h), and a scene naming any other clip does not load. Every play is
+// counted so tests and scenarios can tell what was heard without a sound card.
 #pragma once
 
 #include <cstdint>

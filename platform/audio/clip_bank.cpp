@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/audio/engine_tone.h"
 #include "platform/audio/music.h"
 #include "platform/audio/synth.h"
 
@@ -41,13 +42,19 @@ std::vector<float> join(std::vector<float> a, const std::vector<float>& b) {
   return a;
 }
 
+// A crack over everything, the roar of the fire, and a boom falling in pitch under it.
 std::vector<float> explosion() {
-  std::vector<float> s = noise(1.4f, 700.0f, 3.0f, 0.5f);
+  std::vector<float> s = noise(1.4f, 1200.0f, 3.5f, 0.5f);
+  synth::Noise crack{0x6a09u};
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
+    s[i] += 0.6f * crack.next() * std::exp(-t * 30.0f);
     s[i] +=
-        0.4f * std::exp(-t * 5.0f) * std::sin(kTau * (38.0f * t + 1.5f * (1 - std::exp(-t * 8))));
+        0.5f * std::exp(-t * 4.0f) * std::sin(kTau * (45.0f * t + 2.5f * (1 - std::exp(-t * 8))));
   }
+  // Overdriven, as a blast is: its peaks rounded off, it carries far more for its loudest
+  // sample than clean noise would.
+  for (float& v : s) v = std::tanh(3.0f * v);
   return s;
 }
 
@@ -60,7 +67,7 @@ std::vector<float> engineRev() {
     const float up = std::min(1.0f, t / 0.35f);
     const float rpm = 1000.0f + 5800.0f * up * std::exp(-std::max(0.0f, t - 0.45f) * 2.5f);
     const float load = t < 0.45f ? 1.0f : 0.2f;
-    s[i] = 0.4f * engine.run(rpm, load) * std::min(1.0f, (1.6f - t) / 0.5f);
+    s[i] = engine.run(rpm, load) * std::min(1.0f, (1.6f - t) / 0.5f);
   }
   return s;
 }
@@ -100,24 +107,32 @@ struct Recipe {
   bool cue;
   bool loops;  // made to be looped (no end fades)
   std::function<std::vector<float>()> make;
+  float gain = 1.0f;
 };
 
 const std::vector<Recipe>& recipes() {
   static const std::vector<Recipe> list = {
       {"click", 90, false, false, false, [] { return tone(0.03f, 1800.0f, 120.0f, 0.4f); }},
-      {"beep", 80, false, true, false, [] { return tone(0.18f, 880.0f, 8.0f, 0.45f); }},
+      // The one-shots are played up to stand out of a drive: a coin, a save point's beep and
+      // a crash each rise a few dB over the engine and the music while they sound.
+      {"beep", 80, false, true, false, [] { return tone(0.18f, 880.0f, 8.0f, 0.45f); }, 1.6f},
       {"coin", 60, false, false, false,
-       [] { return join(tone(0.08f, 988.0f, 6.0f, 0.4f), tone(0.25f, 1319.0f, 10.0f, 0.4f)); }},
-      {"explosion", 70, false, false, false, explosion},
-      {"engine", 80, false, true, false, engineRev},
+       [] { return join(tone(0.08f, 988.0f, 6.0f, 0.4f), tone(0.25f, 1319.0f, 10.0f, 0.4f)); },
+       1.6f},
+      {"explosion", 70, false, false, false, explosion, 2.8f},
+      {"engine", 80, false, true, false, engineRev, 1.6f},
       {"water", 20, false, false, true,
        [] {
          auto s = noise(2.0f, 1500.0f, 0.0f, 0.3f);
          joinLoop(s);
          return s;
        }},
-      {"music_menu", 100, true, false, true, music::menuLoop},
-      {"music_level", 100, true, false, true, music::levelLoop},
+      // The menu's music plays alone: it stands at the loudness of a drive. The levels' sit
+      // under the engine, the three at one loudness.
+      {"music_menu", 100, true, false, true, music::menuLoop, 2.3f},
+      {"music_level", 100, true, false, true, music::levelLoop, 1.3f},
+      {"music_level_2", 100, true, false, true, music::levelLoop2, 1.47f},
+      {"music_level_3", 100, true, false, true, music::levelLoop3, 1.24f},
   };
   return list;
 }
@@ -161,6 +176,7 @@ std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
     clip->priority = r.priority;
     clip->music = r.music;
     clip->cue = r.cue;
+    clip->gain = r.gain;
     e.clip = std::move(clip);
     e.made.store(true, std::memory_order_release);
   });

@@ -17,6 +17,7 @@ struct Clip {
   int priority = 50;           // when too many voices play, the lowest priority gives way
   bool music = false;          // never stolen; pushed down while a cue plays
   bool cue = false;            // a cue (countdown, finish) the music makes room for
+  float gain = 1.0f;           // played at: evens out loudness the 0.5 peak cannot (music)
 };
 
 // Every clip name a scene may use, in a stable order.

@@ -1,5 +1,5 @@
-// Building blocks for sound made from numbers: noise, filters, and the engine's tone, shared by
-// the clips made at start-up and by the voices rendered live on the audio thread.
+// Building blocks for sound made from numbers: noise and filters, shared by the clips made at
+// start-up and by the voices rendered live on the audio thread (the engine is engine_tone.h).
 #pragma once
 
 #include <cstdint>
@@ -39,25 +39,6 @@ struct BandPass {
 
  private:
   float centre_ = -1.0f, f_ = 0.0f;
-};
-
-// A piston engine: the firing frequency is rpm / 60 x cylinders / 2, with harmonics that open
-// up under load (a dull burble off the throttle, a hard rasp at full throttle) and a little
-// combustion roughness. The output peaks near 1 at full load.
-struct EngineTone {
- public:
-  float cylinders = 6.0f;
-  float phase = 0.0f;  // 0..1 over one firing
-  float cycle = 0.0f;  // 0..1 over the firings of every cylinder once
-  float rough = 0.0f;
-  Noise noise{0xe4617u};
-  LowPass body;
-  float run(float rpm, float load);
-
- private:
-  static constexpr int kHarmonics = 10;
-  float tilt_ = -1.0f;  // the tilt `amp_` was made for
-  float amp_[kHarmonics] = {};
 };
 
 }  // namespace platform::synth

@@ -14,23 +14,34 @@ using synth::kTau;
 // Per-sample glide towards a value read once per block.
 float towards(float now, float target, float perSample) { return now + (target - now) * perSample; }
 const float kGlide = 1.0f - std::exp(-1.0f / (0.01f * kRate));
+// The squeal's narrow band, brought up to a level beside the engine's.
+constexpr float kSquealGain = 4.3f;
+// The engine is the car's loudest voice.
+constexpr float kEngineGain = 1.7f;
 
 }  // namespace
 
 void EngineVoice::render(float* out, int frames) {
   const float rpmTo = rpm.load(std::memory_order_relaxed);
   const float loadTo = load.load(std::memory_order_relaxed);
+  if (const int c = car.load(std::memory_order_relaxed); c != car_)
+    car_ = c, tone_.setCharacter(synth::engineCharacter(c));
   for (int i = 0; i < frames; ++i) {
     rpm_ = towards(rpm_, rpmTo, kGlide);
     load_ = towards(load_, loadTo, kGlide);
-    out[i] += 0.5f * tone_.run(rpm_, load_);
+    out[i] += kEngineGain * tone_.run(rpm_, load_);
   }
 }
 
 void WhooshVoice::render(float* out, int frames) {
+  const float speedTo = speed.load(std::memory_order_relaxed);
+  const float boostTo = boost.load(std::memory_order_relaxed);
   for (int i = 0; i < frames; ++i) {
+    speed_ = towards(speed_, speedTo, kGlide);
+    boost_ = towards(boost_, boostTo, kGlide);
     const float white = noise_.next();
-    out[i] += 0.9f * band_.run(white, 1100.0f, 0.7f) + 0.6f * rumble_.run(white, 160.0f);
+    const float centre = 450.0f + 900.0f * speed_ + 500.0f * boost_;
+    out[i] += 0.9f * band_.run(white, centre, 1.2f) + 0.7f * rumble_.run(white, 140.0f);
   }
 }
 
@@ -38,13 +49,13 @@ void SquealVoice::render(float* out, int frames) {
   const float slipTo = slip.load(std::memory_order_relaxed);
   for (int i = 0; i < frames; ++i) {
     slip_ = towards(slip_, slipTo, kGlide);
-    // The pitch wanders with the tyre's stick and slip: a slow random wobble around 1.8 kHz.
+    // The band wanders slowly at random, and rises a little the harder the tyres slide.
     wobble_ = towards(wobble_, noise_.next(), 0.0008f);
-    const float hz = 1500.0f + 500.0f * slip_ + 900.0f * wobble_;
-    phase_ += hz / kRate;
-    phase_ -= std::floor(phase_);
-    const float tone = std::sin(kTau * phase_) + 0.3f * std::sin(2.0f * kTau * phase_);
-    out[i] += 0.3f * tone + 0.6f * band_.run(noise_.next(), hz * 1.5f, 3.0f);
+    const float hz = 950.0f + 300.0f * slip_ + 600.0f * wobble_;
+    // Two resonant stages in a row: a band a little over 100 Hz wide.
+    const float q = 7.0f;
+    const float band = narrow_.run(band_.run(noise_.next(), hz, q) / q, hz, q) / q;
+    out[i] += kSquealGain * band;
   }
 }
 

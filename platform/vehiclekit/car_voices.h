@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/audio/engine_tone.h"
 #include "platform/audio/live_sound.h"
 #include "platform/audio/synth.h"
 
@@ -16,25 +17,32 @@ class EngineVoice : public LiveVoice {
  public:
   std::atomic<float> rpm{900.0f};
   std::atomic<float> load{0.0f};  // 0 coasting .. 1 full throttle: the harder, the brighter
+  std::atomic<int> car{1};        // whose engine it is (synth::engineCharacter)
   void render(float* out, int frames) override;
 
  private:
-  synth::EngineTone tone_;
+  synth::EngineTone tone_{synth::engineCharacter(1)};
+  int car_ = 1;
   float rpm_ = 900.0f, load_ = 0.0f;
 };
 
-// Band noise for the rush of nitro.
+// The rush of nitro: band noise over a low roar, brighter the faster the car and the fuller
+// the boost.
 class WhooshVoice : public LiveVoice {
  public:
+  std::atomic<float> speed{0.0f};  // 0..1 of the car's wind range
+  std::atomic<float> boost{0.0f};  // 0..1: how far the boost has come in
   void render(float* out, int frames) override;
 
  private:
   synth::Noise noise_{0x4e17u};
   synth::BandPass band_;
   synth::LowPass rumble_;
+  float speed_ = 0.0f, boost_ = 0.0f;
 };
 
-// A tyre sliding: a shrill, wavering tone over hiss, mostly above 1 kHz.
+// A tyre sliding: a narrow band of noise between about 0.8 and 1.5 kHz, wandering with the
+// tyre's stick and slip; no pure tone, so it reads as rubber rather than a whistle.
 class SquealVoice : public LiveVoice {
  public:
   std::atomic<float> slip{0.0f};  // 0..1: how hard the tyres slide (raises the pitch a little)
@@ -42,8 +50,8 @@ class SquealVoice : public LiveVoice {
 
  private:
   synth::Noise noise_{0x5171u};
-  synth::BandPass band_;
-  float phase_ = 0.0f, wobble_ = 0.0f, slip_ = 0.0f;
+  synth::BandPass band_, narrow_;
+  float wobble_ = 0.0f, slip_ = 0.0f;
 };
 
 // Air rushing past: darker at low speed, brighter and gusting at speed.

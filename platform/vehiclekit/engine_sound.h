@@ -29,6 +29,7 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   float volume = 1.0f;
   float windTopSpeed = 160.0f;  // km/h at which the wind is at its loudest
   float hardLanding = 3.0f;     // m/s of fall below which a landing makes no thump
+  int character = 1;            // whose engine voice: the car's number (synth::engineCharacter)
 
   EngineSound();
   ~EngineSound() override;
@@ -37,8 +38,15 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
   int gear() const { return gearbox_.gear; }
   float rpm() const { return gearbox_.rpm; }
   bool nitroOn() const { return nitro_; }
+  float boost() const { return boost_; }  // the nitro's rush as heard, 0..1
   float skid() const { return skid_; }
   float lastLanding() const { return landing_; }  // strength of the last thump, 0..1
+
+  // The drive is over (a level's end panel): the engine drops to idle and the tyres, wind and
+  // nitro fall quiet, on unscaled time, since a panel may stop the game's clock. Cleared when
+  // the car is put back on the road.
+  void setSettled(bool settled) { settled_ = settled; }
+  bool settled() const { return settled_; }
 
   void liveLayers(std::vector<LiveLayer>& out) override;
 
@@ -49,10 +57,14 @@ class EngineSound : public Component, public LiveSound, public GearboxSettings {
 
  private:
   CarController* car() const;
+  void settle(float dt);
+  void publish();  // the values the voices read
 
   Gearbox gearbox_;
   float baseTorque_ = 0.0f;
   bool nitro_ = false;
+  float boost_ = 0.0f;  // the nitro's rush, 0..1, swelling in and dying away
+  bool settled_ = false;
   float load_ = 0.0f, skid_ = 0.0f, wind_ = 0.0f;
   LandingWatch watch_;
   float landing_ = 0.0f, thumpLeft_ = 0.0f;

@@ -10,9 +10,10 @@ namespace platform {
 
 namespace {
 
+// Stereo, left and right interleaved; SDL converts for a device with other channels.
 void pull(void* mixer, Uint8* stream, int bytes) {
-  static_cast<Mixer*>(mixer)->render(reinterpret_cast<float*>(stream),
-                                     bytes / static_cast<int>(sizeof(float)));
+  static_cast<Mixer*>(mixer)->renderStereo(reinterpret_cast<float*>(stream),
+                                           bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void SdlAudio::open() {
   SDL_AudioSpec want{}, got{};
   want.freq = Mixer::kRate;
   want.format = AUDIO_F32SYS;
-  want.channels = 1;
+  want.channels = 2;
   want.samples = 1024;
   want.callback = pull;
   want.userdata = &mixer_;

@@ -13,6 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
+#include "platform/vehiclekit/engine_sound.h"
 #include "platform/vehiclekit/on_screen_controls.h"
 #include "state/selection.h"
 #include "tests/support/test_world.h"
@@ -46,6 +47,7 @@ struct Slots {
       SceneObject& car = w.object("Car" + std::to_string(i + 1));
       car.addComponent<platform::Rigidbody>();
       car.addComponent<CarController>();
+      car.addComponent<platform::EngineSound>();
       CameraChange& v = car.addComponent<CameraChange>();
       for (int k = 1; k <= 3; ++k) {
         SceneObject& c = w.object("cam" + std::to_string(k), &car);
@@ -95,6 +97,8 @@ TEST_P(Activation, OnlyTheChosenSlotIsActiveAndBound) {
   EXPECT_TRUE(s.sel->isGameStarted);
   EXPECT_EQ(CarSelection::Instance.get(), s.sel);
   EXPECT_EQ(s.light->getColor("_Color"), kGrey);
+  EXPECT_EQ(s.cars[n - 1]->getComponent<platform::EngineSound>()->character, n)
+      << "the chosen car's engine voice is its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(CarSelection, Activation, testing::Range(1, 7));

@@ -83,4 +83,40 @@ inline float pitch(const Samples& s, double minHz, double maxHz) {
   return 0.0f;
 }
 
+// The fundamental in Hz by the cumulative mean normalised difference (as the YIN estimator
+// does): the first lag whose difference dips under `threshold`, at the bottom of that dip, so
+// a note with uneven cycles (an engine's cylinders) is not taken for an octave below. The
+// window compared is `s` less its last maxLag + 1 samples; 0 when nothing is periodic enough.
+inline float periodicPitch(const Samples& s, double minHz, double maxHz, double threshold = 0.2) {
+  const auto minLag = static_cast<std::size_t>(kRate / maxHz);
+  const auto maxLag = static_cast<std::size_t>(kRate / minHz);
+  if (s.size() <= 2 * maxLag + 1) return 0.0f;
+  const std::size_t n = s.size() - maxLag - 1;  // the lags run to maxLag + 1
+  std::vector<double> d(maxLag + 2, 0.0);
+  double running = 0.0;
+  for (std::size_t lag = 1; lag <= maxLag + 1; ++lag) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double e = double(s[i]) - s[i + lag];
+      sum += e * e;
+    }
+    running += sum;
+    d[lag] = running > 0.0 ? sum * double(lag) / running : 1.0;
+  }
+  std::size_t best = minLag;
+  for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+    if (d[lag] < threshold) {
+      while (lag + 1 <= maxLag && d[lag + 1] < d[lag]) ++lag;
+      best = lag;
+      break;
+    }
+    if (d[lag] < d[best]) best = lag;
+  }
+  if (best <= minLag || best >= maxLag) return 0.0f;
+  // Between samples: the parabola through the dip and its neighbours.
+  const double a = d[best - 1], b = d[best], c = d[best + 1];
+  const double shift = (a - 2 * b + c) != 0.0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
+  return static_cast<float>(kRate / (double(best) + shift));
+}
+
 }  // namespace signal_check

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/offline_audio.h"
+#include "platform/audio/sound_meter.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_loader.h"
@@ -305,24 +307,39 @@ TEST(Mixer, WhenEveryVoiceIsTakenTheLowestPriorityGivesWay) {
   }
 }
 
-TEST(Mixer, MusicMakesRoomForTheCountdown) {
-  // The same two seconds of music, once alone and once under a run of countdown beeps; the
-  // music's bass (the beeps have none) shows how loud the music is.
-  auto bass = [](bool beeps) {
+TEST(Mixer, MusicMakesALittleRoomForALongCueAndNoneForAShortOne) {
+  // The same music, once alone and once under cues, measured on the music's own bus.
+  auto music = [](const char* cue, int every) {
     Rig r;
     r.source("music_level", true).Play();
-    AudioSource& beep = r.source("beep");
+    AudioSource& c = r.source(cue);
     Samples all;
+    const int n = Mixer::kRate / 60;
+    std::vector<float> mix(2 * n), stem(2 * n);
     for (int f = 0; f < 120; ++f) {
-      if (beeps && f % 9 == 0) beep.Play();
-      const Samples s = r.listen(1.0 / 60);
-      all.insert(all.end(), s.begin(), s.end());
+      if (every && f % every == 0) c.Play();
+      r.world.frame(1.0 / 60);
+      r.mixer.frameEnd(r.world);
+      r.mixer.renderStereo(mix.data(), n, stem.data());
+      if (f >= 20 && f < 80) all.insert(all.end(), stem.begin(), stem.end());
     }
-    return rms(lowPass(slice(all, 0.2, 2.0), 150));
+    return rms(all);
   };
-  const float alone = bass(false);
-  EXPECT_GT(alone, 0.01f);
-  EXPECT_LT(bass(true), 0.6f * alone);
+  const float alone = music("beep", 0);
+  EXPECT_GT(alone, 0.005f);
+  const struct {
+    const char* cue;
+    int every;  // frames between plays
+    float lowest, highest;
+  } cases[] = {
+      {"beep", 9, 0.99f, 1.01f},     // the countdown: a beep of 0.18 s leaves the music be
+      {"engine", 200, 0.62f, 0.8f},  // the finish's 1.6 s roar: music down 2 to 4 dB
+  };
+  for (const auto& c : cases) {
+    const float ratio = music(c.cue, c.every) / alone;
+    EXPECT_GE(ratio, c.lowest) << c.cue;
+    EXPECT_LE(ratio, c.highest) << c.cue;
+  }
 }
 
 TEST(Mixer, ASoundInTheWorldFadesWithDistanceFromTheCamera) {
@@ -338,6 +355,155 @@ TEST(Mixer, ASoundInTheWorldFadesWithDistanceFromTheCamera) {
   };
   EXPECT_LT(level(80, true), 0.2f * level(5, true));
   EXPECT_NEAR(level(80, false), level(5, false), 1e-6f) << "a screen sound has no place";
+}
+
+// Left and right channels of interleaved stereo frames.
+Samples channel(const std::vector<float>& stereo, int which) {
+  Samples out(stereo.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = stereo[2 * i + which];
+  return out;
+}
+
+std::vector<float> listenStereo(Rig& r, double seconds) {
+  r.world.frame(1.0 / 60);
+  r.mixer.frameEnd(r.world);
+  std::vector<float> buf(2 * static_cast<std::size_t>(seconds * Mixer::kRate));
+  r.mixer.renderStereo(buf.data(), static_cast<int>(buf.size() / 2));
+  return buf;
+}
+
+TEST(Mixer, ASoundInTheWorldIsPannedToItsSideAndTheCarsOwnStayCentred) {
+  const struct {
+    const char* where;
+    glm::vec3 at;   // the camera looks along +z, its right is +x
+    float leftDb;   // how much louder the left channel is, at least (negative: the right)
+    float rightDb;  // ...and at most
+  } cases[] = {
+      {"to the right", {20, 0, 0}, -40, -6},
+      {"to the left", {-20, 0, 0}, 6, 40},
+      {"ahead", {0, 0, 20}, -0.01f, 0.01f},
+      {"right and ahead", {10, 0, 20}, -6, -1},
+  };
+  for (const auto& c : cases) {
+    Rig r;
+    r.world.createObject("Eye").addComponent<platform::Camera>();
+    AudioSource& s = r.source("water", true);
+    s.spatial = true;
+    s.transform().setPosition(c.at);
+    s.Play();
+    listenStereo(r, 0.3);
+    const std::vector<float> heard = listenStereo(r, 0.3);
+    const float db = 20 * std::log10(rms(channel(heard, 0)) / rms(channel(heard, 1)));
+    EXPECT_GE(db, c.leftDb) << c.where;
+    EXPECT_LE(db, c.rightDb) << c.where;
+  }
+  Rig r;
+  r.world.createObject("Eye").addComponent<platform::Camera>();
+  r.hum(0.3f).transform().setPosition({15, 0, 0});  // a live sound (the car) off to one side
+  listenStereo(r, 0.1);
+  const std::vector<float> heard = listenStereo(r, 0.1);
+  EXPECT_GT(rms(channel(heard, 0)), 0.1f);
+  EXPECT_EQ(channel(heard, 0), channel(heard, 1)) << "the car's own voices are centred";
+}
+
+TEST(Mixer, FarSoundsAreDullerAndPassingOnesBend) {
+  // The water's hiss at 4-8 kHz over its body at 300-600 Hz (dB), near and far.
+  auto bright = [](float metres) {
+    Rig r;
+    r.world.createObject("Eye").addComponent<platform::Camera>();
+    AudioSource& s = r.source("water", true);
+    s.spatial = true;
+    s.transform().setPosition({0, 0, metres});
+    s.Play();
+    listenStereo(r, 0.3);
+    const platform::meter::Recording m{listenStereo(r, 0.5), 2, Mixer::kRate};
+    return platform::meter::bandDb(m, 4000, 8000) - platform::meter::bandDb(m, 300, 600);
+  };
+  EXPECT_LT(bright(80), bright(4) - 10.0);
+  EXPECT_LT(bright(30), bright(4) - 4.0);
+  // A beep on something coming at the listener at 40 m/s, and going away as fast.
+  auto note = [](float speed) {
+    Rig r;
+    r.world.createObject("Eye").addComponent<platform::Camera>();
+    AudioSource& s = r.source("beep");
+    s.spatial = true;
+    s.transform().setPosition({0, 0, 30});
+    Samples heard;
+    for (int f = 0; f < 12; ++f) {
+      s.transform().setPosition({0, 0, 30 - speed * f / 60.0f});
+      if (f == 4) s.Play();
+      const Samples part = r.listen(1.0 / 60);
+      if (f > 5) heard.insert(heard.end(), part.begin(), part.end());
+    }
+    return pitch(heard, 500, 1500);
+  };
+  const float still = note(0), coming = note(40), going = note(-40);
+  EXPECT_NEAR(still, 880.0f, 15.0f);
+  EXPECT_GT(coming, still * 1.03f);
+  EXPECT_LT(going, still * 0.97f);
+  EXPECT_LT(coming, still * 1.1f) << "gentle: never more than a semitone and a bit";
+}
+
+// Menu to level: the menu's music gives way to the level's over the cross-fade, not at a cut.
+// Each stretch of the switch is fitted as a share of the level's music alone plus a share of
+// the menu's music left playing.
+TEST(Mixer, OneMusicCrossFadesIntoTheNext) {
+  auto run = [](bool menu, bool level) {
+    Rig r;
+    AudioSource* m = menu ? &r.source("music_menu", true) : nullptr;
+    if (m) m->Play();
+    r.listen(1.0);
+    if (m && level) r.world.destroy(m->object());  // the menu scene goes
+    if (level) r.source("music_level", true).Play();
+    Samples s;
+    for (int f = 0; f < 150; ++f) {
+      const Samples part = r.listen(1.0 / 60);
+      s.insert(s.end(), part.begin(), part.end());
+    }
+    return s;
+  };
+  const Samples both = run(true, true), levelAlone = run(false, true), menuOn = run(true, false);
+  std::vector<std::pair<double, double>> shares;  // level's, menu's; per 0.25 s
+  for (double t = 0.0; t + 0.25 <= 2.5; t += 0.25) {
+    const Samples y = slice(both, t, t + 0.25), a = slice(levelAlone, t, t + 0.25),
+                  b = slice(menuOn, t, t + 0.25);
+    double aa = 0, bb = 0, ab = 0, ya = 0, yb = 0;
+    for (std::size_t i = 0; i < y.size(); ++i)
+      aa += a[i] * a[i], bb += b[i] * b[i], ab += a[i] * b[i], ya += y[i] * a[i], yb += y[i] * b[i];
+    const double det = aa * bb - ab * ab;
+    shares.push_back({(ya * bb - yb * ab) / det, (yb * aa - ya * ab) / det});
+  }
+  EXPECT_GT(shares[0].second, 0.7) << "the menu's music is still there as the level starts";
+  EXPECT_LT(shares[0].first, 0.3) << "and the level's is only coming in";
+  EXPECT_GT(shares[3].first, 0.3) << "both at once, a second in";
+  EXPECT_GT(shares[3].second, 0.15);
+  EXPECT_GT(shares.back().first, 0.95) << "the level's music has taken over by 2.5 s";
+  EXPECT_LT(shares.back().second, 0.05);
+}
+
+TEST(Mixer, EachBusHasItsOwnGain) {
+  auto level = [](Mixer::Bus bus, float gain) {
+    Rig r;
+    r.mixer.setGain(bus, gain);
+    r.source("music_menu", true).Play();
+    r.hum(0.2f);
+    r.listen(0.2);
+    const int n = Mixer::kRate / 4;
+    std::vector<float> mix(2 * n), music(2 * n), effects(2 * n);
+    r.world.frame(1.0 / 60);
+    r.mixer.frameEnd(r.world);
+    r.mixer.renderStereo(mix.data(), n, music.data(), effects.data());
+    return std::array<float, 3>{rms(mix), rms(music), rms(effects)};
+  };
+  const auto full = level(Mixer::Bus::Master, 1.0f);
+  const auto half = level(Mixer::Bus::Master, 0.5f);
+  EXPECT_NEAR(half[0], 0.5f * full[0], 0.02f * full[0]);
+  const auto noMusic = level(Mixer::Bus::Music, 0.0f);
+  EXPECT_EQ(noMusic[1], 0.0f);
+  EXPECT_NEAR(noMusic[2], full[2], 1e-6f);
+  const auto noEffects = level(Mixer::Bus::Effects, 0.0f);
+  EXPECT_EQ(noEffects[2], 0.0f);
+  EXPECT_NEAR(noEffects[1], full[1], 1e-6f);
 }
 
 TEST(Mixer, ASceneNamingAClipNoOneMakesDoesNotLoad) {

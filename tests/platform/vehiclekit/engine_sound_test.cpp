@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/audio/engine_tone.h"
 #include "platform/audio/offline_audio.h"
+#include "platform/audio/sound_meter.h"
 #include "tests/platform/vehiclekit/proving_ground.h"
 #include "tests/support/signal.h"
 
@@ -35,6 +40,17 @@ struct Listening : kittest::ProvingGround {
   Samples heard(double from, double to) const { return slice(ears.samples(), from, to); }
 };
 
+double lufs(const Samples& s) { return platform::meter::integratedLufs({s, 1, 44100}); }
+
+// Where the middle of the energy lies, in Hz.
+double centroid(const Samples& s) {
+  const std::vector<double> p = platform::meter::powerSpectrum({s, 1, 44100});
+  double sum = 0.0, moment = 0.0;
+  for (std::size_t k = 0; k < p.size(); ++k)
+    sum += p[k], moment += p[k] * static_cast<double>(k) * kRate / (2.0 * (p.size() - 1));
+  return moment / sum;
+}
+
 TEST(EngineSound, EveryCarOfTheProvingGroundHasOne) {
   Listening g;
   ASSERT_NE(g.sound, nullptr);
@@ -44,7 +60,7 @@ TEST(EngineSound, TheEnginesNoteRisesWithSpeedAndDropsAtAnUpshift) {
   Listening g;
   g.w.seconds(1);
   const double idleAt = g.now();
-  const float idle = pitch(g.heard(idleAt - 0.3, idleAt), 30, 500);
+  const float idle = periodicPitch(lowPass(g.heard(idleAt - 0.3, idleAt), 550), 25, 500);
   g.controller->setKeyboardInput(1, 0, 0);
   double shiftAt = 0.0;
   float rpmBefore = 0.0f;
@@ -55,32 +71,81 @@ TEST(EngineSound, TheEnginesNoteRisesWithSpeedAndDropsAtAnUpshift) {
   }
   ASSERT_GT(shiftAt, 0.0) << "no upshift in six seconds of full throttle";
   g.w.seconds(1.5);
-  auto note = [&](double from) { return pitch(g.heard(from, from + 0.1), 30, 500); };
+  auto note = [&](double from) {
+    return periodicPitch(lowPass(g.heard(from, from + 0.1), 550), 25, 500);
+  };
   const float early = note(shiftAt - 0.9);
   const float top = note(shiftAt - 0.12);
   const float after = note(shiftAt + 0.2);
   const float later = note(shiftAt + 1.2);
-  // Six cylinders fire three times a revolution: the note is rpm / 20.
-  EXPECT_NEAR(idle, 900.0f / 20.0f, 5.0f);
-  EXPECT_NEAR(top, rpmBefore / 20.0f, 0.1f * rpmBefore / 20.0f);
+  // Each cylinder fires once every two revolutions.
+  const float perRpm = platform::synth::engineCharacter(g.sound->character).cylinders / 120.0f;
+  EXPECT_NEAR(idle, 900.0f * perRpm, 5.0f);
+  EXPECT_NEAR(top, rpmBefore * perRpm, 0.1f * rpmBefore * perRpm);
   EXPECT_GT(top, 1.3f * early) << "rises with speed in first gear";
   EXPECT_LT(after, 0.8f * top) << "drops as second gear goes in";
   EXPECT_GT(later, 1.1f * after) << "and rises again";
 }
 
-TEST(EngineSound, FullThrottleIsLouderThanIdle) {
+// The note heard against the gearbox's engine speed through a flat-out run with its upshifts,
+// every 50 ms: it follows closely enough that a listener hears each gear.
+TEST(EngineSound, TheNoteTracksTheGearbox) {
   Listening g;
-  g.w.seconds(1.5);
-  const float idle = rms(g.heard(g.now() - 0.5, g.now()));
+  const float perRpm = platform::synth::engineCharacter(g.sound->character).cylinders / 120.0f;
+  g.sound->windTopSpeed = 1e9f;  // the engine alone: no wind over it
+  g.w.seconds(1);
   g.controller->setKeyboardInput(1, 0, 0);
-  g.w.seconds(1.5);
-  const float full = rms(g.heard(g.now() - 0.5, g.now()));
-  EXPECT_GT(idle, 0.003f) << "the idle is heard";
-  EXPECT_GT(full, 1.6f * idle);
+  std::vector<std::pair<double, float>> truth;  // (time, rpm) each frame
+  for (int f = 0; f < 60 * 8; ++f) {
+    g.w.frames(1);
+    truth.push_back({g.now(), g.sound->rpm()});
+  }
+  std::vector<double> heard, wanted;
+  for (std::size_t i = 6; i + 6 < truth.size(); i += 3) {
+    const double t = truth[i].first;
+    // A window across a gear change holds two notes: it says nothing about tracking.
+    const auto [lo, hi] = std::minmax({truth[i - 3].second, truth[i].second, truth[i + 3].second});
+    if (hi > 1.03f * lo) continue;
+    // A window short against the rpm's change, long enough for the idle's slow firings.
+    const float hz = periodicPitch(lowPass(g.heard(t - 0.05, t + 0.05), 550), 25, 500);
+    heard.push_back(hz / perRpm);
+    wanted.push_back(truth[i].second);
+  }
+  double mh = 0, mw = 0;
+  for (std::size_t i = 0; i < heard.size(); ++i) mh += heard[i], mw += wanted[i];
+  mh /= heard.size(), mw /= wanted.size();
+  double shw = 0, shh = 0, sww = 0;
+  std::vector<double> errors;
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    shw += (heard[i] - mh) * (wanted[i] - mw);
+    shh += (heard[i] - mh) * (heard[i] - mh);
+    sww += (wanted[i] - mw) * (wanted[i] - mw);
+    errors.push_back(std::abs(heard[i] - wanted[i]) / wanted[i]);
+  }
+  std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+  const double r = shw / std::sqrt(shh * sww), median = errors[errors.size() / 2];
+  std::printf("rpm heard against the gearbox: r = %.3f, median error %.2f %%\n", r, 100 * median);
+  EXPECT_GE(r, 0.95);
+  EXPECT_LE(median, 0.02);
+  EXPECT_GT(g.sound->gear(), 1) << "the run went through its upshifts";
 }
 
-TEST(EngineSound, AHandbrakeSkidAddsEnergyAboveOneKilohertz) {
-  auto hiss = [](bool handbrake) {
+// Pulling away is heard in the engine's timbre and pitch, not as a jump in loudness.
+TEST(EngineSound, FullThrottleIsBrighterThanIdleAndAboutAsLoud) {
+  Listening g;
+  g.w.seconds(1.5);
+  const Samples idle = g.heard(g.now() - 0.5, g.now());
+  g.controller->setKeyboardInput(1, 0, 0);
+  g.w.seconds(1.5);
+  const Samples full = g.heard(g.now() - 0.5, g.now());
+  EXPECT_GT(rms(idle), 0.01f) << "the idle is heard";
+  EXPECT_GT(centroid(full), 1.3 * centroid(idle));
+  EXPECT_NEAR(lufs(full), lufs(idle), 5.0);
+}
+
+// A slide squeals in a narrow band between 0.8 and 1.5 kHz, beside the engine, not over it.
+TEST(EngineSound, AHandbrakeSkidSquealsInItsBand) {
+  auto heard = [](bool handbrake) {
     Listening g;
     g.placeAt({40, 0.72f, 40});
     g.controller->setKeyboardInput(1, 0, 0);
@@ -96,11 +161,19 @@ TEST(EngineSound, AHandbrakeSkidAddsEnergyAboveOneKilohertz) {
     if (handbrake) {
       EXPECT_GT(skid, 0.5f);
     }
-    return rms(highPass(g.heard(from + 0.1, g.now()), 1000));
+    return g.heard(from + 0.3, g.now());
   };
-  const float rolling = hiss(false);
-  const float skidding = hiss(true);
-  EXPECT_GT(skidding, 2.0f * rolling);
+  const Samples rolling = heard(false), skidding = heard(true);
+  const auto rec = [](const Samples& s) { return platform::meter::Recording{s, 1, 44100}; };
+  const double inBand = platform::meter::bandDb(rec(skidding), 800, 1500) -
+                        platform::meter::bandDb(rec(rolling), 800, 1500);
+  const double above = platform::meter::bandDb(rec(skidding), 2500, 8000) -
+                       platform::meter::bandDb(rec(rolling), 2500, 8000);
+  std::printf("squeal: +%.1f dB at 0.8-1.5 kHz, +%.1f dB at 2.5-8 kHz, +%.1f LU\n", inBand, above,
+              lufs(skidding) - lufs(rolling));
+  EXPECT_GT(inBand, 4.0) << "heard in its band";
+  EXPECT_LT(above, 3.0) << "no shrill whistle above it";
+  EXPECT_LE(lufs(skidding) - lufs(rolling), 3.0);
 }
 
 TEST(EngineSound, AHardLandingThumpsAsHardAsTheFall) {
@@ -129,17 +202,40 @@ TEST(EngineSound, AHardLandingThumpsAsHardAsTheFall) {
   EXPECT_GT(harder, 1.3f * hard);
 }
 
-TEST(EngineSound, NitroLaysAWhooshOverTheEngine) {
-  auto band = [](bool nitro) {
+// Nitro swells in over a fifth of a second, dies away over half a second, and lifts the
+// loudness by no more than 3 LU while it is heard.
+TEST(EngineSound, NitroSwellsInAndDiesAwayWithoutJumpingOut) {
+  auto run = [](bool nitro, double* attack, double* release) {
     Listening g;
-    g.w.seconds(1);
+    g.placeAt({40, 0.72f, 40});
+    g.controller->setKeyboardInput(1, 0, 0);
+    g.w.seconds(2);
+    const float torque = g.controller->engineTorque;
+    const double on = g.now();
     // What the game's nitro button does to the car.
-    if (nitro) g.controller->engineTorque *= 3.0f;
-    g.w.seconds(0.5);
-    EXPECT_EQ(g.sound->nitroOn(), nitro);
-    return rms(highPass(g.heard(g.now() - 0.3, g.now()), 300));
+    if (nitro) g.controller->engineTorque = 3.0f * torque;
+    for (int f = 0; f < 90; ++f) {
+      g.w.frames(1);
+      if (attack && *attack < 0 && g.sound->boost() >= 0.9f) *attack = g.now() - on;
+    }
+    const Samples with = g.heard(on + 0.5, g.now());
+    g.controller->engineTorque = torque;
+    const double off = g.now();
+    for (int f = 0; f < 90; ++f) {
+      g.w.frames(1);
+      if (release && *release < 0 && g.sound->boost() <= 0.1f) *release = g.now() - off;
+    }
+    return lufs(with);
   };
-  EXPECT_GT(band(true), 2.0f * band(false));
+  double attack = -1, release = -1;
+  const double boosted = run(true, &attack, &release), plain = run(false, nullptr, nullptr);
+  std::printf("nitro: +%.1f LU, in over %.2f s, out over %.2f s\n", boosted - plain, attack,
+              release);
+  EXPECT_GT(boosted - plain, 0.5) << "heard";
+  EXPECT_LE(boosted - plain, 3.0);
+  EXPECT_GE(attack, 0.15);
+  EXPECT_LE(attack, 0.3);
+  EXPECT_GE(release, 0.4);
 }
 
 }  // namespace

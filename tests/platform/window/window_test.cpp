@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sound_meter.h"
+#include "platform/audio/wav_file.h"
 #include "tests/support/signal.h"
 #include "tests/support/test_world.h"
 
@@ -345,10 +347,12 @@ TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
       (d.path() / "data").string() + " --level 2 --seconds 7.5 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  signal_check::Samples s(bytes.size() / sizeof(float));
-  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+  // The device is stereo: the two channels' average is what a mono listener hears.
+  const platform::meter::ReadResult r = platform::meter::readRawFloat(raw, 44100, 2);
+  ASSERT_TRUE(r.ok()) << r.error;
+  signal_check::Samples s(r.recording.frames());
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = 0.5f * (r.recording.samples[2 * i] + r.recording.samples[2 * i + 1]);
   ASSERT_GT(s.size(), 5 * 44100u) << "the device ran for the length of the run";
   using namespace signal_check;
   EXPECT_GT(rms(slice(s, 1.0, 5.0)), 0.005f) << "music and the idling engine before it";
@@ -363,6 +367,25 @@ TEST(Window, ALevelStartedFromTheCommandLineIsHeardThroughItsCountdown) {
   EXPECT_GT(loudest, 0.02f);
   EXPECT_NEAR(pitch(highPass(slice(s, beepAt, beepAt + 0.05), 400), 500, 2000), 880.0f, 40.0f);
   EXPECT_LE(peak(s), std::pow(10.0f, -1.0f / 20.0f));
+}
+
+// A scripted run in the window opens the sound card as a normal run does, so SDL's disk driver
+// records the situation the script sets up: here a level's countdown, measured by the meter.
+TEST(Window, AScriptInTheWindowIsHeardThroughTheSoundCard) {
+  testing_support::TempDir d;
+  const std::string raw = (d.path() / "sound.f32").string();
+  std::ofstream(d.path() / "s.scenario") << "wait 6\nexpect scene 2\n";
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+      " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --window --level 2 --data-dir " +
+      (d.path() / "data").string() + " --script " + (d.path() / "s.scenario").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  const platform::meter::ReadResult r = platform::meter::readRawFloat(raw, 44100, 2);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_GT(r.recording.seconds(), 1.0) << "the device ran while the script did";
+  EXPECT_GT(platform::meter::integratedLufs(r.recording), -40.0) << "music and the idling engine";
+  EXPECT_LE(platform::meter::truePeakDb(r.recording), -1.0);
 }
 
 // A scripted run drawn in the window: `screenshot FILE` saves the frame the script reached,
