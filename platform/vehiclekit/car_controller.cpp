@@ -81,6 +81,10 @@ CarController::InputStepHook CarController::setInputStepHook(World& world, Input
   return old;
 }
 
+void CarController::holdControls(World& world, bool held) { world.context<Hook>().held = held; }
+
+bool CarController::controlsHeld(World& world) { return world.context<Hook>().held; }
+
 Rigidbody* CarController::rigidbody() const { return object().getComponent<Rigidbody>(); }
 
 bool CarController::hasVehicle() const { return vehicle_ && vehicle_->vehicle; }
@@ -180,7 +184,11 @@ void CarController::readInput() {
   float drive = 0.0f, brake = 0.0f;
   onScreen_ = false;
   handbrake_ = keys && keys->held(Key::Handbrake);
-  if (keyboardHeld_ || keysUsed) {
+  if (controlsHeld(world())) {
+    handbrake_ = false;
+    steer_ = 0.0f;
+    reverseHold_ = 0.0f;
+  } else if (keyboardHeld_ || keysUsed) {
     const float throttle = keyboardHeld_ ? keyThrottle_ : keys->throttle;
     brake = keyboardHeld_ ? keyBrake_ : keys->brake;
     steer_ = keyboardHeld_ ? keySteer_ : keys->steer;

@@ -89,6 +89,13 @@ class CarController : public Component {
   // the old one.
   static InputStepHook setInputStepHook(World& world, InputStepHook hook);
 
+  // While the controls are held back (a level's intro before it hands over), every car of the
+  // world reads no input at all — keys, pads, on-screen controls, keyboard-style input from an
+  // autopilot or a scenario — and stands on its brakes. Input set meanwhile is kept and acts
+  // from the first frame after the release.
+  static void holdControls(World& world, bool held);
+  static bool controlsHeld(World& world);
+
  protected:
   void onInput() override;
   void onUpdate() override;
@@ -116,6 +123,7 @@ class CarController : public Component {
   float reverseHold_ = 0.0f;  // seconds the brake control has been held at a standstill
   struct Hook {
     InputStepHook step;
+    bool held = false;
   };
 };
 
