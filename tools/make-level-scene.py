@@ -441,6 +441,16 @@ def hud():
                        {"type": "FocusPause"}),
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
+        # The way out of any position, at a crash zone's cost, gone with the rest of the HUD at the
+        # finish; its hint shows when the car has stood with the throttle held for a while.
+        with_component(ui_button("ResetButton", "RESET", [1, 1], [-20, -210], "ResetCar",
+                                 target="GamePlayButtons/ResetButton", cls="CarReset", size=(130, 50),
+                                 color="#c0392bcc", key="reset", hint="R", font=18),
+                       {"type": "CarReset", "hint": "GamePlayButtons/StuckHint"}),
+        obj("StuckHint", [text("STUCK?  PRESS R OR RESET TO GO BACK TO THE LAST SAVE POINT",
+                               [760, 40], 22, anchor=[0.5, 0.5], pivot=[0.5, 0.5],
+                               position=[0, 90], color="#f1c40fff", raycastTarget=False)],
+            active=False),
         speedo,
         obj("LevelTimer", [
             text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),

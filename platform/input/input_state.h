@@ -23,6 +23,7 @@ enum class Key {
   Camera,
   Back,        // Escape, a pad's back button, a phone's back: the only place the back key lives
   FrameStats,  // F3: the frame-time overlay
+  Reset,       // R, a pad's Y: the car back at the last save point
   Count
 };
 

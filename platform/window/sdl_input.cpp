@@ -142,6 +142,7 @@ void SdlInput::read(InputState& in) {
   in.setHeld(Key::Nitro, any({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}));
   in.setHeld(Key::Camera, any({SDL_SCANCODE_C}));
   in.setHeld(Key::FrameStats, any({SDL_SCANCODE_F3}));
+  in.setHeld(Key::Reset, any({SDL_SCANCODE_R}));
   bool back = any({SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK});
 
   float throttle = in.held(Key::Up) ? 1.0f : 0.0f;
@@ -157,6 +158,7 @@ void SdlInput::read(InputState& in) {
     if (std::abs(stick) > 0.15f) steer = std::clamp(stick, -1.0f, 1.0f);
     back = back || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_BACK);
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) in.setHeld(Key::Nitro, true);
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y)) in.setHeld(Key::Reset, true);
   }
   in.throttle = throttle;
   in.brake = brake;
