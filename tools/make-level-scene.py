@@ -447,9 +447,10 @@ def hud():
                                  target="GamePlayButtons/ResetButton", cls="CarReset", size=(130, 50),
                                  color="#c0392bcc", key="reset", hint="R", font=18),
                        {"type": "CarReset", "hint": "GamePlayButtons/StuckHint"}),
-        obj("StuckHint", [text("STUCK?  PRESS R OR RESET TO GO BACK TO THE LAST SAVE POINT",
-                               [760, 40], 22, anchor=[0.5, 0.5], pivot=[0.5, 0.5],
-                               position=[0, 90], color="#f1c40fff", raycastTarget=False)],
+        obj("StuckHint", [image([0.5, 0.5], [0, 90], [620, 48], "#0b0f17cc",
+                                raycastTarget=False)],
+            [obj("Label", [text("STUCK?  PRESS R OR RESET: BACK TO THE LAST SAVE POINT",
+                                [600, 40], 20, raycastTarget=False, color="#f1c40fff")])],
             active=False),
         speedo,
         obj("LevelTimer", [
