@@ -275,7 +275,9 @@ CAR_COLOURS = ["#c0392bff", "#2471a3ff", "#229954ff", "#d4ac0dff", "#7d3c98ff", 
 
 def car(n):
     return {
-        "prefab": "prefabs/proving_car.json", "name": f"Car{n}", "active": False,
+        # Cars 1 to 4 are the garage's, each with its own handling; 5 and 6 are never chosen.
+        "prefab": f"prefabs/car{n}.json" if n <= 4 else "prefabs/proving_car.json",
+        "name": f"Car{n}", "active": False,
         "components": [
             {"type": "CameraChange", "mainCam": "ChaseCamera"},
             {"type": "PlayerScript", "diamond": "GamePlayButtons/Diamond",

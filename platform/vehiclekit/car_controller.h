@@ -31,7 +31,13 @@ class CarController : public Component {
 
   float topSpeed = 100.0f;  // km/h
   float speed = 0.0f;       // km/h, the body's speed; a written value holds until the next step
-  float engineTorque = 2000.0f;      // N m at the wheels, shared by all four
+  float engineTorque = 2000.0f;  // N m at the wheels, shared by all four
+  // The engine's curve, as shares of `engineTorque` against the share of `topSpeed` driven:
+  // `launchTorque` pulling away, rising (or falling) to the full torque at `peakTorqueAt`,
+  // then to `torqueAtTop` at the limit. The defaults are a flat curve.
+  float launchTorque = 1.0f;
+  float peakTorqueAt = 0.0f;
+  float torqueAtTop = 1.0f;
   float brakeInput = 0.0f;           // 0 .. 10000 (full braking)
   float reverseTopSpeed = 30.0f;     // km/h
   float brakeTorque = 1100.0f;       // N m per wheel at full braking
@@ -84,6 +90,8 @@ class CarController : public Component {
   int wheelsOnGround() const;
   bool hasVehicle() const;
   Rigidbody* rigidbody() const;
+  // The share of `engineTorque` the engine gives at `kmh` (the curve above).
+  float torqueShare(float kmh) const;
 
   // The game's part of the input step (its drag rule). One for all cars of the world; returns
   // the old one.

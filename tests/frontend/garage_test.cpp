@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "frontend/main_menu.h"
+#include "level/car_selection.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
+#include "platform/vehiclekit/car_controller.h"
+#include "platform/vehiclekit/car_figures.h"
 #include "state/save_keys.h"
 #include "tests/frontend/menu_fixture.h"
 
@@ -175,6 +180,39 @@ TEST_F(Garage, OfferOfAnUnownedCarCoversTheSelectButton) {
   EXPECT_EQ(key(keys::car1), 1);
   EXPECT_EQ(platform::buttonAt(w.world(), select),
             w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
+}
+
+}  // namespace
+
+namespace {
+
+// The garage's line of figures is the chosen car's, as the level drives that car: browsing
+// through the four shows four lines, and each agrees with the car the level scene builds.
+TEST_F(Garage, FiguresAreThoseOfTheCarTheLevelDrives) {
+  const auto& figures = w.at("Menu/GaragePanel/Figures").getComponent<platform::Text>()->text;
+  std::array<std::string, 4> shown;
+  for (int n = 1; n <= 4; ++n) {
+    w.frames(1);
+    shown[n - 1] = figures;
+    menu->CarNumberIncrease();
+  }
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("car " + std::to_string(n));
+    for (int m = 1; m < n; ++m) EXPECT_NE(shown[n - 1], shown[m - 1]);
+    MainMenu::carNumber = n;
+    MainMenuSelection::levelNo = 1;
+    w.start(2);
+    w.frames(1);
+    const auto* car = CarSelection::Instance->myCar.get();
+    ASSERT_NE(car, nullptr);
+    const auto* body = car->object().getComponent<platform::Rigidbody>();
+    const platform::CarFigures f = platform::carFigures(*car, body->mass, body->drag);
+    char top[32], accel[32];
+    std::snprintf(top, sizeof top, "TOP %.0f km/h", f.topSpeed);
+    std::snprintf(accel, sizeof accel, "0-80 km/h %.1f s", f.zeroTo80);
+    EXPECT_NE(shown[n - 1].find(top), std::string::npos) << shown[n - 1];
+    EXPECT_NE(shown[n - 1].find(accel), std::string::npos) << shown[n - 1];
+  }
 }
 
 }  // namespace
