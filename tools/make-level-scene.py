@@ -359,6 +359,9 @@ def vk_canvas():
          "steeringWheel": "VkCanvas/Wheel",
          "touchPads": ["VkCanvas/Left", "VkCanvas/Right"], "wheelPads": ["VkCanvas/Wheel"],
          "gasPads": ["VkCanvas/Race", "VkCanvas/WheelRace"]},
+        {"type": "PadsUnderPanels",
+         "panels": [f"LevelUI/{p}" for p in ("PausePanel", "LevelFailPanel", "RewardPanel",
+                                               "LevelCompletePanel", "RatePanel")]},
     ], [
         pad("Race", [1, 0], [-30, 30], [140, 140], "#2ecc7177", "\u25b2", "GAS",
             [held("RacePressFun", "RaceReleaseFun"), {"type": "ButtonControl"}]),
@@ -433,11 +436,14 @@ def hud():
         obj("Diamond", [text("\u25c6", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
                              position=[34, -70], color="#1abc9cff", raycastTarget=False)]),
         obj("Coins", [text("0", [90, 36], 26, position=[76, -70], **value)]),
-        obj("Arrow1", [text("\u25b6 FIRST HALF", [240, 28], 19, anchor=[0.5, 1], pivot=[0.5, 1],
-                            position=[0, -118], color="#f1c40fff", raycastTarget=False)]),
-        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [240, 28], 19, anchor=[0.5, 1],
-                            pivot=[0.5, 1], position=[0, -118], color="#f1c40fff",
-                            raycastTarget=False)], active=False),
+        # The time and the half-way arrows sit in the right-hand column under the speed, clear
+        # of the start lights, which stand in the middle of the top of the view at the start.
+        obj("Arrow1", [text("\u25b6 FIRST HALF", [240, 28], 19, anchor=[1, 1], pivot=[1, 1],
+                            position=[-20, -356], align="right", color="#f1c40fff",
+                            raycastTarget=False)]),
+        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [240, 28], 19, anchor=[1, 1],
+                            pivot=[1, 1], position=[-20, -356], align="right",
+                            color="#f1c40fff", raycastTarget=False)], active=False),
         with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
                                  size=(130, 60), key="back", hint="Esc", font=20),
                        {"type": "FocusPause"}),
@@ -456,9 +462,9 @@ def hud():
             active=False),
         speedo,
         obj("LevelTimer", [
-            text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),
+            text("150", [200, 50], 40, anchor=[1, 1], pivot=[1, 1], position=[-20, -300]),
             {"type": "TimerTest", "levelTime": "."},
-        ], [obj("Caption", [text("TIME LEFT", [160, 24], 18, anchor=[0.5, 1], pivot=[0.5, 0],
+        ], [obj("Caption", [text("TIME LEFT", [200, 24], 18, anchor=[0.5, 1], pivot=[0.5, 0],
                                  position=[0, 0], color="#ffffffaa", raycastTarget=False)])],
             active=False),
     ])
