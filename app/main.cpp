@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
     std::printf("%s", usageText());
     return 0;
   }
+  if (opt.version) {
+    std::printf("%s", versionText());
+    return 0;
+  }
   platform::HostOptions ho;
   ho.assetsDir = platform::defaultAssetsDir(argv[0]);
   ho.dataDir =
@@ -192,8 +196,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!windowed) {
-      std::fprintf(stderr, "stuntdrive: %s; running the headless demo instead\n", why.c_str());
-      if (!opt.seconds) opt.seconds = 10.0;
+      // A window was asked for and there is no display: one line and exit 2, like any other
+      // request the game cannot meet (tools/run.sh picks the headless demo itself).
+      std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+      return finish(host, 2);
     }
   }
   if (windowed) attachWindow(host, window);

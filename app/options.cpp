@@ -22,11 +22,13 @@ bool toInt(const std::string& s, T& out) {
 
 }  // namespace
 
+const char* versionText() { return "stuntdrive " STUNTDRIVE_VERSION "\n"; }
+
 const char* usageText() {
   return "usage: stuntdrive [--headless] [--data-dir DIR] [--seconds S] [--fps N] [--seed N]\n"
          "                  [--script FILE] [--scene FILE] [--car N] [--level N] [--verbose]\n"
          "                  [--screenshot FILE] [--window] [--no-vsync]\n"
-         "                  [--size WxH] [--autoplay]\n"
+         "                  [--size WxH] [--autoplay] [--version]\n"
          "  --headless      no window: fixed frame time, as fast as the machine runs\n"
          "  --data-dir DIR  where save.db lives (default $XDG_DATA_HOME/stuntdrive)\n"
          "  --seconds S     end the run after S seconds of frames\n"
@@ -43,7 +45,8 @@ const char* usageText() {
          "  --size WxH      the window's size in pixels (default 1280x720)\n"
          "  --autoplay      the autopilot drives: --level N plays that level, without --level\n"
          "                  levels 1 to 20 in turn; prints what happens and a results table\n"
-         "                  (headless: exit 1 when a level was not finished)\n";
+         "                  (headless: exit 1 when a level was not finished)\n"
+         "  --version       print the version and exit\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -75,6 +78,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384), found " + v, false;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {

@@ -23,8 +23,11 @@ struct Options {
   bool vsync = true;
   int width = 1280, height = 720;  // the window's first size
   bool help = false;
+  bool version = false;
 };
 
 // False with the reason for a flag it does not know or a value that does not parse.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* usageText();
+// "stuntdrive 1.0", what --version prints.
+const char* versionText();

@@ -105,6 +105,16 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back to a window nobody sees; a player asked for a window, so
+  // say there is none instead (a driver chosen on purpose through SDL_VIDEODRIVER is kept).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(chosen && *chosen)) {
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); run with "
+            "--headless to play without one";
+    SDL_Quit();
+    return false;
+  }
   auto impl = std::make_unique<Impl>();
   GlWindow gw;
   bool noDisplay = false;

@@ -267,6 +267,26 @@ TEST(Executable, ValuesThatCannotBeWrittenByTheExitAreCountedAndTheExitIsNonZero
   EXPECT_EQ(key(d.path(), "control"), 1);
 }
 
+// Asked for a window where there is no display: one line that says so, exit 2, no invisible
+// window left running.
+TEST(Executable, WithoutADisplayAWindowRunSaysSoAndExitsTwo) {
+  TempDir d;
+  // A runtime folder of its own, so the display libraries' probing stays quiet.
+  const Outcome r = run("--data-dir " + (d.path() / "data").string() + " --seconds 30",
+                        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" +
+                            d.path().string());
+  EXPECT_EQ(r.exit, 2) << r.output;
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+TEST(Executable, VersionPrintsTheNameAndNumber) {
+  const Outcome r = run("--version");
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(r.output.rfind("stuntdrive ", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find_first_of("0123456789"), std::string::npos) << r.output;
+}
+
 TEST(Executable, AnUnknownFlagExitsTwoWithUsage) {
   const Outcome r = run("--headless --fast");
   EXPECT_EQ(r.exit, 2);
