@@ -461,6 +461,10 @@ def hud():
                                 [600, 40], 20, raycastTarget=False, color="#f1c40fff")])],
             active=False),
         speedo,
+        # A lost life says so in the middle of the screen for a moment.
+        obj("LifeLost", [{"type": "LifeLostCue", "cue": "GamePlayButtons/LifeLost/Cue"}], [
+            obj("Cue", [text("\u22121 LIFE", [300, 70], 56, anchor=[0.5, 0.55], pivot=[0.5, 0.5],
+                             color="#e74c3cff", raycastTarget=False)], active=False)]),
         obj("LevelTimer", [
             text("150", [200, 50], 40, anchor=[1, 1], pivot=[1, 1], position=[-20, -300]),
             {"type": "TimerTest", "levelTime": "."},

@@ -90,7 +90,9 @@ class UiOverlap : public LevelScene,
         w.at("GamePlayButtons/StuckHint").setActive(true);
         break;
       case State::Messages:
-        for (const char* m : {"LevelUI/CheckpointMsg", "LevelUI/WaitMsg"}) w.at(m).setActive(true);
+        for (const char* m :
+             {"LevelUI/CheckpointMsg", "LevelUI/WaitMsg", "GamePlayButtons/LifeLost/Cue"})
+          w.at(m).setActive(true);
         break;
       case State::Paused:
         gp().Pause();
