@@ -113,6 +113,7 @@ void AutoplayRun::beginLevel() {
   current_ = {};
   current_.level = MainMenuSelection::levelNo;
   current_.car = MainMenuSelection::carNumber;
+  if (car_ == 0) car_ = current_.car;
   if (const TimerTest* t = TimerTest::Instance.get(); t && t->object().activeInHierarchy())
     current_.limit = std::atoi(t->str.c_str());
   if (const platform::SceneObject* root = levelRoot())
@@ -248,6 +249,8 @@ void AutoplayRun::leaveAfterFailure() {
 void AutoplayRun::pickInMenu() {
   if (nextLevel_ <= 0 || askedIn_ == loadsSeen_ || host_.world().loadPending()) return;
   // The level's button in the level selection, clicked; it starts the level's loading screen.
+  // The menu's start chooses car 1; a player would pick the same car in the garage again.
+  if (car_ != 0) MainMenuSelection::carNumber = car_;
   const std::string word = "level" + std::to_string(nextLevel_);
   for (const auto& root : host_.world().roots())
     if (platform::Button* b = platform::findButton(*root, "MenuSelection", word)) {

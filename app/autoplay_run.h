@@ -65,6 +65,7 @@ class AutoplayRun {
   bool done_ = false;
   bool following_ = false;  // installed as the host's after-frame call
   int nextLevel_ = 0;
+  int car_ = 0;  // the car the run drives, from its first level on
   LevelResult current_;
   double startedAt_ = 0.0;  // game clock when the level's scene was loaded
   double loadedAt_ = 0.0;   // ... and when the current scene was

@@ -6,6 +6,7 @@
 
 #include "level/car_selection.h"
 #include "level/game_play.h"
+#include "level/life_lost_cue.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/save/save_store.h"
@@ -89,6 +90,7 @@ void PlayerScript::LoseLife() {
     startSequence(waitFail(), "waitFail");
   } else {
     save().set(keys::autoStart, used + 1);
+    LifeLostCue::raise();
     if (GamePlay* g = GamePlay::Instance.get()) g->SetPositionsOfPlayer__2();
   }
   AutoChecker = true;

@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/save/save_store.h"
+#include "platform/vehiclekit/car_controller.h"
 #include "state/save_keys.h"
 
 using platform::Wait;
@@ -29,6 +30,7 @@ void StartPointsBase::introCamera(bool on) {
 
 void StartPointsBase::controls() {
   if (platform::Canvas* c = VkCanvas.get()) c->setEnabled(true);
+  platform::CarController::holdControls(world(), false);
 }
 
 void StartPointsBase::onStart() {
@@ -38,8 +40,12 @@ void StartPointsBase::onStart() {
     controls();
     return;
   }
+  platform::CarController::holdControls(world(), true);
   startSequence(StartPoint_Rout(), "StartPoint_Rout");
 }
+
+void StartPointsBase::onDisable() { platform::CarController::holdControls(world(), false); }
+void StartPointsBase::onDestroy() { platform::CarController::holdControls(world(), false); }
 
 void StartPointsAnim::onSkip() {
   log().line("Camera Checking player Prefs :" + std::to_string(save().get(keys::cameraChecking)));

@@ -1,6 +1,7 @@
 // The level intro, one class per style of start area: an intro camera while animations run,
 // start lights and beeps, then the chase camera and the driving controls are handed over.
-// "CameraChecking" = 1 (after an in-place respawn) skips straight to the hand-over.
+// "CameraChecking" = 1 (after an in-place respawn) skips straight to the hand-over. Until the
+// hand-over no input moves the car: the kit holds the controls back while the intro runs.
 #pragma once
 
 #include "platform/audio/audio_source.h"
@@ -19,6 +20,9 @@ class StartPointsBase : public platform::Behaviour {
 
  protected:
   void onStart() override;
+  // An intro cut short (the scene left, the start area switched off) gives the controls back.
+  void onDisable() override;
+  void onDestroy() override;
   virtual platform::Sequence StartPoint_Rout() = 0;
   virtual void onSkip() {}
   void beep();

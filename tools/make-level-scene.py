@@ -278,7 +278,9 @@ CAR_COLOURS = ["#c0392bff", "#2471a3ff", "#229954ff", "#d4ac0dff", "#7d3c98ff", 
 
 def car(n):
     return {
-        "prefab": "prefabs/proving_car.json", "name": f"Car{n}", "active": False,
+        # Cars 1 to 4 are the garage's, each with its own handling; 5 and 6 are never chosen.
+        "prefab": f"prefabs/car{n}.json" if n <= 4 else "prefabs/proving_car.json",
+        "name": f"Car{n}", "active": False,
         "components": [
             {"type": "CameraChange", "mainCam": "ChaseCamera"},
             {"type": "PlayerScript", "diamond": "GamePlayButtons/Diamond",
@@ -384,6 +386,9 @@ def vk_canvas():
          "steeringWheel": "VkCanvas/Wheel",
          "touchPads": ["VkCanvas/Left", "VkCanvas/Right"], "wheelPads": ["VkCanvas/Wheel"],
          "gasPads": ["VkCanvas/Race", "VkCanvas/WheelRace"]},
+        {"type": "PadsUnderPanels",
+         "panels": [f"LevelUI/{p}" for p in ("PausePanel", "LevelFailPanel", "RewardPanel",
+                                               "LevelCompletePanel", "RatePanel")]},
     ], [
         pad("Race", [1, 0], [-30, 30], [140, 140], "#2ecc7177", "\u25b2", "GAS",
             [held("RacePressFun", "RaceReleaseFun"), {"type": "ButtonControl"}]),
@@ -469,22 +474,40 @@ def hud():
         obj("Diamond", [text("\u25c6", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
                              position=[34, -70], color="#1abc9cff", raycastTarget=False)]),
         obj("Coins", [text("0", [90, 36], 26, position=[76, -70], **value)]),
-        obj("Arrow1", [text("\u25b6 FIRST HALF", [240, 28], 19, anchor=[0.5, 1], pivot=[0.5, 1],
-                            position=[0, -118], color="#f1c40fff", raycastTarget=False)]),
-        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [240, 28], 19, anchor=[0.5, 1],
-                            pivot=[0.5, 1], position=[0, -118], color="#f1c40fff",
-                            raycastTarget=False)], active=False),
+        # The time and the half-way arrows sit in the right-hand column under the speed, clear
+        # of the start lights, which stand in the middle of the top of the view at the start.
+        obj("Arrow1", [text("\u25b6 FIRST HALF", [240, 28], 19, anchor=[1, 1], pivot=[1, 1],
+                            position=[-20, -356], align="right", color="#f1c40fff",
+                            raycastTarget=False)]),
+        obj("Arrow2", [text("\u25b6\u25b6 SECOND HALF", [240, 28], 19, anchor=[1, 1],
+                            pivot=[1, 1], position=[-20, -356], align="right",
+                            color="#f1c40fff", raycastTarget=False)], active=False),
         with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
                                  size=(130, 60), key="back", hint="Esc", font=20),
                        {"type": "FocusPause"}, {"type": "KeyShortcut", "key": "pause"}),
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
+        # The way out of any position, at a crash zone's cost, gone with the rest of the HUD at the
+        # finish; its hint shows when the car has stood with the throttle held for a while.
+        with_component(ui_button("ResetButton", "RESET", [1, 1], [-20, -210], "ResetCar",
+                                 target="GamePlayButtons/ResetButton", cls="CarReset", size=(130, 50),
+                                 color="#c0392bcc", key="reset", hint="R", font=18),
+                       {"type": "CarReset", "hint": "GamePlayButtons/StuckHint"}),
+        obj("StuckHint", [image([0.5, 0.5], [0, 90], [620, 48], "#0b0f17cc",
+                                raycastTarget=False)],
+            [obj("Label", [text("STUCK?  PRESS R OR RESET: BACK TO THE LAST SAVE POINT",
+                                [600, 40], 20, raycastTarget=False, color="#f1c40fff")])],
+            active=False),
         speedo,
         run_time(),
+        # A lost life says so in the middle of the screen for a moment.
+        obj("LifeLost", [{"type": "LifeLostCue", "cue": "GamePlayButtons/LifeLost/Cue"}], [
+            obj("Cue", [text("\u22121 LIFE", [300, 70], 56, anchor=[0.5, 0.55], pivot=[0.5, 0.5],
+                             color="#e74c3cff", raycastTarget=False)], active=False)]),
         obj("LevelTimer", [
-            text("150", [160, 56], 44, anchor=[0.5, 1], pivot=[0.5, 1], position=[0, -34]),
+            text("150", [200, 50], 40, anchor=[1, 1], pivot=[1, 1], position=[-20, -300]),
             {"type": "TimerTest", "levelTime": "."},
-        ], [obj("Caption", [text("TIME LEFT", [160, 24], 18, anchor=[0.5, 1], pivot=[0.5, 0],
+        ], [obj("Caption", [text("TIME LEFT", [200, 24], 18, anchor=[0.5, 1], pivot=[0.5, 0],
                                  position=[0, 0], color="#ffffffaa", raycastTarget=False)])],
             active=False),
     ])

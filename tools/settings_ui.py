@@ -13,7 +13,7 @@ MENU = ROOT / "assets" / "scenes" / "menu.json"
 
 BLUE = "#2f6fb5ff"
 CONTROLS = ["accelerate", "brake", "left", "right", "handbrake", "nitro", "camera", "back",
-            "pause"]
+            "pause", "reset"]
 
 
 def _obj(name, components, children=None, active=True):
@@ -62,7 +62,7 @@ def _settings_screen():
     for i, what in enumerate(["fullscreen", "window", "vsync", "shadows"]):
         kids.append(_button(what.title(), [0.3, 0.44 - 0.085 * i], [380, 50], "Change", what))
     for i, control in enumerate(CONTROLS):
-        kids.append(_button(f"Rebind{control.title()}", [0.72, 0.8 - 0.065 * i], [500, 42],
+        kids.append(_button(f"Rebind{control.title()}", [0.72, 0.8 - 0.058 * i], [500, 40],
                             "Rebind", control, 17))
     kids.append(_button("Reset", [0.72, 0.19], [300, 46], "Change", "reset"))
     kids.append(_obj("Conflicts", [_text("", [0.5, 0.115], [1200, 30], 18,
@@ -72,7 +72,7 @@ def _settings_screen():
 
 
 def _controls_screen():
-    rows = [_obj(f"Row{i}", [_text("", [0.5, 0.78 - 0.06 * i], [900, 36], 22)])
+    rows = [_obj(f"Row{i}", [_text("", [0.5, 0.78 - 0.055 * i], [900, 34], 22)])
             for i in range(len(CONTROLS))]
     notes = [
         _obj("Menus", [_text("MENUS   ARROWS OR WASD, TAB, RETURN OR SPACE, ESCAPE;  "

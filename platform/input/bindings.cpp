@@ -22,6 +22,7 @@ constexpr KeyName kNames[] = {
     {Key::Camera, "camera", "Change camera"},
     {Key::Back, "back", "Pause, back"},
     {Key::Pause, "pause", "Pause"},
+    {Key::Reset, "reset", "Back to the save point"},
 };
 
 }  // namespace
@@ -36,10 +37,12 @@ Bindings Bindings::defaults() {
   b.keysOf(Key::Nitro) = {"Left Shift", "Right Shift"};
   b.buttonsOf(Key::Nitro) = {"a"};
   b.keysOf(Key::Camera) = {"C"};
-  b.buttonsOf(Key::Camera) = {"y"};
+  b.buttonsOf(Key::Camera) = {"x"};
   b.keysOf(Key::Back) = {"Escape", "AC Back"};
   b.buttonsOf(Key::Back) = {"back", "b"};
   b.buttonsOf(Key::Pause) = {"start"};
+  b.keysOf(Key::Reset) = {"R"};
+  b.buttonsOf(Key::Reset) = {"y"};
   b.keysOf(Key::FrameStats) = {"F3"};
   b.keysOf(Key::MenuUp) = {"Up", "W"};
   b.buttonsOf(Key::MenuUp) = {"dpup"};
@@ -59,7 +62,8 @@ Bindings Bindings::defaults() {
 const std::vector<Key>& rebindable() {
   static const std::vector<Key> keys = {Key::Up,     Key::Down,      Key::Left,
                                         Key::Right,  Key::Handbrake, Key::Nitro,
-                                        Key::Camera, Key::Back,      Key::Pause};
+                                        Key::Camera, Key::Back,      Key::Pause,
+                                        Key::Reset};
   return keys;
 }
 

@@ -34,6 +34,7 @@ enum class Key {
   FocusPrev,  // Shift+Tab
   Confirm,
   Pause,  // a pad's Start
+  Reset,       // R, a pad's Y: the car back at the last save point
   Count
 };
 

@@ -37,6 +37,10 @@ Look lookOf(ParticleEmitter::Kind kind) {
       return {{0.85f, 0.93f, 1.0f}, {0.70f, 0.85f, 1.0f}, 0.55f, 2.0f, -6.0f};
     case K::Explosion:
       return {{1.0f, 0.90f, 0.55f}, {0.60f, 0.15f, 0.05f}, 1.0f, 2.5f, 1.0f};
+    case K::Sparks:  // small, white-hot to orange, falling
+      return {{1.0f, 0.80f, 0.35f}, {1.0f, 0.30f, 0.0f}, 1.0f, 0.3f, -9.0f};
+    case K::Dust:  // earth thrown up, spreading and settling
+      return {{0.84f, 0.76f, 0.62f}, {0.72f, 0.66f, 0.56f}, 0.85f, 3.0f, -0.8f};
   }
   return {{1, 1, 1}, {1, 1, 1}, 1, 1, 0};
 }
@@ -44,7 +48,8 @@ Look lookOf(ParticleEmitter::Kind kind) {
 }  // namespace
 
 bool additiveParticles(ParticleEmitter::Kind kind) {
-  return kind != ParticleEmitter::Kind::Smoke && kind != ParticleEmitter::Kind::Spray;
+  return kind != ParticleEmitter::Kind::Smoke && kind != ParticleEmitter::Kind::Spray &&
+         kind != ParticleEmitter::Kind::Dust;
 }
 
 void emitBillboards(const DrawParticles& fx, std::vector<Billboard>& out) {

@@ -17,7 +17,7 @@ namespace platform {
 
 class ParticleEmitter : public Component {
  public:
-  enum class Kind { Nitro, Fire, Smoke, Spray, Explosion };
+  enum class Kind { Nitro, Fire, Smoke, Spray, Explosion, Sparks, Dust };
   Kind kind = Kind::Fire;
   bool emitting = true;   // the vehicle kit switches tyre smoke with this
   float rate = 30.0f;     // particles per second (a burst's count is rate × lifetime)
@@ -30,6 +30,8 @@ class ParticleEmitter : public Component {
 
   // Game-clock seconds when it last became active (bursts and fade-ins count from here).
   double startedAt() const { return startedAt_; }
+  // Starts it again from now, as if it had just become active: a burst bursts once more.
+  void replay();
 
  protected:
   void onEnable() override;

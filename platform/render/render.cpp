@@ -44,10 +44,17 @@ STUNTDRIVE_REFLECT(Material) {
 }
 
 void ParticleEmitter::onEnable() { startedAt_ = world().time().time; }
+void ParticleEmitter::replay() { startedAt_ = world().time().time; }
 
 STUNTDRIVE_REFLECT(ParticleEmitter) {
   r.field("kind", &ParticleEmitter::kind)
-      .names({{"nitro", 0}, {"fire", 1}, {"smoke", 2}, {"spray", 3}, {"explosion", 4}});
+      .names({{"nitro", 0},
+              {"fire", 1},
+              {"smoke", 2},
+              {"spray", 3},
+              {"explosion", 4},
+              {"sparks", 5},
+              {"dust", 6}});
   r.field("emitting", &ParticleEmitter::emitting);
   r.field("rate", &ParticleEmitter::rate);
   r.field("lifetime", &ParticleEmitter::lifetime);

@@ -147,6 +147,7 @@ class Expander {
 
     json children = json::array();
     children.push_back(track());
+    children.push_back(startBarrier());
     children.push_back(
         placed(object("StartPoint"), lift(kStartDistance, 0, 1.0f), at(kStartDistance)));
     for (json& z : zones()) children.push_back(std::move(z));
@@ -277,6 +278,16 @@ class Expander {
                              }));
     o["position"] = vec(kOrigin);
     return o;
+  }
+
+  // A wall across the road where the start pad begins: a car backing away from the start line
+  // meets it instead of running off the end of the road into a catch zone.
+  json startBarrier() const {
+    const Frame fr = at(0.0);
+    const glm::vec3 size{2.0f * fr.hw + 1.0f, 1.0f, 0.6f};
+    json o = object("StartBarrier", json::array({mesh("box", size, "#c0392bff"),
+                                                 component("BoxCollider", {{"size", vec(size)}})}));
+    return placed(std::move(o), fr.p + fr.u * (size.y * 0.5f) - fr.f * (size.z * 0.5f), fr);
   }
 
   // A gate across the road (a zone the car drives through) or a smaller zone on it. A gate is

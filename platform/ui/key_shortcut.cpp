@@ -4,6 +4,9 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
 
 namespace platform {
 
@@ -11,7 +14,10 @@ void KeyShortcut::onUpdate() {
   const InputState* in = world().services().input;
   Button* button = object().getComponent<Button>();
   if (!in || !button) return;
-  if (!down_ && in->pressedThisFrame(key)) {
+  // A pointer cannot press a button on a canvas that is switched off; neither can its key.
+  const Widget* widget = object().getComponent<Widget>();
+  const Canvas* canvas = widget ? canvasOf(*widget) : nullptr;
+  if (!down_ && in->pressedThisFrame(key) && (!canvas || canvas->enabled())) {
     down_ = true;
     button->pointerDown();
   } else if (down_ && !in->held(key)) {
@@ -35,7 +41,8 @@ STUNTDRIVE_REFLECT(KeyShortcut) {
               {"nitro", 7},
               {"camera", 8},
               {"back", 9},
-              {"pause", static_cast<int>(Key::Pause)}});
+              {"pause", static_cast<int>(Key::Pause)},
+              {"reset", static_cast<int>(Key::Reset)}});
 }
 
 }  // namespace platform

@@ -81,6 +81,17 @@ CarController::InputStepHook CarController::setInputStepHook(World& world, Input
   return old;
 }
 
+void CarController::holdControls(World& world, bool held) { world.context<Hook>().held = held; }
+
+bool CarController::controlsHeld(World& world) { return world.context<Hook>().held; }
+
+float CarController::torqueShare(float kmh) const {
+  const float s = std::clamp(kmh / std::max(topSpeed, 1.0f), 0.0f, 1.0f);
+  const float peak = std::clamp(peakTorqueAt, 0.0f, 0.99f);
+  if (s < peak) return launchTorque + (1.0f - launchTorque) * s / peak;
+  return 1.0f + (torqueAtTop - 1.0f) * (s - peak) / (1.0f - peak);
+}
+
 Rigidbody* CarController::rigidbody() const { return object().getComponent<Rigidbody>(); }
 
 bool CarController::hasVehicle() const { return vehicle_ && vehicle_->vehicle; }
@@ -180,7 +191,11 @@ void CarController::readInput() {
   float drive = 0.0f, brake = 0.0f;
   onScreen_ = false;
   handbrake_ = keys && keys->held(Key::Handbrake);
-  if (keyboardHeld_ || keysUsed) {
+  if (controlsHeld(world())) {
+    handbrake_ = false;
+    steer_ = 0.0f;
+    reverseHold_ = 0.0f;
+  } else if (keyboardHeld_ || keysUsed) {
     const float throttle = keyboardHeld_ ? keyThrottle_ : keys->throttle;
     brake = keyboardHeld_ ? keyBrake_ : keys->brake;
     steer_ = keyboardHeld_ ? keySteer_ : keys->steer;
@@ -259,8 +274,8 @@ void CarController::onFixedStep() {
   const bool driven = brake <= 0.0f && drive_ > 0.0f;
   float force = 0.0f;
   if (driven) {
-    force =
-        drive_ * engineTorque / wheelRadius * std::clamp((limit - speed) / kLimitBand, 0.0f, 1.0f);
+    force = drive_ * engineTorque * torqueShare(speed) / wheelRadius *
+            std::clamp((limit - speed) / kLimitBand, 0.0f, 1.0f);
     // Never past the limit: trim what this step would add beyond it, gravity's share included.
     const float gain = force / mass * dt * kKmh;
     if (gain > 0.0f && speed + fall + gain > limit)
@@ -337,6 +352,9 @@ STUNTDRIVE_REFLECT(CarController) {
   r.field("topSpeed", &CarController::topSpeed);
   r.field("speed", &CarController::speed);
   r.field("engineTorque", &CarController::engineTorque);
+  r.field("launchTorque", &CarController::launchTorque);
+  r.field("peakTorqueAt", &CarController::peakTorqueAt);
+  r.field("torqueAtTop", &CarController::torqueAtTop);
   r.field("brakeInput", &CarController::brakeInput);
   r.field("reverseTopSpeed", &CarController::reverseTopSpeed);
   r.field("brakeTorque", &CarController::brakeTorque);

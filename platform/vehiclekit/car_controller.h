@@ -31,7 +31,13 @@ class CarController : public Component {
 
   float topSpeed = 100.0f;  // km/h
   float speed = 0.0f;       // km/h, the body's speed; a written value holds until the next step
-  float engineTorque = 2000.0f;      // N m at the wheels, shared by all four
+  float engineTorque = 2000.0f;  // N m at the wheels, shared by all four
+  // The engine's curve, as shares of `engineTorque` against the share of `topSpeed` driven:
+  // `launchTorque` pulling away, rising (or falling) to the full torque at `peakTorqueAt`,
+  // then to `torqueAtTop` at the limit. The defaults are a flat curve.
+  float launchTorque = 1.0f;
+  float peakTorqueAt = 0.0f;
+  float torqueAtTop = 1.0f;
   float brakeInput = 0.0f;           // 0 .. 10000 (full braking)
   float reverseTopSpeed = 30.0f;     // km/h
   float brakeTorque = 1100.0f;       // N m per wheel at full braking
@@ -84,10 +90,19 @@ class CarController : public Component {
   int wheelsOnGround() const;
   bool hasVehicle() const;
   Rigidbody* rigidbody() const;
+  // The share of `engineTorque` the engine gives at `kmh` (the curve above).
+  float torqueShare(float kmh) const;
 
   // The game's part of the input step (its drag rule). One for all cars of the world; returns
   // the old one.
   static InputStepHook setInputStepHook(World& world, InputStepHook hook);
+
+  // While the controls are held back (a level's intro before it hands over), every car of the
+  // world reads no input at all — keys, pads, on-screen controls, keyboard-style input from an
+  // autopilot or a scenario — and stands on its brakes. Input set meanwhile is kept and acts
+  // from the first frame after the release.
+  static void holdControls(World& world, bool held);
+  static bool controlsHeld(World& world);
 
  protected:
   void onInput() override;
@@ -116,6 +131,7 @@ class CarController : public Component {
   float reverseHold_ = 0.0f;  // seconds the brake control has been held at a standstill
   struct Hook {
     InputStepHook step;
+    bool held = false;
   };
 };
 

@@ -10,6 +10,7 @@
 #include "platform/physics/physics_service.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/vehiclekit/impact_effects.h"
 #include "platform/vehiclekit/wheel_rays.h"
 
 namespace platform {
@@ -47,6 +48,24 @@ float ChaseCamera::fieldOfView() const {
   return minFov + (maxFov - minFov) * t;
 }
 
+void ChaseCamera::followLandings(const CarController& car, float dt) {
+  // A critically damped spring struck once: deepest (the landing's depth) after 1/kRate
+  // seconds, back within about half a second, never past the rest height.
+  constexpr float kRate = 12.0f;
+  if (const auto* fx = car.object().getComponent<ImpactEffects>()) {
+    if (landingsSeen_ >= 0 && fx->landings() != landingsSeen_) {
+      dipDepth_ = landingDip * fx->landingShare();
+      sinceLanding_ = 0.0f;
+    }
+    landingsSeen_ = fx->landings();
+  }
+  if (dipDepth_ <= 0.0f) return;
+  sinceLanding_ += dt;
+  const float x = kRate * sinceLanding_;
+  dip_ = -dipDepth_ * x * std::exp(1.0f - x);
+  if (x > 12.0f) dipDepth_ = 0.0f, dip_ = 0.0f;
+}
+
 void ChaseCamera::onLateUpdate() {
   CarController* car = playerCar.get();
   if (!car) return;
@@ -70,9 +89,10 @@ void ChaseCamera::onLateUpdate() {
     behind = glm::mix(flat, -turned * distance + carUp * height, own);
     up = glm::normalize(glm::mix(up, carUp, own));
   }
-  const glm::vec3 at = target.position();
-  const glm::vec3 wanted = at + behind;
   const float dt = static_cast<float>(world().time().deltaTime);
+  followLandings(*car, dt);
+  const glm::vec3 at = target.position() + up * dip_;
+  const glm::vec3 wanted = at + behind;
   Transform& me = transform();
   if (!placed_) {
     me.setPosition(wanted);
@@ -94,6 +114,7 @@ STUNTDRIVE_REFLECT(ChaseCamera) {
   r.field("minFov", &ChaseCamera::minFov);
   r.field("maxFov", &ChaseCamera::maxFov);
   r.field("fullFovSpeed", &ChaseCamera::fullFovSpeed);
+  r.field("landingDip", &ChaseCamera::landingDip);
   r.field("distance", &ChaseCamera::distance);
   r.field("height", &ChaseCamera::height);
   r.field("lookHeight", &ChaseCamera::lookHeight);

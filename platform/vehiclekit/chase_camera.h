@@ -6,6 +6,9 @@
 // The finish view: while `finishView` is set, every change of the car's drive direction swings
 // the orbit to 140 degrees about the car; without it such a change puts the orbit back to 0.
 // Disabled, it stays where it is.
+//
+// A landing the car's impact effects report dips the camera, as deep as the landing was hard,
+// and springs it back within about half a second.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -25,7 +28,11 @@ class ChaseCamera : public Component {
   float lookHeight = 1.0f;
   float followRate = 6.0f;  // how quickly it closes on its place, per second
   bool finishView = false;
-  float orbit = 0.0f;  // degrees about the car's up axis, 0 behind it
+  float orbit = 0.0f;       // degrees about the car's up axis, 0 behind it
+  float landingDip = 0.6f;  // metres the hardest landing lowers the camera
+
+  // Metres the camera is lowered now by the last landing (0 at rest).
+  float dip() const { return -dip_; }
 
   // The field of view for the followed car's current speed.
   float fieldOfView() const;
@@ -37,6 +44,9 @@ class ChaseCamera : public Component {
   bool seenDirection_ = false;
   CarController::Direction lastDirection_ = CarController::Direction::Forward;
   bool placed_ = false;
+  int landingsSeen_ = -1;
+  float dip_ = 0.0f, dipDepth_ = 0.0f, sinceLanding_ = 0.0f;
+  void followLandings(const CarController& car, float dt);
 };
 
 }  // namespace platform

@@ -1,4 +1,6 @@
-// The speed readout: whole km/h, never negative (reversing reads as a speed too).
+// The speed readout: whole km/h, never negative (reversing reads as a speed too), and 0 for a
+// car that stands: the springs settling or a car pushing against a rail jiggle the body by a few
+// km/h that no player would call moving.
 #include "platform/vehiclekit/speedometer.h"
 
 #include <cmath>
@@ -8,10 +10,15 @@
 
 namespace platform {
 
+namespace {
+constexpr float kStanding = 3.0f;  // km/h
+}  // namespace
+
 void Speedometer::onLateUpdate() {
   const ChaseCamera* cam = camera.get();
   const CarController* car = cam ? cam->playerCar.get() : nullptr;
-  const float kmh = car ? std::abs(car->speed) : 0.0f;
+  const float moving = car ? std::abs(car->speed) : 0.0f;
+  const float kmh = moving < kStanding ? 0.0f : moving;
   if (Text* t = readout.get()) {
     const long shown = std::lround(kmh);
     if (t != wroteTo_ || shown != wrote_) {

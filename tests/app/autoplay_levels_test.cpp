@@ -123,6 +123,22 @@ INSTANTIATE_TEST_SUITE_P(LevelFps, EveryFrameRate,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// The all-levels run passes through the menu after level 10, whose start chooses car 1; the
+// run still drives the car it was asked for.
+TEST(Autoplay, AllLevelsKeepsItsCarThroughTheMenu) {
+  TempDir dir;
+  TestWorld w({.dataDir = dir.path()});
+  MainMenuSelection::levelNo = 10;
+  MainMenuSelection::carNumber = 3;
+  w.start(kLevelScene);
+  auto run = AutoplayRun::follow(w.host(), {.allLevels = true, .out = nullptr});
+  const int cap = static_cast<int>(2 * kCapSeconds * w.host().options().fps);
+  for (int i = 0; i < cap && run->results().size() < 2; ++i) w.frames(1);
+  ASSERT_EQ(run->results().size(), 2u);
+  EXPECT_EQ(run->results()[1].level, 11);
+  for (const LevelResult& r : run->results()) EXPECT_EQ(r.car, 3) << told(r);
+}
+
 // The same level, seed and inputs finish on the same frame and pay the same coins.
 TEST(Autoplay, SameSeedSameFinish) {
   const Played a = play(20, 1, 7);

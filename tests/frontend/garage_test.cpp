@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "frontend/main_menu.h"
+#include "level/car_selection.h"
 #include "platform/engine/transform.h"
+#include "platform/input/recording_input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
+#include "platform/vehiclekit/car_controller.h"
+#include "platform/vehiclekit/car_figures.h"
 #include "state/save_keys.h"
 #include "tests/frontend/menu_fixture.h"
+#include "tests/support/ui_overlap.h"
 
 namespace {
 
@@ -176,5 +184,81 @@ TEST_F(Garage, OfferOfAnUnownedCarCoversTheSelectButton) {
   EXPECT_EQ(platform::buttonAt(w.world(), select),
             w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
 }
+
+}  // namespace
+
+namespace {
+
+// The garage's line of figures is the chosen car's, as the level drives that car: browsing
+// through the four shows four lines, and each agrees with the car the level scene builds.
+TEST_F(Garage, FiguresAreThoseOfTheCarTheLevelDrives) {
+  const auto& figures = w.at("Menu/GaragePanel/Figures").getComponent<platform::Text>()->text;
+  std::array<std::string, 4> shown;
+  for (int n = 1; n <= 4; ++n) {
+    w.frames(1);
+    shown[n - 1] = figures;
+    menu->CarNumberIncrease();
+  }
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("car " + std::to_string(n));
+    for (int m = 1; m < n; ++m) EXPECT_NE(shown[n - 1], shown[m - 1]);
+    MainMenu::carNumber = n;
+    MainMenuSelection::levelNo = 1;
+    w.start(2);
+    w.frames(1);
+    const auto* car = CarSelection::Instance->myCar.get();
+    ASSERT_NE(car, nullptr);
+    const auto* body = car->object().getComponent<platform::Rigidbody>();
+    const platform::CarFigures f = platform::carFigures(*car, body->mass, body->drag);
+    char top[32], accel[32];
+    std::snprintf(top, sizeof top, "TOP %.0f km/h", f.topSpeed);
+    std::snprintf(accel, sizeof accel, "0-80 km/h %.1f s", f.zeroTo80);
+    EXPECT_NE(shown[n - 1].find(top), std::string::npos) << shown[n - 1];
+    EXPECT_NE(shown[n - 1].find(accel), std::string::npos) << shown[n - 1];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing in the garage sits on anything else, for each car on show (none owned, so each dear
+// car shows its price and its BUY offer), at three window sizes. The offer is meant to sit on
+// DRIVE THIS CAR, which a car not yet bought cannot do, but only covering it whole.
+class GarageLayout : public Garage, public testing::WithParamInterface<glm::vec2> {
+ protected:
+  platform::RecordingInput rec;
+};
+
+TEST_P(GarageLayout, NothingSitsOnAnythingElse) {
+  const glm::vec2 size = GetParam();
+  w.host().inputSystem().setBackend(&rec);
+  rec.resize(size);
+  for (int n = 1; n <= 4; ++n) {
+    w.frames(2);
+    // The rectangles of the buttons themselves, for the offers and their labels alike.
+    std::map<std::string, platform::Widget::Rect> buttons;
+    for (const auto& seen : testing_support::visibleWidgets(w.world()))
+      buttons[seen.path] = seen.rect;
+    const std::string selectPath = "Menu/GaragePanel/Select";
+    const auto offerCovers = [&](const testing_support::SeenWidget& top,
+                                 const testing_support::SeenWidget& under) {
+      const std::size_t at = top.path.find("/purchase");
+      if (at == std::string::npos || !testing_support::underPath(under.path, selectPath))
+        return false;
+      const platform::Widget::Rect o = buttons[top.path.substr(0, top.path.find('/', at + 1))];
+      const platform::Widget::Rect s = buttons[selectPath];
+      return o.min.x <= s.min.x + 0.5f && o.min.y <= s.min.y + 0.5f && o.max.x >= s.max.x - 0.5f &&
+             o.max.y >= s.max.y - 0.5f;
+    };
+    for (const std::string& o : testing_support::overlaps(w.world(), offerCovers))
+      ADD_FAILURE() << "car " << n << " at " << size.x << "x" << size.y << ": " << o;
+    menu->CarNumberIncrease();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GarageLayout,
+                         testing::Values(glm::vec2{1280, 720}, glm::vec2{1920, 1080},
+                                         glm::vec2{800, 600}));
 
 }  // namespace

@@ -95,11 +95,31 @@ TEST_F(Hud, TheSpeedometerReadsTheDrivenCarsSpeed) {
   const auto& readout =
       w.at("GamePlayButtons/Speedometer/Readout").getComponent<platform::Text>()->text;
   auto shownSpeed = [&] { return std::to_string(std::lround(std::abs(driven->speed))); };
-  EXPECT_EQ(readout, shownSpeed());
+  ASSERT_LT(std::abs(driven->speed), 3.0f) << "settling at the start";
+  EXPECT_EQ(readout, "0");
   driven->setKeyboardInput(1.0f, 0.0f, 0.0f);
   w.seconds(3.0);
   ASSERT_GT(driven->speed, 20.0f);
   EXPECT_EQ(readout, shownSpeed());
+}
+
+// A car that stands reads 0, though its body jiggles by a few km/h on its springs or against a
+// rail; from walking pace up the readout is the speed, rounded, reversing too.
+TEST_F(Hud, TheSpeedometerReadsZeroForAStandingCar) {
+  auto* driven = car().getComponent<platform::CarController>();
+  const auto& readout =
+      w.at("GamePlayButtons/Speedometer/Readout").getComponent<platform::Text>()->text;
+  w.world().time().timeScale = 0.0;  // no physics step: the written speed holds
+  struct Case {
+    float speed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0.0f, "0"}, Case{1.4f, "0"}, Case{2.9f, "0"}, Case{-2.5f, "0"},
+                        Case{3.2f, "3"}, Case{-12.6f, "13"}, Case{87.4f, "87"}}) {
+    driven->speed = c.speed;
+    w.frames(1);
+    EXPECT_EQ(readout, c.shown) << c.speed;
+  }
 }
 
 // At any window size the pause button stays in the top-right corner, scaled to fit, and a

@@ -771,7 +771,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glUniform3fv(s.uniform(s.particle, "uUp"), 1, glm::value_ptr(cam.up));
       glBindVertexArray(s.particleVao);
       using K = ParticleEmitter::Kind;
-      for (K kind : {K::Smoke, K::Spray, K::Fire, K::Explosion, K::Nitro}) {
+      for (K kind : {K::Smoke, K::Dust, K::Spray, K::Fire, K::Explosion, K::Nitro, K::Sparks}) {
         s.billboards.clear();
         for (const DrawParticles& fx : list.particles)
           if (fx.kind == kind && frustum.sees(glm::vec3(fx.frame[3]), 6.0f + glm::length(fx.area)))

@@ -47,6 +47,8 @@ struct LevelTrack {
   explicit LevelTrack(int level) {
     MainMenuSelection::levelNo = level;
     MainMenuSelection::carNumber = 1;
+    // No intro: it holds the controls back, and these runs drive from the first frames.
+    w.save().set("CameraChecking", 1);
     w.start(2);
     w.frames(1);
     track = w.at(levelRoot(level) + "/Track").getComponent<platform::Track>();

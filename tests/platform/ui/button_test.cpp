@@ -224,6 +224,27 @@ TEST_F(OneButton, AKeyShortcutWorksTheButtonLikeAPointer) {
   EXPECT_EQ(probe->calls.size(), 3u);
 }
 
+// A pointer cannot press a button on a canvas that is switched off (the driving controls
+// during the intro); its key cannot either, and works again once the canvas is on.
+TEST_F(OneButton, AKeyShortcutDoesNothingWhileItsCanvasIsOff) {
+  auto& key = button->object().addComponent<platform::KeyShortcut>();
+  key.key = platform::Key::Reset;
+  platform::InputState& in = w.host().input();
+  auto stroke = [&] {
+    for (bool held : {true, false}) {
+      in.beginFrame();
+      in.setHeld(platform::Key::Reset, held);
+      w.frames(1);
+    }
+  };
+  canvas->getComponent<Canvas>()->setEnabled(false);
+  stroke();
+  EXPECT_TRUE(probe->calls.empty());
+  canvas->getComponent<Canvas>()->setEnabled(true);
+  stroke();
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Down", "Up", "Hit"}));
+}
+
 }  // namespace
 
 namespace {

@@ -1,7 +1,9 @@
-// The proving ground with car 1 chosen, and a few helpers for driving it in tests.
+// The proving ground with one of the garage's cars chosen (car 1 unless told), and a few helpers for driving it in tests.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/physics/rigidbody.h"
 #include "platform/vehiclekit/car_controller.h"
@@ -15,10 +17,10 @@ struct ProvingGround {
   platform::SceneObject* car = nullptr;
   platform::CarController* controller = nullptr;
 
-  ProvingGround() {
-    MainMenuSelection::carNumber = 1;
+  explicit ProvingGround(int carNumber = 1) {
+    MainMenuSelection::carNumber = carNumber;
     w.startFile("proving_ground.json");
-    car = &w.at("Car1");
+    car = &w.at("Car" + std::to_string(carNumber));
     controller = car->getComponent<platform::CarController>();
   }
   // Puts the car at rest at a spot of the ground, facing +Z, and lets it settle.
