@@ -38,6 +38,11 @@ for t, name in sorted(cases, reverse=True)[:10]:
 PY
 }
 
+# A test that forgets --data-dir must not open, lock or move aside the player's own save, nor
+# write the player's settings: the tests get a home of their own.
+export XDG_DATA_HOME="$PWD/build/test-home/data" XDG_CONFIG_HOME="$PWD/build/test-home/config"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+
 stage "install dependencies" tools/install-deps.sh
 # ccache, where there is one, makes a rebuild on the same machine cheap, from any clone: paths
 # are hashed relative to the source tree.

@@ -457,7 +457,9 @@ TEST(LevelFiles, ABadLevelFileStopsTheGameAtStartUpWithExitTwo) {
       << R"({ "objects": [ { "level": "bad.json", "name": "Level07" } ] })";
   std::ofstream(dir.path() / "bad.json")
       << R"({"level": 7, "pieces": ["start", "loop", "finish"]})";
-  const std::string cmd = std::string(STUNTDRIVE_EXE) + " --headless --seconds 1 --scene " +
+  // A data folder of its own: the player's save is nothing a test may open.
+  const std::string cmd = std::string(STUNTDRIVE_EXE) + " --headless --seconds 1 --data-dir " +
+                          (dir.path() / "data").string() + " --scene " +
                           (dir.path() / "scene.json").string() + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_TRUE(p);
