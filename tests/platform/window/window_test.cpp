@@ -377,7 +377,9 @@ TEST(Window, AScriptInTheWindowIsHeardThroughTheSoundCard) {
   std::ofstream(d.path() / "s.scenario") << "wait 6\nexpect scene 2\n";
   const std::string cmd =
       "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
-      " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE " --window --level 2 --data-dir " +
+      " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
+      // A small window: the sound is what is checked, and software GL's frames are the cost.
+      " --window --size 320x240 --level 2 --data-dir " +
       (d.path() / "data").string() + " --script " + (d.path() / "s.scenario").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
