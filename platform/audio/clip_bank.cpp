@@ -108,6 +108,7 @@ struct Recipe {
   bool loops;  // made to be looped (no end fades)
   std::function<std::vector<float>()> make;
   float gain = 1.0f;
+  std::function<std::unique_ptr<ClipStream>()> stream = nullptr;  // then `make` is not called
 };
 
 const std::vector<Recipe>& recipes() {
@@ -130,9 +131,11 @@ const std::vector<Recipe>& recipes() {
       // The menu's music plays alone: it stands at the loudness of a drive. The levels' sit
       // under the engine, the three at one loudness.
       {"music_menu", 100, true, false, true, music::menuLoop, 2.3f},
-      {"music_level", 100, true, false, true, music::levelLoop, 1.3f},
-      {"music_level_2", 100, true, false, true, music::levelLoop2, 1.47f},
-      {"music_level_3", 100, true, false, true, music::levelLoop3, 1.24f},
+      {"music_level", 100, true, false, true, nullptr, 1.45f, [] { return music::levelTrack(0); }},
+      {"music_level_2", 100, true, false, true, nullptr, 1.45f,
+       [] { return music::levelTrack(1); }},
+      {"music_level_3", 100, true, false, true, nullptr, 1.45f,
+       [] { return music::levelTrack(2); }},
   };
   return list;
 }
@@ -170,7 +173,10 @@ std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
   std::call_once(e.once, [&] {
     const Recipe& r = recipes()[i];
     auto clip = std::make_shared<Clip>();
-    clip->samples = r.make();
+    if (r.stream)
+      clip->stream = r.stream;
+    else
+      clip->samples = r.make();
     if (!r.loops) fadeEnds(clip->samples);
     keepUnder(clip->samples, kClipPeak);
     clip->priority = r.priority;
