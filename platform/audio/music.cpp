@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/audio/note_player.h"
 #include "platform/audio/synth.h"
@@ -72,17 +73,24 @@ Table makeTable(int harmonics, bool odd) {
   return t;
 }
 
-// Tables on a ladder of harmonic counts, a sixth of an octave apart, one set per thread
-// (clips may be made on two threads at once). A note takes the richest table whose top
-// harmonic still lies under the Nyquist frequency.
+// Tables on a ladder of harmonic counts, a sixth of an octave apart, shared by every thread
+// (clips are made on one, the levels' music plays on the sound card's), each made once when
+// first wanted. A note takes the richest table whose top harmonic still lies under the
+// Nyquist frequency.
 const Table& tableFor(float hz, bool odd) {
   constexpr int kRungs = 64;
-  thread_local std::vector<Table> saws(kRungs), triangles(kRungs);
+  struct Rung {
+    std::once_flag made;
+    Table table;
+  };
+  static Rung saws[kRungs], triangles[kRungs];
   const float most = std::max(1.0f, 0.45f * kRate / std::max(hz, 1.0f));
   const int rung = std::clamp(static_cast<int>(std::log2(most) * 6.0f), 0, kRungs - 1);
-  Table& t = (odd ? triangles : saws)[static_cast<std::size_t>(rung)];
-  if (t.empty()) t = makeTable(static_cast<int>(std::exp2(static_cast<float>(rung) / 6.0f)), odd);
-  return t;
+  Rung& r = (odd ? triangles : saws)[rung];
+  std::call_once(r.made, [&] {
+    r.table = makeTable(static_cast<int>(std::exp2(static_cast<float>(rung) / 6.0f)), odd);
+  });
+  return r.table;
 }
 
 // One note's oscillator: its table found once, when the note starts.
@@ -387,6 +395,13 @@ void writeBar(auto& p, const Style& s, std::int64_t barNo) {
   }
 }
 
+// Takes notes and plays none: for writing a piece's bars only to meet its notes.
+struct Nowhere {
+  float beat_;
+  float beat() const { return beat_; }
+  void add(float, float, auto&&) {}
+};
+
 // Rounds off the rare peaks where hits pile up (a fill over the kick and a melody note), so
 // the piece can sit at the loudness of the rest of the music and still keep a clip's peak:
 // untouched up to the knee, then bending smoothly towards 0.5.
@@ -421,6 +436,14 @@ class LevelTrack : public ClipStream {
 };
 
 }  // namespace
+
+void prepareLevelTrack(int group) {
+  // Notes find their oscillators as they are written, so writing every bar once, into
+  // nothing, makes every table the piece will use.
+  const Style& s = kStyles[std::clamp(group, 0, 2)];
+  Nowhere nowhere{60.0f / s.bpm};
+  for (int bar = 0; bar < kPieceBars; ++bar) writeBar(nowhere, s, bar);
+}
 
 float levelTrackBpm(int group) { return kStyles[std::clamp(group, 0, 2)].bpm; }
 

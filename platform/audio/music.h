@@ -14,6 +14,9 @@ std::vector<float> menuLoop();
 // A level group's music (0 the first levels, 1 the middle, 2 the last): over a minute of
 // sections after a short intro before any of it comes round again, made as it plays.
 std::unique_ptr<ClipStream> levelTrack(int group);
+// Makes ahead of time what the piece's notes will need (their oscillators' tables), so none of
+// it is made on the sound card's thread while the piece plays. Any thread.
+void prepareLevelTrack(int group);
 // Its tempo, beats a minute (four to a bar).
 float levelTrackBpm(int group);
 
