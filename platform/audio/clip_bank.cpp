@@ -108,7 +108,15 @@ struct Recipe {
   bool loops;  // made to be looped (no end fades)
   std::function<std::vector<float>()> make;
   float gain = 1.0f;
+  // Played as a stream: `make` then only prepares it and gives no samples.
+  std::function<std::unique_ptr<ClipStream>()> stream = nullptr;
 };
+
+// A level's music keeps no samples; what it needs is made with the clips.
+std::vector<float> prepared(int group) {
+  music::prepareLevelTrack(group);
+  return {};
+}
 
 const std::vector<Recipe>& recipes() {
   static const std::vector<Recipe> list = {
@@ -130,9 +138,12 @@ const std::vector<Recipe>& recipes() {
       // The menu's music plays alone: it stands at the loudness of a drive. The levels' sit
       // under the engine, the three at one loudness.
       {"music_menu", 100, true, false, true, music::menuLoop, 2.3f},
-      {"music_level", 100, true, false, true, music::levelLoop, 1.3f},
-      {"music_level_2", 100, true, false, true, music::levelLoop2, 1.47f},
-      {"music_level_3", 100, true, false, true, music::levelLoop3, 1.24f},
+      {"music_level", 100, true, false, true, [] { return prepared(0); }, 1.45f,
+       [] { return music::levelTrack(0); }},
+      {"music_level_2", 100, true, false, true, [] { return prepared(1); }, 1.45f,
+       [] { return music::levelTrack(1); }},
+      {"music_level_3", 100, true, false, true, [] { return prepared(2); }, 1.45f,
+       [] { return music::levelTrack(2); }},
   };
   return list;
 }
@@ -171,6 +182,7 @@ std::shared_ptr<const Clip> ClipBank::get(std::string_view name) {
     const Recipe& r = recipes()[i];
     auto clip = std::make_shared<Clip>();
     clip->samples = r.make();
+    clip->stream = r.stream;
     if (!r.loops) fadeEnds(clip->samples);
     keepUnder(clip->samples, kClipPeak);
     clip->priority = r.priority;

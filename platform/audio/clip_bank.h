@@ -4,20 +4,25 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/clip_stream.h"
+
 namespace platform {
 
 struct Clip {
   std::vector<float> samples;  // mono at synth::kRate, peaks at or below 0.5
-  int priority = 50;           // when too many voices play, the lowest priority gives way
-  bool music = false;          // never stolen; pushed down while a cue plays
-  bool cue = false;            // a cue (countdown, finish) the music makes room for
-  float gain = 1.0f;           // played at: evens out loudness the 0.5 peak cannot (music)
+  // Set instead of samples for a clip too long to keep: each voice opens its own, endless.
+  std::function<std::unique_ptr<ClipStream>()> stream;
+  int priority = 50;   // when too many voices play, the lowest priority gives way
+  bool music = false;  // never stolen; pushed down while a cue plays
+  bool cue = false;    // a cue (countdown, finish) the music makes room for
+  float gain = 1.0f;   // played at: evens out loudness the 0.5 peak cannot (music)
 };
 
 // Every clip name a scene may use, in a stable order.

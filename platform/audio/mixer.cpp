@@ -229,6 +229,9 @@ void Mixer::mixVoice(Voice& v, float* out, float* stem, float* live, int frames)
     v.gain = 0.0f;
     if (v.stopping) {
       v.ended = true;
+    } else if (v.clip && v.clip->stream) {
+      if (!v.stream) v.stream = v.clip->stream();
+      v.stream->skip(frames);
     } else if (v.clip) {
       const double size = static_cast<double>(v.clip->samples.size());
       v.at += frames * static_cast<double>(v.now.rate);
@@ -250,6 +253,10 @@ void Mixer::mixVoice(Voice& v, float* out, float* stem, float* live, int frames)
   std::fill(src, src + frames, 0.0f);
   if (v.live) {
     v.live->render(src, frames);
+  } else if (v.clip->stream) {
+    // Music is heard from nowhere in particular: a stream plays at its own rate.
+    if (!v.stream) v.stream = v.clip->stream();
+    v.stream->render(src, frames);
   } else {
     const std::vector<float>& s = v.clip->samples;
     const double size = static_cast<double>(s.size());

@@ -82,8 +82,9 @@ class Mixer : public WorldSystem {
     float rate = 1.0f;
   };
   struct Voice {
-    std::shared_ptr<const Clip> clip;  // a clip voice...
-    std::shared_ptr<LiveVoice> live;   // ...or a live one
+    std::shared_ptr<const Clip> clip;    // a clip voice...
+    std::shared_ptr<LiveVoice> live;     // ...or a live one
+    std::unique_ptr<ClipStream> stream;  // a streamed clip's own, opened as it first sounds
     double at = 0.0;  // where a clip voice is in its clip (doppler moves it in fractions)
     bool loop = false;
     bool stopping = false;  // fading out, then gone

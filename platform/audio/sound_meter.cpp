@@ -221,4 +221,18 @@ double powerDb(double meanSquare) {
   return meanSquare > 0.0 ? 10.0 * std::log10(meanSquare) : kSilence;
 }
 
+std::vector<double> autocorrelation(const std::vector<double>& x) {
+  std::size_t size = 1;
+  while (size < 2 * x.size()) size <<= 1;  // zero padded: no lag wraps round onto another
+  std::vector<std::complex<double>> a(size);
+  for (std::size_t i = 0; i < x.size(); ++i) a[i] = x[i];
+  fft(a);
+  // The power spectrum's inverse transform, by the forward one: it is real and even.
+  for (auto& v : a) v = std::norm(v);
+  fft(a);
+  std::vector<double> r(x.size());
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = a[i].real() / static_cast<double>(size);
+  return r;
+}
+
 }  // namespace platform::meter

@@ -64,6 +64,9 @@ std::vector<double> powerSpectrum(const Recording& r, std::size_t size = 8192);
 // carries -3 dB); kSilence for none.
 double bandDb(const std::vector<double>& spectrum, int rate, double lo, double hi);
 double bandDb(const Recording& r, double lo, double hi);
+// r[lag] = the sum of x[i] x[i + lag], for every lag 0 .. x.size() - 1: how alike a signal is
+// to itself that far on (a loop shows as a peak at its length).
+std::vector<double> autocorrelation(const std::vector<double>& x);
 // In dB: how far the mean square lies under or over full scale.
 double powerDb(double meanSquare);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "platform/audio/wav_file.h"
 
@@ -116,6 +118,26 @@ TEST(SoundMeter, LargestRiseLooksOnlyAsFarAheadAsAsked) {
   } cases[] = {{0.1, 2.0}, {0.4, 8.0}, {0.7, 14.0}, {2.0, 20.0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(largestRise(m, c.seconds), c.want) << c.seconds;
   EXPECT_DOUBLE_EQ(largestRise({kSilence, -20}, 1.0), 50.0) << "silence counts as -70";
+}
+
+// The autocorrelation by transform is the plain sum at every lag, for lengths that are and
+// are not powers of two.
+TEST(SoundMeter, AutocorrelationIsTheSumAtEveryLag) {
+  const unsigned seed = std::random_device{}();
+  std::printf("seed %u\n", seed);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (std::size_t n : {1u, 5u, 64u, 1000u}) {
+    std::vector<double> x(n);
+    for (double& v : x) v = value(random);
+    const std::vector<double> r = autocorrelation(x);
+    ASSERT_EQ(r.size(), n);
+    for (std::size_t lag = 0; lag < n; ++lag) {
+      double sum = 0.0;
+      for (std::size_t i = 0; i + lag < n; ++i) sum += x[i] * x[i + lag];
+      EXPECT_NEAR(r[lag], sum, 1e-9 * static_cast<double>(n)) << n << " at " << lag;
+    }
+  }
 }
 
 TEST(RecordingFile, AFloatWavComesBackAsItWasWritten) {
