@@ -130,7 +130,7 @@ void ReplayPlayback::showStatus() {
   if (!t) return;
   char speed[16];
   std::snprintf(speed, sizeof speed, "x%g", clock_.speed());
-  t->text = std::string("REPLAY  ") + (clock_.paused() ? "PAUSED" : speed) + "  " +
+  t->text = std::string("REPLAY  ") + speed + (clock_.paused() ? "  PAUSED" : "") + "  " +
             (orbiting_ ? "ORBIT" : "CHASE") +
             "   SPACE pause  . step  [ ] speed  C camera  ESC back";
 }
