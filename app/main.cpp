@@ -20,6 +20,7 @@
 #include "app/replay_report.h"
 #include "platform/app/desktop_settings.h"
 #include "platform/host/game_host.h"
+#include "platform/replay/best_drive.h"
 #include "platform/save/save_store.h"
 #include "platform/scenario/scenario.h"
 #include "platform/window/sdl_audio.h"
@@ -199,13 +200,18 @@ int main(int argc, char** argv) {
   // A run nobody watches would play for nothing: its progress could never be kept.
   const bool headless = opt.headless || (!opt.script.empty() && !opt.window);
   if (headless && host.save().heldByAnotherGame()) return 2;
-  if (opt.replay) {
-    if (!opt.headless) {
-      std::fprintf(stderr,
-                   "stuntdrive: --replay plays back headless only for now: add --headless\n");
-      return 2;
-    }
+  if (opt.replay && opt.headless)
     return printReplay(host.save().runs(), *opt.replay, opt.car.value_or(1), stdout, stderr);
+  if (opt.replay) {
+    // Played in the level scene, which then keeps its own flow switched off.
+    if (!opt.car) opt.car = 1;
+    std::string why;
+    if (!platform::bestDrive(host.save().runs(), *opt.replay, *opt.car, why)) {
+      std::fprintf(stderr, "stuntdrive: %s\n", why.c_str());
+      return finish(host, 2);
+    }
+    opt.level = *opt.replay;
+    ReplaySelection::on = true;
   }
   // --autoplay without a level plays them all, from level 1.
   const bool allLevels = opt.autoplay && !opt.level && opt.scene.empty();

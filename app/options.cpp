@@ -46,8 +46,10 @@ const char* usageText() {
          "  --autoplay      the autopilot drives: --level N plays that level, without --level\n"
          "                  levels 1 to 20 in turn; prints what happens and a results table\n"
          "                  (headless: exit 1 when a level was not finished)\n"
-         "  --replay N      with --headless: print the best run of level N (with --car, else car\n"
-         "                  1), its time and save-point splits; exit 2 when there is none\n"
+         "  --replay N      play the best run of level N (with --car, else car 1) back in the\n"
+         "                  window: Space pause, . step, [ ] or 1-5 speed, C or a mouse drag\n"
+         "                  orbit, wheel zoom, Escape quits; with --headless print its time and\n"
+         "                  save-point splits; exit 2 when there is none\n"
          "  --version       print the version and exit\n";
 }
 

@@ -57,15 +57,21 @@ void GhostCar::onLateUpdate() {
   if (!on) return;
   // Sample k - 1 is the pose after k steps; between steps the ghost is drawn part way to the
   // next one, as the player's car is. Past its end it waits at its finish.
-  const std::size_t last = drive_.size() - 1;
-  const std::size_t i = std::min(static_cast<std::size_t>(k - 1), last);
-  const std::size_t j = std::min(i + 1, last);
   const float a = clock->counting() ? static_cast<float>(time().fixedAlpha) : 0.0f;
-  const platform::PoseSample& p = drive_[i];
-  const platform::PoseSample& q = drive_[j];
-  platform::SceneObject* c = car.get();
-  c->transform().setPosition(glm::mix(p.position, q.position, a));
-  c->transform().setRotation(glm::slerp(p.rotation, q.rotation, a));
+  placeOnDrive(drive_, static_cast<std::size_t>(k - 1), a, *car.get(), wheels);
+}
+
+void placeOnDrive(const std::vector<platform::PoseSample>& drive, std::size_t i, float a,
+                  platform::SceneObject& car,
+                  const std::vector<platform::Handle<platform::SceneObject>>& wheels) {
+  if (drive.empty()) return;
+  const std::size_t last = drive.size() - 1;
+  i = std::min(i, last);
+  const std::size_t j = std::min(i + 1, last);
+  const platform::PoseSample& p = drive[i];
+  const platform::PoseSample& q = drive[j];
+  car.transform().setPosition(glm::mix(p.position, q.position, a));
+  car.transform().setRotation(glm::slerp(p.rotation, q.rotation, a));
   for (std::size_t w = 0; w < wheels.size(); ++w) {
     platform::SceneObject* wheel = wheels[w].get();
     if (!wheel) continue;

@@ -10,6 +10,12 @@
 #include "platform/replay/pose_track.h"
 #include "platform/ui/text.h"
 
+// Puts a drawn car and its wheels at the drive's pose `a` of the way from sample `i` to the next
+// (the last sample holds); `i` past the end is the last. The ghost and the replay share it.
+void placeOnDrive(const std::vector<platform::PoseSample>& drive, std::size_t i, float a,
+                  platform::SceneObject& car,
+                  const std::vector<platform::Handle<platform::SceneObject>>& wheels);
+
 class GhostCar : public platform::Behaviour {
  public:
   platform::Handle<platform::SceneObject> car;  // the drawn car, shown while it drives

@@ -20,3 +20,11 @@ struct MainMenuSelection {
       soundNo = 1;
   }
 };
+
+// A replay of the chosen level and car's best run instead of a drive: the level scene then
+// loads with its own flow switched off. `fromPanel` when it was asked for on the level-complete
+// panel, so leaving it goes back to the game rather than out of it.
+struct ReplaySelection {
+  static inline bool on = false;
+  static inline bool fromPanel = false;
+};

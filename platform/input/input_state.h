@@ -73,6 +73,9 @@ class InputState {
     return nullptr;
   }
 
+  // Mouse wheel notches turned this frame, away from the player positive.
+  float wheel = 0.0f;
+
   // The keyboard key and the pad button that went down this frame, as the device layer names
   // them ("Left Shift", "dpup"); empty when none. The settings read them to rebind a control.
   std::string keyDown, padDown;
@@ -98,6 +101,7 @@ class InputState {
     wasFocused_ = focused;
     keyDown.clear();
     padDown.clear();
+    wheel = 0.0f;
     std::erase_if(pointers, [](const PointerState& p) { return !p.down; });
     for (PointerState& p : pointers) p.pressed = p.released = false;
   }

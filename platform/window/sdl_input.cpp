@@ -154,6 +154,11 @@ void SdlInput::read(InputState& in) {
         if (e.motion.which != SDL_TOUCH_MOUSEID)
           pointerEvent(in, kMouse, glm::vec2(e.motion.x, e.motion.y) * toPixels, false, false);
         break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID)
+          in.wheel += static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                                     : e.wheel.y);
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION:

@@ -1,7 +1,7 @@
 // The real window under a virtual X display, read back from the screenshots the game writes:
 // the boot splash where the scene file puts it, the mirror of OpenGL's handedness, sun light
-// and shadow, the nitro flame, a scrolling texture, every scene's picture, and what happens
-// when the driver has no OpenGL 3.3.
+// and shadow, the nitro flame, a scrolling texture, every scene's picture, a replay, and what
+// happens when the driver has no OpenGL 3.3.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <zlib.h>
@@ -409,6 +409,53 @@ TEST(Window, AScriptInTheWindowSavesTheFrameItReached) {
   for (int y = 0; y < pic.h; y += 16)
     for (int x = 0; x < pic.w; x += 16) colours.insert(pic.at(x, y));
   EXPECT_GT(colours.size(), 20u);
+}
+
+// A replay in the window: the autopilot's run of level 1 played back, drawn on a car the camera
+// follows. One second later the car stands metres further on and the picture has moved with it.
+TEST(Window, AReplayPlaysTheRecordedRunBackOnACarTheCameraFollows) {
+  testing_support::TempDir d;
+  const std::string data = (d.path() / "data").string();
+  const std::string record = "ASAN_OPTIONS=detect_leaks=0 " STUNTDRIVE_EXE
+                             " --headless --autoplay --level 1 --data-dir " +
+                             data + " > /dev/null 2>&1";
+  const int recorded = std::system(record.c_str());
+  ASSERT_TRUE(WIFEXITED(recorded) && WEXITSTATUS(recorded) == 0) << record;
+  const std::string early = (d.path() / "early.png").string();
+  const std::string late = (d.path() / "late.png").string();
+  std::ofstream(d.path() / "s.scenario")
+      << "frames 90\nprint pos Ghost/Car\nscreenshot " << early
+      << "\nframes 60\nprint pos Ghost/Car\nscreenshot " << late << "\n";
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                          (d.path() / "config").string() +
+                          " xvfb-run -a -s '-screen 0 1280x720x24' " STUNTDRIVE_EXE
+                          " --replay 1 --window --data-dir " +
+                          data + " --script " + (d.path() / "s.scenario").string() + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<std::array<double, 3>> at;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    std::array<double, 3> v;
+    if (std::sscanf(line, "Ghost/Car = %lf %lf %lf", &v[0], &v[1], &v[2]) == 3) at.push_back(v);
+  }
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  ASSERT_EQ(at.size(), 2u);
+  const double moved = std::hypot(at[1][0] - at[0][0], at[1][1] - at[0][1], at[1][2] - at[0][2]);
+  EXPECT_GT(moved, 3.0) << "metres the replayed car drove in a second";
+  Picture a, b;
+  ASSERT_TRUE(readPng(early, a));
+  ASSERT_TRUE(readPng(late, b));
+  ASSERT_EQ(a.w, b.w);
+  double change = 0;
+  int n = 0;
+  for (int y = 80; y < a.h; y += 4)
+    for (int x = 0; x < a.w; x += 4, ++n) change += std::abs(luma(a.at(x, y)) - luma(b.at(x, y)));
+  EXPECT_GT(change / n, 4.0) << "the view moved on with the car";
+  // The car itself, drawn solid below the middle of the frame where the camera keeps it: its
+  // light paint is brighter than the grey road around it.
+  EXPECT_GT(meanLuma(b, 640, 440, 10), meanLuma(b, 640, 640, 10) + 20);
 }
 
 }  // namespace
