@@ -64,6 +64,10 @@ class InputState {
   float brake = 0.0f;
   float steer = 0.0f;
 
+  // A finger has touched the screen (or a script's touch pad) in this run; never cleared, so
+  // the touch pads, once shown on a desktop with a touch screen, stay.
+  bool touchSeen = false;
+
   // Every pointer seen this frame: held ones, and those that went up in it.
   std::vector<PointerState> pointers;
   const PointerState* pointer(int id) const {

@@ -29,6 +29,7 @@ class Hud : public LevelScene {
 
   void SetUp() override {
     w.host().inputSystem().setBackend(&rec);
+    w.host().settings().touchPads = platform::TouchPads::On;  // the pads, touch seen or not
     setKey("CameraChecking", 1);  // no intro: the driving controls are up at once
     startLevel(1);
     w.frames(2);

@@ -17,6 +17,7 @@ struct ProvingGround {
 
   ProvingGround() {
     MainMenuSelection::carNumber = 1;
+    w.host().settings().touchPads = platform::TouchPads::On;  // the kit's pads are under test
     w.startFile("proving_ground.json");
     car = &w.at("Car1");
     controller = car->getComponent<platform::CarController>();
