@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The desktop settings and controls screens as scene objects, for both scenes.
 
 make-level-scene.py puts the controls screen into the level scene; run this script to put the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file's lines, read and written.
 #include "platform/app/desktop_settings.h"
 

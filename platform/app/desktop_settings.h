@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop player's settings: the sound mix, the controls, the window and the picture. Kept
 // in a small text file a person can edit, apart from the save store (the game's own keys stay
 // as they are):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny sequencer: notes are rendered one by one into a loop buffer, wrapping at its end.
 #include "platform/audio/music.h"
 

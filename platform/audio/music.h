@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music loops, composed in code: a relaxed one for the menu and a driving one for each group
 // of levels (the first, the middle and the last).
 // Each is a whole number of bars whose tails wrap round to the start, so it loops without a seam.

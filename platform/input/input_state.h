@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player's devices say this frame, in device-neutral terms. An input backend (the
 // window's SDL devices, or a recording in tests) fills it at the start of each frame through the
 // input system; headless runs without a backend leave it idle (scenarios drive the game through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much the sun's shadows cost: the shadow map's size and how many depth taps soften each
 // edge. The settings pick a level; the renderer asks for its figures.
 #pragma once

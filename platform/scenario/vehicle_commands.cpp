@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario commands for the vehicle kit: driving a car, checking its speed, and holding the
 // kit's own on-screen controls (the UI buttons have press/release; these are the kit's pads).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings screen's buttons, labels and key capture, and the controls screen's lines.
 #include "platform/ui/settings_menu.h"
 

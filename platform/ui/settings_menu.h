@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop settings and controls screens, beside the game's own settings panel (which keeps
 // its sound button and tilt). Buttons in `panel` call `Change` with a word ("master-",
 // "master+", "music-", "music+", "effects-", "effects+", "fullscreen", "window", "vsync",

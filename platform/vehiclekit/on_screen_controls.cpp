@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-screen controls' per-frame state and scene fields.
 #include "platform/vehiclekit/on_screen_controls.h"
 

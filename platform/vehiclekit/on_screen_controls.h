@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle kit's on-screen driving controls for phones.
 //
 // ButtonControl is one touch button (gas, brake, left, right, nitro...) with a pressed flag; a UI

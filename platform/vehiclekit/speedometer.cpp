@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed readout: whole km/h, never negative (reversing reads as a speed too).
 #include "platform/vehiclekit/speedometer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL events and device state into the input state.
 #include "platform/window/sdl_input.h"
 

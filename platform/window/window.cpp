@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL2 window with an OpenGL 3.3 core context: the system's events go to the input backend,
 // the drawing is the renderer's (platform/render/gl), fed by the draw list built from the scene.
 #include "platform/window/window.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures, builds and installs the game as a packager would (no tests or benchmarks, no
 # fallback to this source tree), then runs the installed program headless to
 # the menu from another folder: once as installed, once copied elsewhere with only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's HUD and desktop conventions through the recording input backend, headless: what a
 // player sees of the driving layouts and the speed, where a pointer lands at any window size,
 // and what losing focus or hitting a hazard does.

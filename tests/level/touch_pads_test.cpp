@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-screen driving pads in the level scene as the desktop settings' touch pads say: a
 // desktop that has seen no touch shows none under auto, and the level's own wheel / pads
 // choice still picks the layout once they show.

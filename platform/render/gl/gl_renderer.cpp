@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instanced draws from one vertex buffer of every shape; per-frame data goes into one stream
 // buffer that is orphaned each frame.
 #include "platform/render/gl/gl_renderer.h"

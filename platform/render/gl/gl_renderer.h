@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL 3.3 core renderer of the window: draws a DrawList. Needs a current 3.3 core
 // context; nothing of OpenGL shows in this header.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file: what it says and reads back, which lines it refuses (and that a refused
 // file leaves the defaults), and where the controls clash.
 #include "platform/app/desktop_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop settings screen on the real menu scene: what each button changes, the key
 // capture of a rebind, the labels and clash line, and the controls screen's live lines.
 #include "platform/ui/settings_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The proving ground with car 1 chosen, and a few helpers for driving it in tests.
 #pragma once
 
