@@ -1,11 +1,11 @@
 # SPDX-License-Identifier: MIT
-cmake_minimum_required(VERSION 3.25)
 # Builds the game twice as a packager would (Release, no tests, no fallback to the source tree)
 # from two copies of the tracked files in differently named folders, and checks the two
 # programs are the same to the byte: nothing of where it was built may end up in the binary.
 #   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> [-DJOBS=<n>] [-DLAUNCHER=ccache]
 #         -P repro_test.cmake
 # The copies keep their names between runs, so a compiler cache makes a second run cheap.
+cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "repro_test.cmake needs -D${var}=...")
