@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The autopilot run's text, kept apart from the run so the format is easy to find and check.
 #include "app/autoplay_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an autopilot run reports: one record per level played, its one-line verdict and the
 // table of all levels at the end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watching an autopilot run: the level records, the event lines and the way from one level to
 // the next.
 #include "app/autoplay_run.h"

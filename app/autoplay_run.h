@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `--autoplay`: keeps the autopilot on the player's car through every scene load, tells what
 // happens in each level as it happens (started, save points, lives lost, the finish, coins
 // earned) and keeps one result per level played. Called after every frame, in a window or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A deadline per refresh: sleeping to the next one, and starting afresh after a stall rather
 // than racing to catch up.
 #include "app/frame_pacer.h"

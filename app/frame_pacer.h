@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps a window run from drawing faster than the display shows: where the driver does not hold
 // the swap for the display (vsync refused, or accepted and ignored, as under a virtual display),
 // it waits out the rest of each refresh instead, so the menu costs a fraction of a core rather

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's entry point: picks the backend and runs the frame loop or a scenario. The loop only
 // polls the window, steps the world (whose systems read the input and route the pointer) and
 // presents what was drawn.

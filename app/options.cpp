@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flag parsing; every value is checked so a typo is an error, not a silent default.
 #include "app/options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a headless replay prints.
 #include "app/replay_report.h"
 

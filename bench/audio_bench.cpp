@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound's cost: the mixer's frame on the game thread (walking a running level for its
 // sources), rendering one sound-card buffer on the audio thread with the level's voices, and
 // making every clip at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames of the level with the longest track, its car driven by the autopilot, against bare
 // Bullet stepping the same bodies (copies of the level world's shapes, triangle meshes
 // included) with the same raycast car steered along the same centreline by the same driver,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-frame cost of the engine core: many behaviours updating, many sequences waiting.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the level scene, all twenty level roots with their prefabs, and a frame of it.
 #include <benchmark/benchmark.h>
 

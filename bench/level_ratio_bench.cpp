@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A played frame of the level scene (the car driving on the level's track) against a bare Bullet
 // world stepping the same bodies and shapes, in the same run.
 //

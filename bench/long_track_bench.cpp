@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a level whose track has many extra pieces: the expansion, the layout, the road mesh
 // and its collider must all grow linearly with the pieces. Google Benchmark fits the growth
 // (the _BigO line should read N, with a small RMS), and the per-piece time of the longest run

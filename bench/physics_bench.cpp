@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fixed step of a world with one car, 200 static boxes, 20 kinematic rotators and 30
 // trigger zones: through our physics layer and vehicle kit (a whole world frame of one fixed
 // step, behaviours and event delivery included) against bare Bullet stepping the same bodies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save store costs that land inside a frame: reading a value (budget 100 ns), the end-of-frame
 // commit of one changed value to a real file (budget 50 us), and the tail of that commit's
 // time over a long session (p99.9 budget 1 ms: no checkpoint fsync inside a frame).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame times of the real window under a (virtual) display: the menu and a played level, each
 // over 600 frames at 1280 x 720 with vsync off, split into the simulation (the world's frame)
 // and the drawing (render and present). Not a Google Benchmark: the figures wanted are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rewrites the line only when another car is chosen.
 #include "frontend/garage_figures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage's figures for the car on show: top speed, 0-80 km/h and tyre grip, worked out
 // from that car's own handling values (the level's car prefabs, held inactive in the menu
 // scene), so the garage can never promise what the car does not have.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lock display: re-read every frame, so a raised key shows without reopening the panel.
 #include "frontend/level_lock_images.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock images over the level-selection buttons: shown for levels not yet open, hidden as
 // the "levels" key allows. Entry k of `levels` covers the button of level k + 2; level 1 is
 // always open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling the level buttons' record lines whenever the level selection shows.
 #include "frontend/level_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level selection's record line on each level's button: the best medal and best time
 // of that level over every car, from the save's best runs; empty for a level never finished.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time scale is set before the wait: entered from a paused level, a wait in game time would
 // otherwise never end.
 #include "frontend/loading1.h"

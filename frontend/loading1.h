@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loading screen that returns to the menu three seconds after it starts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registration only: the display itself is ProgressDisplay.
 #include "frontend/loading2.h"
 

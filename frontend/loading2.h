@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The splash's progress display that loads nothing: it stays on "DONE!" until its scene goes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-of-app resets happen at every start, not only the first: a run that died mid-level
 // must not leave its lives or control layout behind.
 #include "frontend/loading_splash1.h"

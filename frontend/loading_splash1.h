@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boot splash: writes the start-of-app keys, fills its bar, then opens the next scene.
 #pragma once
 

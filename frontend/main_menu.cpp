@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu's start, its per-frame work and the command words.
 //
 // Every command plays the menu's own sound; the click (`BtnSound`) follows "SoundWork" as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu scene's controller: its start, the coin texts, the back key, the command words the
 // buttons send, the popups, the free-coins panel, the level start, and the garage.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage: the car shown on the sliding display, browsing, and buying with coins.
 //
 // Ownership keys are offset by one from the car numbers ("car1" records car 2). Buying does not

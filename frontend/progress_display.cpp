@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One step of the bar per frame. The full test is made before adding, so the frame that crosses
 // 100 shows the value it reached (101% may show) and "DONE!" comes the frame after.
 #include "frontend/progress_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The splash's progress bar and percentage, shared by the boot splash and the plain loading screen.
 #pragma once
 

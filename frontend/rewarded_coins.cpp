@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rewarded video for coins, and the one-per-run rule of the ads object.
 #include "frontend/rewarded_coins.h"
 

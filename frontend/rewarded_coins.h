@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The free-coins reward: plays the rewarded video and credits 1000 coins when it is watched to
 // the end. It sits on the run-long ads object, so a video that ends after a scene load still
 // pays; one copy lives per run (a second menu visit's copy removes itself).

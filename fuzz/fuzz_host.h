@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets that load scenes: one game host for the process, on the game's
 // assets, with its prefabs reachable from the scratch folder as a real scene reaches them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: a private scratch folder for the files an input is written to.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a level file of arbitrary bytes, used by a scene as the game's level scene uses
 // its levels. A file the loader accepts is then put into the world, so its road is laid out,
 // meshed and given its collider, and a few frames run on it.

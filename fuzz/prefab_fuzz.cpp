@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a prefab file of arbitrary bytes, used twice by a scene (once plain, once with
 // overrides). It may use itself or the game's own prefabs, as a real prefab may.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over saved inputs without libFuzzer: each argument is a file or a folder of
 // files, fed to the target one by one in name order. A crash fails the test that runs this.
 #include <algorithm>

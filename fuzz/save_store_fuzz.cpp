@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a save file of arbitrary bytes. Opening it must never crash: the store either
 // reads it, or moves it aside and starts fresh, and in both cases a frame can be written and
 // read back.

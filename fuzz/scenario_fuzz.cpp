@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a scenario of arbitrary bytes, read and then run on the boot scene for a few
 // frames at most, with the save and the analytics in memory.
 #include <cstddef>

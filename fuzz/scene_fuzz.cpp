@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a scene file of arbitrary bytes, checked by the scene loader with every class
 // the game registers. Prefab names can reach the game's own prefabs, as a real scene's do.
 #include <cstddef>

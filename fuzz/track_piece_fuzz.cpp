@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: piece strings, one a line, as a scene's Track holds them. Whatever parses is laid
 // out, followed as a path and meshed, as Track does with the good pieces of a hand-written scene.
 #include <algorithm>

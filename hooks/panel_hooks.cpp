@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel hooks' reactions to their panel being shown and hidden.
 #include "hooks/panel_hooks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field-less behaviours that give a panel its ad and audio behaviour while it is shown.
 //
 //   GamePlayAds      shown: top banner, large banner, an interstitial; hidden: both banners down

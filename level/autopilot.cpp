@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The autopilot's frame: find the line, drive it through the player's inputs, let go at the
 // finish and answer the level-end panels.
 #include "level/autopilot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver for the player's car that uses only a player's inputs: the keyboard-style throttle,
 // brake and steering, and the on-screen nitro button pressed as a finger would. It follows the
 // running level's track centreline (without one, a straight line to the finish, or straight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view cycle: camNo names the view the next press shows.
 #include "level/camera_change.h"
 

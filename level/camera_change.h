@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cycles one car's views: three extra cameras, then back to the chase view.
 #pragma once
 

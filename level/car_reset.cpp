@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reset button's behaviour and the stuck hint.
 #include "level/car_reset.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The way out of any position: the reset button (R, a pad's Y, or a tap) puts the player's car
 // back at the last save point through the crash-zone path, at a crash zone's cost, so being
 // stuck never leaves Restart as the only choice. A car held on the throttle that has not moved

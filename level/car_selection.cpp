@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Car activation, nitro, brake feedback and the drag rule the kit's car controller applies.
 //
 // With no car bound (carNumber outside 1..6) the nitro and brake operations do nothing: there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the car chosen in the menu into the driven car, and answers the driving buttons: race
 // and brake flags, nitro, the brake light and the camera button. The vehicle kit's car
 // controller reads the three flags every frame through the drag rule it registers when it wakes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording save points and the half-second hold of a put-back.
 #include "level/checkpoint_controller.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save points on the player's car: remembers the last one passed and puts the car back there.
 //
 // The remembered pose and the passed flag are class-wide and outlive scene reloads (for the

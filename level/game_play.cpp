@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control-scheme switch between touch buttons ("control" = 0) and the
 // steering wheel (1).
 #include "level/game_play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller. This file holds its control-scheme switch and the two camera-input
 // operations; the rest of the controller (panels, pause, level endings) joins the same class.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller's start-up, its panels and the ways a level ends or is left: pause,
 // restart, menu, next level, fail, complete and the confirmation of a completed level.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What follows a lost life, and the paid continue from the level-failed panel: a put-back at
 // the last save point for 20 coins, or a reload of the level.
 #include "level/checkpoint_controller.h"

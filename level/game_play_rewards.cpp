@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rewarded level skip: a rewarded video watched to its end opens and starts the next level.
 #include <limits>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the best run's drive and placing the ghost car along it each frame.
 #include "level/ghost_car.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ghost: the best run of this level and car, driven again beside the player as a
 // see-through car. It is drawn only (no body, no collider, so no contact and no zone), keeps
 // step with the run clock from the hand-over on, and a put-back of the player's car does not

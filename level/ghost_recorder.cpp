@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sampling the car's pose, steer and wheel spin, in step with the run clock.
 #include "level/ghost_recorder.h"
 

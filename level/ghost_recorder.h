@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records the player's car's drive for a ghost: its pose at every fixed step the run clock
 // counts, so sample k is where the car was after k counted steps and a drive has exactly as
 // many samples as its run has steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The intro's hand-over, read from the level controller's driving canvas.
 #include "level/hand_over.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level-end payouts. The amounts are drawn at random when the panel first shows; none depends
 // on how the level was driven.
 #include "level/level_end_rewards.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the level-end panels pay and show: the coin bonus, the revealed score total and the
 // chosen level's entry of a per-level list. Each acts once, when its object first starts.
 #pragma once

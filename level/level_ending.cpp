@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first-ending-wins latch of a level, kept by the player's car for its scene's lifetime.
 #include "level/level_ending.h"
 

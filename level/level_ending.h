@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way a level ends. The first ending (the finish reached, or a failure under way) wins
 // and stays: from then on no zone acts on the car, the time limit and the overturn watch leave
 // it alone, and an ending of the other kind that comes later is ignored.

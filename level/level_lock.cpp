@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaying a level below the highest open one neither writes the key nor reports anything.
 #include "level/level_lock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The completion record: raises "levels" past the completed level and reports the completion,
 // each time its object (on a level-end panel) is shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Medal targets: which medal a run time earns.
 #include "level/level_medals.h"
 

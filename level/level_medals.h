@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level's medal targets, from its level file: the run times (seconds) that earn gold, silver
 // and bronze, and the autopilot's own time they were set from (`par`).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's music by the level number the menu chose.
 #include "level/level_music.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picks the level's music by its group: the first seven levels, the middle seven and the last
 // six each have a track of their own. On the level's music source, it sets the clip when the
 // level wakes, before the mixer first hears the source.

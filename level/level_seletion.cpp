@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chosen level's root and the sky look. A level number outside the list leaves every root
 // as the scene has it rather than reaching for an entry that is not there.
 #include "level/level_seletion.h"

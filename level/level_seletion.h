@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Switches on the chosen level's environment (one scene holds all twenty) and draws its sky.
 #pragma once
 

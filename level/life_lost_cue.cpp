@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cue's timeline.
 #include "level/life_lost_cue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "−1 LIFE" in the middle of the screen for a moment after a life is lost (a fall, a crash
 // zone, a wreck, a reset), so a put-back or a reload never looks like a glitch. A lost life
 // may reload the scene, so the request is a static that the next cue to run picks up.

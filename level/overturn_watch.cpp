@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Overturned-car recovery through the crash-zone path of the car's own script.
 #include "level/overturn_watch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A car left on its roof or its side cannot right itself (nothing a player presses turns it
 // over), so lying overturned — or on fewer than three of its wheels — and still for a few seconds
 // costs a life, as a fall does, and puts the car back at the last save point instead of leaving

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Switches the canvas on its own object.
 #include "level/pads_under_panels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start placement. It must run before the car's checkpoint controller records the start pose,
 // which the level scene ensures by placing the level roots before the cars in the file.
 #include "level/player_position.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level's start point: puts the cars at its pose when the level starts. Each level root
 // carries one; only the chosen level's root is active, so only its start point runs.
 #pragma once

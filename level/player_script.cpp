@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zone handling of the player's car. Level endings go through GamePlay; a lost life goes to its
 // respawn, which decides between a put-back and a reload.
 #include "level/player_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's car side of the track: hearts, the pickup counter, and what each tagged zone
 // does — finish, fire, crash zone (a life), pickup, half-way marker — plus the brake button.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay: switching the level's flow off, playing the drive on a drawn car, the two
 // cameras, and the keys.
 #include "level/replay_playback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing the best run of the chosen level and car back in the level scene. In a replay the
 // level's own flow (intro, lives, timers, panels, the player's car) is switched off before it
 // wakes, and the recorded drive is played on the ghost's car, drawn solid: nothing acts on it.

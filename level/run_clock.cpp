@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting the run, showing it and its splits, and handing a finished run to the save.
 #include "level/run_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's clock on the player's car: game time since the intro handed the car over, pauses
 // excluded, counted in fixed steps so that a run's time is exact and repeatable, and stopped by
 // the level's ending. At each save point it shows the difference to the best run's split there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the finished run off the car's clock and the save's best for the complete panel.
 #include "level/run_result.h"
 

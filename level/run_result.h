@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's line on the level-complete panel: its time ("RUN 0:24.78"), the best of this level and
 // car, the medal earned and "NEW BEST" when the run became the best. Filled each time the panel
 // shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four intro timelines. Waits are game time, so a pause during the intro holds it.
 #include "level/start_points_anim.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level intro, one class per style of start area: an intro camera while animations run,
 // start lights and beeps, then the chase camera and the driving controls are handed over.
 // "CameraChecking" = 1 (after an in-place respawn) skips straight to the hand-over. Until the

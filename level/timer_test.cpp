@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The countdown. It tests the shown text, so the level fails in the first frame with less than
 // half a second left; a limit that does not parse leaves the timer unable to fail the level.
 #include "level/timer_test.h"

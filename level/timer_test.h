@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level's time limit: shows the whole seconds left and fails the level once when they run out.
 #pragma once
 

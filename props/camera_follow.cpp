@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tag lookup and the move.
 #include "props/camera_follow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves its object to the active object tagged "Player" every frame (it follows whichever
 // object carries the tag: the one found is held until it loses the tag, goes inactive or is
 // destroyed, and then the tag is looked up again); its rotation is left alone. With no such

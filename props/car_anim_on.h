@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the engine sound object on a solid contact with an "Anim" object (zones are not
 // contacts).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fixed step per frame about the local X axis.
 #include "props/dumble_rotated1.h"
 

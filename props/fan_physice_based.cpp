@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fixed step per frame about the local Y axis.
 #include "props/fan_physice_based.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A prop that turns about its own Y axis by a fixed -0.5 degrees every frame: not scaled by
 // the frame time or the time scale, so it keeps turning while the game is paused.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Activates AnimCubes when an "Anim" zone is entered.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tag test and the effect; nothing here undoes it.
 #include "props/lvls_anim_scripts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enables the animation player AnimCubes (so it starts to play) when an "Anim" zone is
 // entered.
 #pragma once

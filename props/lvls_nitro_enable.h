@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the nitro object in "UseNitro" zones and hides it in "NotUseNitro" zones.
 #pragma once
 

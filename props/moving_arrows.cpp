@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arrow cycle as one endless sequence; it ends with the object's activity.
 #include "props/moving_arrows.h"
 

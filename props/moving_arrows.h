@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lights three arrow signs in turn, `speed` seconds of game time each, for as long as the
 // object stays active; started once, when the object starts.
 #pragma once

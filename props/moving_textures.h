@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolls the texture of its own renderer's material (its own copy, so objects sharing the
 // scene material stay still): the "_MainTex" offset is (0, t × speed),  along the second texture
 // axis, with t the game clock. Set absolutely every frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offset from the game clock.
 #include "props/moving_textures_2.h"
 

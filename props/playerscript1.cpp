@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation lock of a stunt start. Each marker schedules its own Unfreez, so a second
 // marker within half a second leaves the first release where it was.
 #include "props/playerscript1.h"

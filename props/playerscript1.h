@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // At a "StuntStart" marker: uses the marker up, locks the car's rotation under physics and
 // schedules Unfreez half a second of game time later, which clears every constraint.
 #pragma once

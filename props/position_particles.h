@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lights the fire particles when an "Anim" zone is entered.
 #pragma once
 

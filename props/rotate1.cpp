@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fixed step per frame about the local Z axis.
 #include "props/rotate1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-frame step, unscaled like the other fixed-step rotators.
 #include "props/rotate_checkpoint.h"
 

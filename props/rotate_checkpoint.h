@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A prop that turns by rotateSpeed degrees every frame about one of its own axes: the first of
 // X, Y, Z whose flag is set; with no flag set it stays still.
 #pragma once

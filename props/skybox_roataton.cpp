@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sky angle from the game clock.
 #include "props/skybox_roataton.h"
 

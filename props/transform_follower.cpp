@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One follow step; a missing target is reported every frame and nothing moves.
 #include "props/transform_follower.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps its object at an offset from a target and turned towards it (or turned like it).
 // The offset is a point in the target's own frame (Self) or a fixed world displacement (World).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entering a "WaterEffect" zone starts the waterfall with its sound and stops the chase
 // camera following the car.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How run times and medals read on screen, shared by the level's HUD and panels and the menu's
 // level selection.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge kind of each key in save_keys.h.
 #include "state/save_key_kinds.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which saved keys only grow and which one is a purse, so that a save read late (another
 // program held it at start) is merged without losing the progress of either side.
 #pragma once

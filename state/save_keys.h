@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the saved keys: the whole saved game. Spelled exactly as the save file knows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets scenarios read and write the selection fields under the menu's class name.
 #include "state/selection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's choices carried from the menu into the level scene, for this run only.
 //
 // They are the menu's statics (`MainMenu::levelNo`), but live here so that the level scene reads

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the packages the game, its tests and its benchmarks build with, through apt (Debian,
 # Ubuntu), dnf (Fedora) or pacman (Arch); skips what is already there. Uses sudo when not root.
 # With none of those package managers it checks for the libraries through pkg-config and goes

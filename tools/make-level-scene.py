@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the level scene (assets/scenes/level.json) and its level prefabs.
 
 The scene is data; this script only saves typing the twenty level roots, the six car slots

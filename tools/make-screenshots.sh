@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's screenshots with the game itself: scripted runs drawn in a window under a
 # virtual display (xvfb-run), each saving its frame with the scenario command `screenshot`.
 #

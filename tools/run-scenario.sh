@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one scenario headless in a fresh data folder; exits with the game's exit code.
 # A line "# args: ..." in the scenario adds flags (e.g. --level 3 --car 1, --scene FILE);
 # a line "# expect-exit: N" says which exit code the test wants (default 0).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the game and starts it: a window where there is a display, the headless demo where
 # there is none (the autopilot plays all twenty levels). Extra arguments go to the game.
 set -euo pipefail

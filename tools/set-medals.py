@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Sets each level's medal targets from the autopilot's own run with car 1.
 
 Usage: python3 tools/set-medals.py BUILD/app/stuntdrive

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The desktop settings and controls screens as scene objects, for both scenes.
 
 make-level-scene.py puts the controls screen into the level scene; run this script to put the
@@ -59,8 +60,8 @@ def _settings_screen():
         kids.append(_button(f"{what.title()}Down", [0.16, y], [60, 54], "Change", what + "-", 30))
         kids.append(_obj(what, [_text("", [0.3, y], [260, 54], 24)]))
         kids.append(_button(f"{what.title()}Up", [0.44, y], [60, 54], "Change", what + "+", 30))
-    for i, what in enumerate(["fullscreen", "window", "vsync", "shadows"]):
-        kids.append(_button(what.title(), [0.3, 0.44 - 0.085 * i], [380, 50], "Change", what))
+    for i, what in enumerate(["fullscreen", "window", "vsync", "shadows", "touchpads"]):
+        kids.append(_button(what.title(), [0.3, 0.47 - 0.07 * i], [380, 44], "Change", what))
     for i, control in enumerate(CONTROLS):
         kids.append(_button(f"Rebind{control.title()}", [0.72, 0.8 - 0.058 * i], [500, 40],
                             "Rebind", control, 17))

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Start-up time of the game's window: process start to the first presented frame.
 
 Run under a display (e.g. `xvfb-run -a -s "-screen 0 1280x720x24" tools/startup-time.py`).

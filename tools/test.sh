@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test. With "sanitize" it builds and tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer instead. Prints each stage's wall time, the
 # seed the randomised tests used and the ten slowest tests.
@@ -59,7 +60,12 @@ ctest_args=(--preset "$preset" -j "$test_jobs")
 if [ "$preset" = default ]; then
   # The packager's Release build, on its own so that its progress shows.
   stage "install test" ctest --preset default -L install --output-on-failure -V
-  ctest_args+=(-LE install)
+  # Two more Release builds from scratch (minutes on a small machine): asked for with
+  # STUNTDRIVE_REPRO=1, as before a release.
+  if [ "${STUNTDRIVE_REPRO:-0}" = 1 ]; then
+    stage "reproducible build test" ctest --preset default -L repro --output-on-failure
+  fi
+  ctest_args+=(-LE "install|repro")
 fi
 status=0
 stage "tests ($preset)" ctest "${ctest_args[@]}" --output-junit junit.xml || status=$?

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local test networks behind the ad operations.
 #include "platform/ads/ad_service.h"
 

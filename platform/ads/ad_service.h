@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-long ads service: two simulated networks that serve local test ads.
 //
 // Primary network: the standard banner at the top centre, the large banner at the bottom-right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON lines by hand: the events are tiny and fixed in shape; names are escaped so a level
 // name can never break a line.
 #include "platform/analytics/analytics_service.h"

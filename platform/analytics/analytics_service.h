@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event sink for gameplay analytics: custom events by name and the standard level-complete
 // event. Events are appended as JSON lines to analytics.jsonl in the data folder, one per line,
 // flushed as they happen, and kept in memory for tests and scenarios.

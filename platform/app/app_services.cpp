@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser is started with posix_spawnp and an argument vector, so an address can never be
 // read as shell syntax, and reaped by a detached thread, so the frame never waits for it.
 #include "platform/app/app_services.h"

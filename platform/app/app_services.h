@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game asks of the device: screen sleep, the pointer cursor, the back key, the
 // browser, quitting and whether the network is reachable.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file's lines, read and written.
 #include "platform/app/desktop_settings.h"
 
@@ -74,7 +75,20 @@ std::string apply(std::string_view name, std::string_view value, DesktopSettings
     s.width = w, s.height = h;
     return {};
   }
-  if (name == "shadows") return flag(s.shadows);
+  if (name == "shadows") {
+    // Files from before the quality levels said yes or no.
+    if (bool on; toBool(value, on))
+      return s.shadows = on ? ShadowQuality::Low : ShadowQuality::Off, "";
+    if (value == "low") return s.shadows = ShadowQuality::Low, "";
+    if (value == "high") return s.shadows = ShadowQuality::High, "";
+    return "expected off, low or high";
+  }
+  if (name == "touchpads") {
+    if (value == "auto") return s.touchPads = TouchPads::Auto, "";
+    if (value == "on") return s.touchPads = TouchPads::On, "";
+    if (value == "off") return s.touchPads = TouchPads::Off, "";
+    return "expected auto, on or off";
+  }
   for (std::string_view prefix : {"key.", "pad."})
     if (name.substr(0, prefix.size()) == prefix) {
       const Key k = keyFromWord(name.substr(prefix.size()));
@@ -92,7 +106,12 @@ std::string DesktopSettings::format() const {
   o << "# stuntdrive settings: edit freely; a line the game cannot read makes it use the defaults\n"
     << "master = " << master << "\nmusic = " << music << "\neffects = " << effects
     << "\nfullscreen = " << (fullscreen ? "yes" : "no") << "\nwindow = " << width << 'x' << height
-    << "\nvsync = " << (vsync ? "yes" : "no") << "\nshadows = " << (shadows ? "yes" : "no") << '\n';
+    << "\nvsync = " << (vsync ? "yes" : "no") << "\nshadows = " << shadowQualityWord(shadows)
+    << "\ntouchpads = "
+    << (touchPads == TouchPads::Auto ? "auto"
+        : touchPads == TouchPads::On ? "on"
+                                     : "off")
+    << '\n';
   for (Key k : rebindable()) {
     o << "key." << keyWord(k) << " = " << joined(bindings.keysOf(k)) << '\n';
     o << "pad." << keyWord(k) << " = " << joined(bindings.buttonsOf(k)) << '\n';

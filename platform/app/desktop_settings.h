@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop player's settings: the sound mix, the controls, the window and the picture. Kept
 // in a small text file a person can edit, apart from the save store (the game's own keys stay
 // as they are):
@@ -9,7 +10,8 @@
 //   fullscreen = no
 //   window = 1280x720
 //   vsync = yes
-//   shadows = yes           # the sun's shadows drawn
+//   shadows = low           # the sun's shadows: off, low or high (yes and no still read)
+//   touchpads = auto        # the on-screen driving pads: on, off, or auto (after a touch)
 //   key.accelerate = Up, W  # keyboard keys as SDL names them
 //   pad.nitro = a           # gamepad buttons as SDL's controller database names them
 //
@@ -21,15 +23,21 @@
 #include <string>
 
 #include "platform/input/bindings.h"
+#include "platform/render/shadow_quality.h"
 
 namespace platform {
+
+// When the on-screen driving pads are shown: always, never, or once a finger has touched the
+// screen in this run (a desktop without a touch screen shows none).
+enum class TouchPads { Auto, On, Off };
 
 struct DesktopSettings {
   int master = 100, music = 100, effects = 100;  // percent
   bool fullscreen = false;
   int width = 1280, height = 720;
   bool vsync = true;
-  bool shadows = true;
+  ShadowQuality shadows = ShadowQuality::Low;
+  TouchPads touchPads = TouchPads::Auto;
   Bindings bindings = Bindings::defaults();
 
   bool operator==(const DesktopSettings&) const = default;

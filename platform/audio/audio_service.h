@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's listener: one volume and one pause flag for every sound of the game.
 //
 // Both hold for the whole run (scene loads do not touch them) and are never saved: the menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting plays; the audio service (when there is one) turns them into sound.
 #include "platform/audio/audio_source.h"
 

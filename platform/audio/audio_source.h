@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound emitter on an object. Clips are synthesised from their names ("click", "beep", "coin",
 // "explosion", "engine", "water", "music_menu", "music_level", "music_level_2",
 // "music_level_3"; see clip_bank.h), and a scene naming any other clip does not load. Every play is

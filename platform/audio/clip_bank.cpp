@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each clip name sounds like. Levels stay at or below 0.5 so the mix has headroom.
 #include "platform/audio/clip_bank.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's clips, made from their names: no sound file is read. A scene may name only these
 // (the loader refuses any other), and each is synthesised the first time it is asked for, or
 // ahead of time by warm() on a background thread.

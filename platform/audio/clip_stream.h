@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound too long to keep as samples: a clip may instead open a stream per voice, which makes its
 // samples as they play (a level's music, composed bar by bar).
 #pragma once

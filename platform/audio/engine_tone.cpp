@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's pulses and resonances. A pulse is a raised cosine evaluated at its exact start
 // between samples, so the firing rate is followed smoothly and the pulses carry little above
 // a few kHz: nothing aliases.

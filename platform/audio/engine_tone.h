@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piston engine's voice made from its state. Every firing is a short pressure pulse, timed
 // from the engine speed with a little cycle-to-cycle jitter and shaped by its cylinder (no two
 // burn quite alike, which gives the half orders); the pulses ring an exhaust and an intake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound synthesised while it plays (an engine, tyres, wind) rather than read from a clip.
 //
 // A component that sounds this way also derives from LiveSound. Once a frame, on the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer's two halves: frameEnd() on the game thread decides what sounds and how loud;
 // render() on the audio thread makes the samples. They meet under one lock, held briefly.
 #include "platform/audio/mixer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's sound as a world system: each frame it turns the world's audio sources (plays of
 // synthesised clips) and live sounds (engines, tyres, wind) into voices, and an output (the
 // sound card, or a recording in tests) pulls mixed stereo samples through renderStereo(), or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instruments, played either into a loop buffer that wraps at its end (the menu) or by a
 // note player as they are due (the levels: a minute and more of sections, composed a bar at a
 // time as it plays, so nothing of it is kept but the notes sounding).

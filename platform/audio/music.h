@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music, composed in code: a relaxed loop for the menu, a whole number of bars whose tails
 // wrap round to the start so it loops without a seam, and a longer driving piece for each group
 // of levels (the first, the middle and the last), played as a stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notes' clock: sample positions count from the piece's start in 64 bits, so hours of play
 // never drift from the bars.
 #include "platform/audio/note_player.h"

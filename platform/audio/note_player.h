@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays notes at their time as the samples are asked for: the composer writes one bar of notes
 // at a time, just before the bar is due, so a piece of any length costs only its sounding notes.
 #pragma once

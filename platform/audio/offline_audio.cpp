@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders exactly as many samples as the game's clock has run.
 #include "platform/audio/offline_audio.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer rendered in step with game time, into memory: what a player would have heard,
 // without a sound card. Tests listen through it; each frame adds that frame's worth of samples
 // (unscaled time, as a sound card would play them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter's sums. Loudness: K-weighted mean squares of 400 ms blocks, -0.691 + 10 log10 of
 // their sum over channels; the constant makes a 997 Hz sine at full scale in one channel read
 // -3.01 LUFS. True peak: a 4x interpolating filter (windowed sinc) between the samples.

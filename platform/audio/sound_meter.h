@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measuring sound the way a listener's ear and a broadcast meter do: loudness with K-weighting
 // (momentary over 400 ms, integrated with the absolute and relative gates), true peak through
 // 4x oversampling, and the energy in frequency bands. The tests use it on offline renders and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filters behind the game's synthesised sound.
 #include "platform/audio/synth.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building blocks for sound made from numbers: noise and filters, shared by the clips made at
 // start-up and by the voices rendered live on the audio thread (the engine is engine_tone.h).
 #pragma once

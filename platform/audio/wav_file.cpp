@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WAV chunks read byte by byte (little-endian whatever the machine), so a truncated or foreign
 // file is reported rather than read past its end.
 #include "platform/audio/wav_file.h"

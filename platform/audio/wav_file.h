@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings on disk for the sound meter: WAV files (16-, 24- or 32-bit integer, or 32-bit
 // float) and the raw float samples SDL's disk audio driver writes. Reading never throws: a file
 // that is not what it should be comes back with a message saying what it is not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of the game's behaviours: a component with timed sequences, delayed calls and the
 // platform services at hand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number conversions for text and data that come from files and the command line: each says
 // whether the value fits instead of throwing or leaving the result undefined.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enable/disable bookkeeping shared by every component.
 #include "platform/engine/component.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Components and the lifecycle the world drives them through.
 //
 // Lifecycle (World calls these; nothing else should):

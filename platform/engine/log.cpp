@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps every line; a run logs a handful per scene, not per frame.
 #include "platform/engine/log.h"
 

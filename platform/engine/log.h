@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug log: plain lines, kept for tests and scenarios, echoed when asked.
 #pragma once
 

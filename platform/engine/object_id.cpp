@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slot table behind ObjectId.
 #include "platform/engine/object_id.h"
 

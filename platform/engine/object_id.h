@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ids for scene objects that know when their object is gone.
 //
 // Anything that can outlive an object across a wait (a sequence's owner, a delayed call, a

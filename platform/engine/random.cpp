@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // splitmix64: tiny, well mixed, and fully defined by this file (unlike std distributions).
 #include "platform/engine/random.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seedable random integers; the same seed gives the same draws on every machine.
 #pragma once
 

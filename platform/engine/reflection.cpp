@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class table and the text forms of field values.
 #include "platform/engine/reflection.h"
 

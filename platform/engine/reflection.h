@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One registration list per class: its scene fields and its public operations.
 //
 // The scene loader, the buttons and the scenario runner all read this table, so a class

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hierarchy and activation; the lifecycle calls themselves are made by World.
 #include "platform/engine/scene_object.h"
 

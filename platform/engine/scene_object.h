@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scene object: name, tag, own active flag, parent, ordered children, transform, components.
 //
 // Active in hierarchy = its own flag and every ancestor's. Activation takes effect at once

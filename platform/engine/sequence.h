@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timed sequences: coroutines owned by a behaviour that wait in scaled game time.
 //
 //   Sequence Door::open() { lift(); co_await Wait{3.0}; close(); }

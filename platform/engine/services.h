@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What behaviours reach the platform through: one context, replaced wholesale by tests.
 // Each pointer may be null where a service does not exist (a test world without a save file).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world's clocks. Game time is scaled; the clock is never reset by a scene load.
 #pragma once
 

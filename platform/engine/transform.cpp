@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // World pose from the parents' cached poses.
 #include "platform/engine/transform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Position, rotation and scale of a scene object, local to its parent; world pose derived.
 //
 // The world matrix and rotation are cached. Every write goes through a setter, which counts up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop, lifecycle dispatch, sequences, delayed calls and scene swaps.
 #include "platform/engine/world.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running scene: its objects, the frame loop, time, timed sequences, delayed calls and
 // scene loads by build index.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wiring of one run; the only place that knows every service.
 #include "platform/host/game_host.h"
 

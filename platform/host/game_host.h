@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owns one run of the game: the services, the world, the scene library, and the frame step.
 //
 // Used by the game's main(), the scenario runner and the tests alike, so all three run the

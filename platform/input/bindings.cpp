@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default controls, the keys' names and the clash check.
 #include "platform/input/bindings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which keyboard keys and gamepad buttons work each key of the input state. The names are the
 // device layer's own (a keyboard key as SDL names it, "Left Shift"; a pad button as SDL's
 // controller database names it, "dpup"), so a settings file a person edits reads plainly and the

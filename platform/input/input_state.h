@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player's devices say this frame, in device-neutral terms. An input backend (the
 // window's SDL devices, or a recording in tests) fills it at the start of each frame through the
 // input system; headless runs without a backend leave it idle (scenarios drive the game through
@@ -64,6 +65,10 @@ class InputState {
   float throttle = 0.0f;
   float brake = 0.0f;
   float steer = 0.0f;
+
+  // A finger has touched the screen (or a script's touch pad) in this run; never cleared, so
+  // the touch pads, once shown on a desktop with a touch screen, stay.
+  bool touchSeen = false;
 
   // Every pointer seen this frame: held ones, and those that went up in it.
   std::vector<PointerState> pointers;

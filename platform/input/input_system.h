@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input as a world system: at the start of every frame the backend (the window's devices, or a
 // recording in tests) writes what the player did into the run's input state, before any
 // behaviour or the pointer routing reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses that happen between two frames' reads still count: a key that went down since the
 // last read reads as held for one frame even when it is already up again, so a tap shorter than
 // a frame acts once (and is let go at the next read) instead of being lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Queued device events, applied in the order they were made at the next frame's start.
 #include "platform/input/recording_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An input backend for tests: what a player would do, queued in code and handed over at the
 // next frame's read, and what the game asked of the devices (rumble), kept for inspection.
 //

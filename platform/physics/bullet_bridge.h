@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Private to platform/physics and platform/vehiclekit: the Bullet side of the physics service.
 // Behaviours never include this header; it is the only place outside .cpp files that names Bullet.
 #pragma once

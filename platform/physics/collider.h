@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collision shapes on an object. Solid colliders make the object's body (static without a
 // Rigidbody, kinematic or dynamic with one); trigger colliders make a zone that reports
 // "zone entered" instead of pushing. Solid colliders of an object below a rigid body, with none

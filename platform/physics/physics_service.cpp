@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Bullet world behind the physics service, and the scene fields of the physics components.
 //
 // The registrations live here rather than beside each class: the host links this library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physics service: a rigid-body world that steps at the world's fixed step.
 //
 // Plugged into the World as a system. Each fixed step it (1) builds or drops the bodies of

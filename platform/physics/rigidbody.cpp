@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rigid body and collider hooks into the physics service.
 #include "platform/physics/rigidbody.h"
 

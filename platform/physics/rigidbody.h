@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A body that physics moves (or that moves itself from its transform when kinematic).
 //
 // Fields are read by the physics service at every fixed step, so a behaviour simply writes them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building a triangle mesh's tree, or finding it among those kept.
 #include "platform/physics/triangle_shape.h"
 

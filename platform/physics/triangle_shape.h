@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The collision shapes of code-made triangle meshes (a level's road), private to the physics
 // service.
 //

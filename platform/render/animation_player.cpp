@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyframe sampling: linear between positions, spherical between rotations.
 #include "platform/render/animation_player.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A keyframed animation of its object's local position and rotation that plays while the
 // component is enabled (and its object active), in scaled game time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A camera looking down its object's +Z; the enabled camera with the highest depth is drawn.
 #pragma once
 

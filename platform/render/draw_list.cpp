@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks the scene once per frame; no graphics API here, so tests can build it headless.
 #include "platform/render/draw_list.h"
 

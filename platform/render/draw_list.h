@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one frame would draw, built from the scene without any graphics API: the camera, the
 // sun and sky, every visible mesh with its world matrix and surface, the particle effects, and
 // the canvases' rectangles and texts in drawing order. The window's renderer draws it; tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named material properties: the well-known names map to members, the rest to small lists.
 #include "platform/render/material.h"
 

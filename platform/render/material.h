@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Materials: a colour, a procedural texture with its offset and scale, and named float
 // properties. Shaders know properties by name ("_Color", "_MainTex", "_Rotation"); the common
 // ones have their own members, others are kept in small lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a 3-D object looks like: a primitive shape, its size and its surface colour or material.
 // The window backend draws these; headless runs only keep them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particle i of an emitter is born every 1/rate seconds; its random numbers come from its
 // index, so a particle keeps its path through its whole life.
 #include "platform/render/particle_billboards.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an effect's particles are at an instant: a pure function of the emitter, its age and a
 // per-particle random stream, so a frame can be drawn (and tested) without keeping particles
 // from one frame to the next. The count is bounded per emitter (overdraw on software GL).

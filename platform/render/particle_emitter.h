@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A particle effect in the scene: the window draws it as billboards while its object is active
 // in hierarchy and `emitting` is set; headless runs only keep it. The kind picks the look
 // (colour, blending, growth, rise); the fields say how much and where.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value noise on a wrapping lattice keeps every texture seamless.
 #include "platform/render/procedural_textures.h"
 

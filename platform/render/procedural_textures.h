@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's textures, made from numbers at start-up (no image files): square RGBA8 pictures,
 // tiling seamlessly. They are detail laid over a mesh's own colour: 0.5 keeps the colour,
 // darker values darken it, brighter ones brighten it (lane paint on a grey road). Each knows how it

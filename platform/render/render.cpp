@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene fields of the render components.
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"

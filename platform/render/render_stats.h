@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the renderer did in the last frame it drew, for the frame-time overlay. Any renderer
 // fills it at the end of a frame; headless runs leave it at zero.
 #pragma once

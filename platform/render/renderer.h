@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer behind a small interface: the window's OpenGL backend, or a recording one that
 // keeps the draw lists it was handed (tests, tools). RenderSystem is the world system that
 // builds the frame's draw list at the end of every frame and hands it to a renderer.

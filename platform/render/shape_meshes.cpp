@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Low-poly shapes: flat faces where edges are hard, smooth normals around cylinders and spheres.
 #include "platform/render/shape_meshes.h"
 

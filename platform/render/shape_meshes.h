@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triangles of every MeshRenderer shape, in the unit cube -0.5..0.5 (the plane at y = 0),
 // in the game's frame: each triangle winds counter-clockwise seen from outside, as
 // cross(b - a, c - a) points out. No graphics API here; the window uploads them once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene's sky: which material the window paints behind everything. The last Sky enabled is
 // the current one, so a level can switch skies by enabling another or by changing `material`.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An arbitrary triangle mesh as plain data, for shapes no primitive describes (a level's road).
 // It names no graphics API: a renderer uploads it as it likes, and the physics service builds a
 // triangle-mesh collider from the very same positions and indices, so what is drawn is what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and decoding the best run's drive, with the reason when there is none to play.
 #include "platform/replay/best_drive.h"
 

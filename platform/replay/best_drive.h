@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorded drive of the best run of a level and car, as a replay plays it: nothing, with
 // one line saying why, when there is no run, it kept no drive, or its drive cannot be read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pose blob: a 4-byte marker, the sample count, then the deflated deltas.
 #include "platform/replay/pose_track.h"
 

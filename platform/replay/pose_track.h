@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded drive as a compact blob: the car's pose at every fixed step (position, rotation,
 // front-wheel steer and wheel spin), quantised (1 cm, 1/32767 of a quaternion component, 0.1
 // degree of steer, 1/256 of a turn of spin), stored as deltas in variable-length integers and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay's position in its drive, moved by real time, speed, pause and single steps.
 #include "platform/replay/replay_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a replay stands in its recorded drive: a position in fixed steps that moves with the
 // frame's real time times the chosen speed, can be paused, and stepped one fixed step at a time
 // while paused. It never leaves the drive: it waits at the last step, and playing on from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run tables: schema, migration from a prefs-only save, loading and writing the records.
 #include "platform/save/run_records.h"
 

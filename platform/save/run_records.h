@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Best runs in the save: per level and car, the best finishing time, its save-point splits and
 // the recorded drive (an opaque blob the game encodes), in two tables beside `prefs`.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save folder's lock, on flock(2): it belongs to the open file, so two stores in one process
 // exclude each other just as two processes do (a record lock would not).
 #include "platform/save/save_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One game per save: an advisory lock on DIR/save.db.lock, held for as long as the store uses
 // the folder. The kernel drops it when the process ends however it ends, so a killed game never
 // leaves a stale lock behind; the file itself is never removed, which would let two games each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-key rule that keeps a late-read save from losing progress.
 #include "platform/save/save_merge.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a value this session changed is reconciled with the value found in the file, when the
 // session played on without having read the file (it was locked, unreadable or its log unusable
 // at start) or the file was changed by someone else while the session could not write it.

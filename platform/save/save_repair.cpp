@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows and indexes of the save that are ours but out of shape, noted while the file is read and
 // then mended in one transaction.
 #include "platform/save/save_repair.h"

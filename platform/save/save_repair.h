@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mending a save in place: a row whose value is not a 32-bit integer and an index someone added
 // to the prefs table do no harm to the rest of the file, so they are fixed where they are
 // instead of the whole save being moved aside. Private to the save store.

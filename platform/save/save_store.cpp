@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save store's SQLite side: opening and checking DIR/save.db, moving a bad file aside,
 // writing each frame's queued values as one transaction, retrying a file that cannot be used
 // for now, and folding the write-ahead log into the file on a background connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Persistent progress: text key -> 32-bit integer, kept in an SQLite file.
 //
 // Reads come from an in-memory cache and never touch the disk. Writes go to the cache at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background checkpoint connection of the save file.
 #include "platform/save/wal_checkpointer.h"
 

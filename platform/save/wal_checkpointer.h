@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folds a save file's write-ahead log into the file on a connection and thread of its own, so
 // the game's commits never wait for a checkpoint's fsyncs. Private to platform/save.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario commands for the ads service, the pointer on buttons and the sound checks.
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario commands about what must stay as it was: turn an object, remember where it stands or
 // what a save key holds, and check later that neither has changed (a car that must not creep
 // off, coins that must not be taken, after a level has ended).

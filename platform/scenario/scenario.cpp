@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing and the run loop; the commands themselves are in scenario_commands.cpp.
 #include "platform/scenario/scenario.h"
 

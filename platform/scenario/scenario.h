@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted runs: a scenario file drives the headless game and checks what it sees.
 //
 // Each line is a command (see the commands in scenario_commands.cpp and the format notes in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario commands that the engine core, the save store and the app services serve.
 // Service-specific commands (ads, sound, driving) join the table from their own files.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the scenario commands.
 #include "platform/scenario/scenario_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small parsing and formatting helpers shared by the scenario command files.
 #pragma once
 

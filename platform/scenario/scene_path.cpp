@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks the live hierarchy; inactive objects are reachable by name and index but not by tag.
 #include "platform/scenario/scene_path.h"
 

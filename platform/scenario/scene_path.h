@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths that name an object (and maybe one of its components) in the running scene.
 //
 //   Canvas/Panel/#2        names from the scene root; #N is the N-th child

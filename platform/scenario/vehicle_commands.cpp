@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario commands for the vehicle kit: driving a car, checking its speed, and holding the
 // kit's own on-screen controls (the UI buttons have press/release; these are the kit's pads).
 #include <cstdint>
@@ -59,6 +60,7 @@ R touch(GameHost& h, ScenarioState&, const CommandArgs& a) {
   auto* b = componentAt<ButtonControl>(h, a.words[0], "ButtonControl", r);
   if (!b) return r;
   b->pressed = a.words[1] == "down";
+  if (b->pressed) h.input().touchSeen = true;  // a scripted touch, as a finger's would
   return R::ok();
 }
 
@@ -82,6 +84,17 @@ R wheelRelease(GameHost& h, ScenarioState&, const CommandArgs& a) {
   return R::ok();
 }
 
+// One line of the desktop settings file, as a person would write it, over the run's settings.
+R setting(GameHost& h, ScenarioState&, const CommandArgs& a) {
+  DesktopSettings s;
+  std::string why;
+  if (!DesktopSettings::parse(h.settings().format() + a.words[0] + " = " + a.words[1] + "\n", s,
+                              why))
+    return R::invalid("setting NAME VALUE: " + why);
+  h.settings() = s;
+  return R::ok();
+}
+
 }  // namespace
 
 void addVehicleCommands(CommandTable& t) {
@@ -92,6 +105,8 @@ void addVehicleCommands(CommandTable& t) {
   // wheel PATH INPUT: hold the kit's steering wheel at INPUT (-1..1); wheel release PATH lets go.
   t.add({"wheel", 2, 2, wheel});
   t.add({"wheel release", 1, 1, wheelRelease});
+  // setting NAME VALUE: a settings-file line ("setting touchpads on") for the rest of the run.
+  t.add({"setting", 2, 2, setting});
 }
 
 }  // namespace platform

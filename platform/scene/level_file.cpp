@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expanding a level file into the objects of its level root. Everything is placed from the
 // track's own layout, so moving a piece moves what stands on it.
 #include "platform/scene/level_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level files: a level's road as pieces, and every zone, prop and set piece placed by its
 // distance along the road (plus a sideways offset and a height), rather than by world
 // coordinates. The scene loader expands a use such as

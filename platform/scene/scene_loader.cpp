@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds detached objects from the file, resolves references by path, and only then hands the
 // result over: a bad file never touches the running scene.
 #include "platform/scene/scene_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenes and prefabs from JSON files, checked in full before anything replaces the running scene.
 //
 // A scene file:  { "scene": "menu", "objects": [ OBJECT, ... ] }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pure pursuit on the centreline and a look-ahead speed plan.
 #include "platform/track/path_follower.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver model for a track's centreline: where along the track the car is, and the throttle,
 // brake, steering and nitro that keep it on the line at the track's target speeds.
 //

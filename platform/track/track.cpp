@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building a Track's road when its object wakes, and its scene fields.
 #include "platform/track/track.h"
 

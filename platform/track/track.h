@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Track component: a level's road on the object that carries it. Its pieces come from the
 // level file (the scene loader writes them here when it expands a level); when the object
 // first wakes, the track lays them out, gives the MeshRenderer on the same object the road's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cross-sections piece by piece. Each piece starts from the frame (position, forward, up) the
 // previous one ended in, so only a jump's gap leaves a hole.
 #include "platform/track/track_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays a list of pieces out along one centreline: cross-sections about a metre apart, each
 // where the previous piece ended, so the road has no seams. From the sections come the path
 // (the autopilot's and the level tools' view), the render mesh and the collider, so all three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The road's triangles from its sections: a top surface per span, half-pipe sides, rails, a
 // slab edge and underside so the road reads as a solid deck, and centre dashes on plain road.
 // The collider is built from these same triangles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interpolation and closest-point search along a track's centreline.
 #include "platform/track/track_path.h"
 

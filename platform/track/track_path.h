@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The centreline of a driven track: where the road runs, which way is up, how wide it is and
 // how fast a driver should take it. The track kit fills it while it builds a level's road; the
 // autopilot, the respawn checks and the level tools read it. Distances are metres along the

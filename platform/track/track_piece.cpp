@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a piece's text: the key table per kind and the checks on its numbers.
 #include "platform/track/track_piece.h"
 

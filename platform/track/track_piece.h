@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One piece of a level's road, as a level file writes it: a kind and a few numbers,
 // "curve angle=90 radius=40 bank=8 turn=left". Lengths and radii are metres, angles degrees,
 // speeds km/h. Keys a piece does not know, missing keys it needs and impossible values are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buttons: calling the operations their events name, and finding them under a pointer.
 #include "platform/ui/button.h"
 

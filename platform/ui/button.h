@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pressable control. Its object's widget (an image, usually) is where the pointer hits it.
 //
 // Each of its three events may name one operation of a behaviour to call: the target object,

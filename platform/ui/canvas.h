@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root of a UI tree: a reference screen that the window scales to fit its real size.
 //
 // Scale to fit: one reference unit is `scale()` pixels both ways, the smaller of the two ratios,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order the UI is drawn in, shared by every renderer and by the pointer routing, so what is
 // on top on screen is what a press reaches.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which buttons can take the focus, and what the menu keys do with it.
 #include "platform/ui/focus_navigator.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus without a pointer: a focus that the keyboard and a gamepad move between a panel's
 // buttons, shown as a ring, pressed with Return, Space or A, and a back key that takes the
 // panel's way out.

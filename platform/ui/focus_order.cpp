@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading order and directional steps between button rectangles.
 #include "platform/ui/focus_order.h"
 

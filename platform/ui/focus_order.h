@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the menus' focus goes next, as plain geometry over the focusable buttons' rectangles
 // (layout units, y up), so the rules can be checked without a scene.
 //

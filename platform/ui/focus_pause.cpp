@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the focus from the input state the backend fills.
 #include "platform/ui/focus_pause.h"
 

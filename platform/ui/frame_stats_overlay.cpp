@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Averages over a short window so the figures can be read while they change.
 #include "platform/ui/frame_stats_overlay.h"
 

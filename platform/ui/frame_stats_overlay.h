@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame-time overlay (F3): frames per second, milliseconds per frame (both averaged over the
 // last half second of real time) and the renderer's draw calls in the last frame. It lives in
 // each scene as plain UI data, so any renderer draws it; shown or hidden holds for the run.

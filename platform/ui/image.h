@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A filled rectangle, optionally drawn only in part (progress bars, timers).
 #pragma once
 

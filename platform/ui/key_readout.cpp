@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved value in decimal.
 #include "platform/ui/key_readout.h"
 

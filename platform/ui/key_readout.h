@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text that shows a saved value as it is now (the HUD's coin balance), read every frame so a
 // payout or a paid continue shows at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the input state the window fills; headless runs never press a key, so it stays idle.
 #include "platform/ui/key_shortcut.h"
 

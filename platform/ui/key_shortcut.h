@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key that works a button on the same object as a pointer would: down presses it, up
 // releases (and clicks) it. Lets a desktop player use nitro, the camera or pause from the
 // keyboard without the game's behaviours knowing about keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a pointer lands on the user interface: the topmost widget under a point, and the button
 // that takes the press there.
 #pragma once

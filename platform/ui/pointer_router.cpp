@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Press, drag and lift for each pointer, in the order the frame saw them.
 #include "platform/ui/pointer_router.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UI pointer routing as a world system: at the start of each frame, after the input system, every
 // pointer that went down is handed to the button (or pointer target) on top where it landed, held
 // ones drag what they grabbed, and lifted ones let go. Each pointer keeps what it grabbed, so two

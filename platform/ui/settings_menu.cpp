@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings screen's buttons, labels and key capture, and the controls screen's lines.
 #include "platform/ui/settings_menu.h"
 
@@ -68,7 +69,14 @@ void SettingsMenu::Change(const std::string& what) {
   if (what == "effects+") step(s->effects, 10);
   if (what == "fullscreen") s->fullscreen = !s->fullscreen;
   if (what == "vsync") s->vsync = !s->vsync;
-  if (what == "shadows") s->shadows = !s->shadows;
+  if (what == "shadows")  // off, low, high, off...
+    s->shadows = s->shadows == ShadowQuality::Off   ? ShadowQuality::Low
+                 : s->shadows == ShadowQuality::Low ? ShadowQuality::High
+                                                    : ShadowQuality::Off;
+  if (what == "touchpads")  // auto, on, off, auto...
+    s->touchPads = s->touchPads == TouchPads::Auto ? TouchPads::On
+                   : s->touchPads == TouchPads::On ? TouchPads::Off
+                                                   : TouchPads::Auto;
   if (what == "reset") s->bindings = Bindings::defaults();
   if (what == "window") {
     std::size_t i = 0;
@@ -105,7 +113,11 @@ std::string SettingsMenu::describe(const std::string& operation, const std::stri
   if (w == "effects") return percent("EFFECTS", s->effects);
   if (w == "fullscreen") return std::string("FULLSCREEN: ") + (s->fullscreen ? "ON" : "OFF");
   if (w == "vsync") return std::string("VSYNC: ") + (s->vsync ? "ON" : "OFF");
-  if (w == "shadows") return std::string("SHADOWS: ") + (s->shadows ? "ON" : "OFF");
+  if (w == "shadows") return "SHADOWS: " + upper(shadowQualityWord(s->shadows));
+  if (w == "touchpads")
+    return std::string("TOUCH PADS: ") + (s->touchPads == TouchPads::Auto ? "AUTO"
+                                          : s->touchPads == TouchPads::On ? "ON"
+                                                                          : "OFF");
   if (w == "window")
     return "WINDOW: " + std::to_string(s->width) + " x " + std::to_string(s->height);
   if (w == "reset") return "RESET CONTROLS";

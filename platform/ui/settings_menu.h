@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The desktop settings and controls screens, beside the game's own settings panel (which keeps
 // its sound button and tilt). Buttons in `panel` call `Change` with a word ("master-",
 // "master+", "music-", "music+", "effects-", "effects+", "fullscreen", "window", "vsync",
-// "shadows", "reset") or `Rebind` with a control's word ("nitro"); each such button's child
-// "Label" shows the current value, so the scene only lays the buttons out. `Rebind` takes the
+// "shadows", "touchpads", "reset") or `Rebind` with a control's word ("nitro"); each such button's
+// child "Label" shows the current value, so the scene only lays the buttons out. `Rebind` takes the
 // next key or pad button pressed. `conflicts` says which controls share an input. The controls
 // screen's `rows` each show one control and what works it, from the live bindings.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line or block of text drawn in its widget rectangle.
 #pragma once
 

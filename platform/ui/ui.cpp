@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget layout and the UI components' scene fields.
 #include <algorithm>
 

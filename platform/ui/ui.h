@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI components behaviours use: canvas, widget rectangles, text, images and
 // buttons, and where a pointer lands among them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen-space rectangles shared by every UI component.
 //
 // A widget sits in its parent widget's rectangle (the canvas's reference screen at the top):

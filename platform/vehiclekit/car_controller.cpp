@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raycast vehicle behind CarController, and how input turns into engine force and brakes.
 #include "platform/vehiclekit/car_controller.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle kit's car: a raycast vehicle on the object's rigid body.
 //
 // Input is read once per frame, before the frame's fixed steps (the input step), so what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small fixed-step run of the controller's own force law.
 #include "platform/vehiclekit/car_figures.h"
 

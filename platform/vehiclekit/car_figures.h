@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a car's handling values promise, worked out from them alone (no physics world): the
 // figures a garage shows. The same force law the car controller drives with, less the body's
 // drag, gives the time from a standstill to 80 km/h; the tyres' friction gives the grip.

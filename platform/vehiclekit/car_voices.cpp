@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each of a car's sounds is made.
 #include "platform/vehiclekit/car_voices.h"
 

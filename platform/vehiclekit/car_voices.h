@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The voices a car sounds with, rendered on the audio thread from values the car's
 // EngineSound publishes each frame: the engine, the nitro's whoosh, tyre squeal, wind and the
 // thump of a landing. Each reads its values once per block and glides to them, so a frame's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chase camera placement and its speed-driven field of view.
 #include "platform/vehiclekit/chase_camera.h"
 

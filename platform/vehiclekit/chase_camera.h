@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle kit's chase camera: follows a car from behind and above, widening its field of
 // view with speed between `minFov` and `maxFov`. In a loop, on a steep wall or upside down,
 // "above" is the car's roof side rather than the sky's; in a drawn frame it never stands behind

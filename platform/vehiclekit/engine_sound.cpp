@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning the car's state into the levels and values of its voices, once a frame.
 #include "platform/vehiclekit/engine_sound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a car sounds like, from the state of the CarController on the same object: the engine
 // (its speed from the wheels through a Gearbox, louder and brighter with throttle, idling at a
 // standstill), a whoosh while nitro is on (the engine's torque raised above what it started

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine speed from road speed, one frame at a time.
 #include "platform/vehiclekit/gearbox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine speed a car's sound follows: from the wheels' speed through a simple automatic
 // gearbox. It shifts up near the top of each gear (the engine speed drops, with a short lift of
 // the throttle) and down when the engine would lug; at a standstill the clutch slips, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Landing dust and hit sparks, judged once a fixed step from the car body's motion.
 #include "platform/vehiclekit/impact_effects.h"
 

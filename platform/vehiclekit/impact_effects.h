@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a player sees of a hard moment: dust thrown up where the car lands, as much as the
 // landing was hard, and sparks where it strikes something solid (a rail, a wall) at speed.
 // Rails are part of the road's own collider, so no new contact begins when the car hits one;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pad's rumble for crashes, fires and hard landings.
 #include "platform/vehiclekit/impact_rumble.h"
 

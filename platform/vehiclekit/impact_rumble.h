@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shakes the player's gamepad when the car meets something hard: a crash zone, a fire, or a
 // landing from a jump that comes down faster than `hardLanding`. It only asks the input state;
 // a backend without a pad (or without a motor) drops the request, so nothing else changes.

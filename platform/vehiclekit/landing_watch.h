@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Touchdown after a fall, for whatever reacts to a landing (the pad's rumble, the car's thump):
 // the first look with a wheel on the ground after one with none, and how fast the car was
 // falling by then (the fastest downward speed while in the air).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle kit's on-screen control layout for phones. It holds for the whole run (across
 // scene loads, so it lives with the world) and is never saved.
 #pragma once

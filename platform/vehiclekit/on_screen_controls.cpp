@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The on-screen controls' per-frame state and scene fields.
 #include "platform/vehiclekit/on_screen_controls.h"
 
 #include <algorithm>
+#include <initializer_list>
 
+#include "platform/app/desktop_settings.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_state.h"
@@ -89,10 +92,35 @@ void DrivingButtons::onEnable() {
   showLayout();
 }
 
+bool DrivingButtons::padsWanted() const {
+  const Services& s = world().services();
+  const TouchPads when = s.settings ? s.settings->touchPads : TouchPads::On;
+  if (when == TouchPads::Auto) return s.input && s.input->touchSeen;
+  return when == TouchPads::On;
+}
+
 void DrivingButtons::showLayout() {
+  if (!padsWanted()) {
+    // Every pad goes, listed or not; those that were up come back when the pads are wanted.
+    auto hide = [&](SceneObject* o) {
+      if (!o || !o->activeSelf()) return;
+      o->setActive(false);
+      hiddenPads_.push_back(o);
+    };
+    for (const auto* list : {&touchPads, &wheelPads, &gasPads})
+      for (const auto& h : *list) hide(h.get());
+    for (Component* c :
+         std::initializer_list<Component*>{gasButton.get(), brakeButton.get(), leftButton.get(),
+                                           rightButton.get(), steeringWheel.get()})
+      if (c) hide(&c->object());
+    return;
+  }
+  for (const auto& h : hiddenPads_)
+    if (SceneObject* o = h.get()) o->setActive(true);
+  hiddenPads_.clear();
   const bool wheel = MobileControllerSetting::of(world()).mode == MobileController::SteeringWheel;
-  auto show = [](const std::vector<Handle<SceneObject>>& pads, auto&& on) {
-    for (const auto& h : pads)
+  auto show = [](const std::vector<Handle<SceneObject>>& list, auto&& on) {
+    for (const auto& h : list)
       if (SceneObject* o = h.get(); o && o->activeSelf() != on(*o)) o->setActive(on(*o));
   };
   show(touchPads, [&](SceneObject&) { return !wheel; });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vehicle kit's on-screen driving controls for phones.
 //
 // ButtonControl is one touch button (gas, brake, left, right, nitro...) with a pressed flag; a UI
@@ -14,6 +15,10 @@
 // Only the layout in use is on screen: the pads listed for the touch buttons or for the wheel
 // are shown while the mobile-controller setting picks them, and of the gas pads only the one
 // that is the gradual accelerator now.
+//
+// The desktop settings' touch pads say whether any pads (listed, or the controls' own) show:
+// always, never, or (auto, the default) once a finger has touched the screen in this run, so
+// a desktop without a touch screen shows none. Without the settings (a bare world) they show.
 #pragma once
 
 #include <optional>
@@ -49,7 +54,8 @@ class SteeringWheel : public Component, public PointerTarget {
 
  protected:
   void onUpdate() override;
-  void onDisable() override { pressed = false; }
+  // A wheel put away (another layout, the pads hidden) lets go and steers no more.
+  void onDisable() override { pressed = false, input = 0.0f; }
 
  private:
   bool turned_ = false;
@@ -88,10 +94,12 @@ class DrivingButtons : public Component {
     Handle<DrivingButtons> buttons;
   };
   void showLayout();
+  bool padsWanted() const;
   void followMouse();
   float gas_ = 0.0f;
   std::optional<float> mouseFrom_;  // layout x where the mouse went down on a pedal
   float mouseSteer_ = 0.0f;
+  std::vector<Handle<SceneObject>> hiddenPads_;  // put away while the pads are not wanted
 };
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed readout: whole km/h, never negative (reversing reads as a speed too), and 0 for a
 // car that stands: the springs settling or a car pushing against a rail jiggle the body by a few
 // km/h that no player would call moving.

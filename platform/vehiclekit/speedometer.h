@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HUD's speedometer: shows the speed of the car the chase camera follows, in whole km/h, and
 // fills a gauge in proportion to it. The game binds the camera to the driven car, so the HUD
 // needs no reference to whichever of the car slots is in use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Private to platform/vehiclekit (and the benchmarks that mirror it in bare Bullet): the rays
 // the raycast vehicle's wheels cast.
 #pragma once

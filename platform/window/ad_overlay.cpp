@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test ads drawn as plain cards; each says it is a test ad, so nobody mistakes it for one.
 #include "platform/window/ad_overlay.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the local test ads look like in the window: the banners where the networks place them,
 // a short full-screen card for an interstitial, and the rewarded video's countdown with the
 // player's skip button. Presses on an ad are the ad's; the game never sees them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/gl_context.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's OpenGL 3.3 core context. When the driver has no 3.3 core profile, the message
 // says what it offers instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG is a signature and three chunks here (header, zlib-compressed rows, end), each with a CRC.
 #include "platform/window/png_writer.h"
 

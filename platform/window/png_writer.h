@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes RGB pixel rows as a PNG file (screenshots of the window).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Poses are split into position, rotation and scale so that rotations blend on the sphere.
 #include "platform/window/pose_history.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smooth motion on screen although physics moves bodies in 50 Hz steps: an object that only
 // ever moves when a fixed step runs is drawn between its poses at the last two steps, as far as
 // the clock has run past the last one. An object seen moving between steps (animated every

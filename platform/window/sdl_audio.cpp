@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL's audio device pulling float samples from the mixer on SDL's audio thread.
 #include "platform/window/sdl_audio.h"
 

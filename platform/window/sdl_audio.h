@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer heard through the sound card. The device is opened on a thread of its own, so the
 // first frame never waits for the audio driver to probe its devices; the clips are made on that
 // thread too. Until it is open, and for the whole run when there is no sound card (said once on

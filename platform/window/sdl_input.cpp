@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL events and device state into the input state.
 #include "platform/window/sdl_input.h"
 
@@ -162,6 +163,7 @@ void SdlInput::read(InputState& in) {
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION:
+        if (e.type == SDL_FINGERDOWN) in.touchSeen = true;
         // Touch positions come as 0..1 of the window.
         pointerEvent(in, touchId(e.tfinger.fingerId),
                      glm::vec2(e.tfinger.x, e.tfinger.y) * in.screen, e.type == SDL_FINGERDOWN,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL input backend: the keyboard, mouse, touches and gamepads of the desktop window, and the
 // window's own conventions (F11 and Alt+Enter toggle fullscreen, focus, size, closing).
 //

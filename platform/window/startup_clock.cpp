@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/startup_clock.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL2 window with an OpenGL 3.3 core context: the system's events go to the input backend,
 // the drawing is the renderer's (platform/render/gl), fed by the draw list built from the scene.
 #include "platform/window/window.h"
@@ -221,7 +222,7 @@ void Window::apply(const DesktopSettings& s) {
   if (!s.fullscreen && (!was || was->width != s.width || was->height != s.height))
     SDL_SetWindowSize(w.window, s.width, s.height);
   if (!was || was->vsync != s.vsync) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
-  w.renderer->setShadows(s.shadows);
+  w.renderer->setShadowQuality(s.shadows);
   if (!was || !(was->bindings == s.bindings)) w.input->setBindings(s.bindings);
   w.applied = std::make_unique<DesktopSettings>(s);
 }

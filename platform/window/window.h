@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop window: takes the system's events for its input backend, draws the running scene
 // (its draw list, through the OpenGL 3.3 renderer), and can save what it drew.
 // Everything SDL and OpenGL stays behind this header.

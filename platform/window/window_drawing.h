@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the world's render step: while attached, the scene is drawn at the end of every
 // frame the world runs (after the late updates, before a pending scene load), so the frame loop
 // only polls, steps and presents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 64 x 64 badge: the game's amber on a dark rounded square, a ramp and a car leaping off it.
 #include "platform/window/window_icon.h"
 

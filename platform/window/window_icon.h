@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icon, drawn in code so the game needs no image file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every level proven finishable by driving: the autopilot plays it from a fresh save the way
 // `--autoplay --level N` does, and the run's record and the save file say how it went.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `--autoplay` from the command line: the one line per level in its fixed format, the results
 // table and the exit status, for a finished level and for one lost on its last life.
 #include <gtest/gtest.h>

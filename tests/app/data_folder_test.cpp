@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's executable against a data folder it cannot have to itself: another game holding
 // the save, and a folder that cannot be used at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save against a killed game: the headless game writes two keys equal to a rising counter
 // every frame and is killed with SIGKILL at random moments, while another connection reads
 // along. After each kill the file checks out whole, the two keys agree, nothing the reader saw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the game's executable (STUNTDRIVE_EXE, set by the test's build) with arguments and
 // returns its exit status and everything it printed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame limiter: it waits only where the display does not hold the frames itself.
 #include "app/frame_pacer.h"
 

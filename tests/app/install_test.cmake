@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures, builds and installs the game as a packager would (no tests or benchmarks, no
 # fallback to this source tree), then runs the installed program headless to
 # the menu from another folder: once as installed, once copied elsewhere with only
@@ -53,7 +54,11 @@ step("install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
 
 foreach(f bin/stuntdrive share/stuntdrive/scenes/boot.json share/stuntdrive/scenes/menu.json
           share/stuntdrive/scenes/level.json share/applications/stuntdrive.desktop
-          share/icons/hicolor/scalable/apps/stuntdrive.svg)
+          share/icons/hicolor/scalable/apps/stuntdrive.svg
+          share/icons/hicolor/32x32/apps/stuntdrive.png share/icons/hicolor/48x48/apps/stuntdrive.png
+          share/icons/hicolor/64x64/apps/stuntdrive.png
+          share/icons/hicolor/128x128/apps/stuntdrive.png
+          share/icons/hicolor/256x256/apps/stuntdrive.png)
   if(NOT EXISTS "${prefix}/${f}")
     message(FATAL_ERROR "the install has no ${f}")
   endif()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --replay LEVEL played by the game itself: the runs it refuses (exit 2, one line, before any
 // window), and a scripted replay whose recorded drive moves 10 cm a step, so where the car stands
 // after each key shows the speed, the pause and the single step.

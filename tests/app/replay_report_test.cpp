@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --replay LEVEL --headless: what it prints and how it exits for a good, missing or bad run.
 #include "app/replay_report.h"
 

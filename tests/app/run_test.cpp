@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's executable end to end: two headless runs on one data folder, a damaged save,
 // and the scenario runner's exit codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage on the real menu scene: the car shown, browsing both ways, buying, the messages
 // and the sliding display.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock images on the real level-selection panel.
 #include "frontend/level_lock_images.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level selection's record lines: best over the cars, shown on the real panel.
 #include "frontend/level_records.h"
 

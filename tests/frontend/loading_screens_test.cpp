@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boot splash and the two loading screens: bar, percentage, "DONE!", and when they load.
 #include <gtest/gtest.h>
 

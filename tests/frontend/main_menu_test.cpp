@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu dispatcher on the real menu scene: every command word, the folding of words, the
 // click rule, the back key, popups, the menu's start, the coin texts and the level start.
 #include "frontend/main_menu.h"

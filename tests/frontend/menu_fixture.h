@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real menu scene, started and past its first frame, with handles on what the tests watch.
 #pragma once
 

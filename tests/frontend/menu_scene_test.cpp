@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu scene file's wiring: its buttons call what exists and send every command word.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel hooks on panels shown and hidden, with the ads service online, offline and absent.
 #include "hooks/panel_hooks.h"
 

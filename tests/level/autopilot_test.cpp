@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The autopilot on the real scenes: it leaves the car alone during the intro, gets going
 // again after the car is put back at a save point, drives the proving ground, which has no
 // level track, and holds the nitro button where a track asks for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-car view cycle and GamePlay's control-scheme switch.
 #include "level/camera_change.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Getting out of any position: the reset button, its key and the stuck hint, and the overturn
 // watch, on the real level scene. A reset costs exactly what a crash zone costs.
 #include "level/car_reset.h"

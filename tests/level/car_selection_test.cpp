@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CarSelection on a small six-slot scene: which car is activated and bound, nitro and brake
 // feedback values, the camera button, the drag rule as a table and through the kit's hook, and
 // doing nothing when no car is bound.

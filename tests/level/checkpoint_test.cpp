@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save points: recorded by their own pose, two in a row, and a respawn request with none passed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No input moves the car before the level's intro hands over: held full throttle from the first
 // frame, through the window's devices or through keyboard-style input (the autopilot's and a
 // scenario's way), leaves the car standing until the controls appear, and then drives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ghost: a finished run's drive is recorded step for step, the next attempt drives it as a
 // see-through car that touches nothing, a bad drive in the save costs only the ghost, and the
 // pause panel's switch is remembered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No two things a player sees in the level sit on each other unless one is meant to sit on the
 // other: every HUD state and every panel, at three window sizes. Meant to: a widget inside its
 // own parent (a label on its button), the few placed over a card on purpose (listed below),

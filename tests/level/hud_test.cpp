@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's HUD and desktop conventions through the recording input backend, headless: what a
 // player sees of the driving layouts and the speed, where a pointer lands at any window size,
 // and what losing focus or hitting a hazard does.
@@ -29,6 +30,7 @@ class Hud : public LevelScene {
 
   void SetUp() override {
     w.host().inputSystem().setBackend(&rec);
+    w.host().settings().touchPads = platform::TouchPads::On;  // the pads, touch seen or not
     setKey("CameraChecking", 1);  // no intro: the driving controls are up at once
     startLevel(1);
     w.frames(2);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four intros on the real level scene (levels 1 to 4 use one class each): when the chase
 // camera and the controls take over, the beeps, the skip after an in-place respawn, and a pause.
 #include <gtest/gtest.h>

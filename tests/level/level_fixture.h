@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real level scene, headless, for the level-play tests: pick a level and a car, start it,
 // and put the car into a level's tagged zones the way the scenario runner's moveto does.
 #pragma once

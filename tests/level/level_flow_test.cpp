@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller on the real level scene: start-up, what each operation sets (time
 // scale, panels, keys, scene loads), Next at the ends of its ranges, and the level-end
 // confirmation clearing the save-point flags.

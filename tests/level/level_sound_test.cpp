@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level as a player hears it, rendered offline: started as `--level 2` starts it (the sound
 // state taken from the listener, as the menu's start would), through the countdown, a drive,
 // and the pause panel. Set STUNTDRIVE_SOUND_DUMP=DIR to keep the recording as DIR/level.f32.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "−1 LIFE" after every lost life, put back in place or reloaded, for a moment and no longer;
 // never at a level begun afresh.
 #include "level/life_lost_cue.h"

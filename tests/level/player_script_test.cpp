@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The car's zones on the real level scene: three lives and the crash guard, fire, the finish
 // and its timings, pickups, the half-way marker and the brake button.
 #include "level/player_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay in the level scene, driven by the keys and the mouse as a player at a desktop
 // would: what each key does to the playback, the orbit a drag and the wheel make, and where
 // the back key leaves to.

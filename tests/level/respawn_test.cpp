@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lost lives and the paid continue, on the real level scene: every branch with 19, 20 and 50
 // coins, with and without a save point, and what the next reload does after each.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level-end payouts, the per-level entry, the completion record and the rewarded level skip.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run clock: its display formats, and which finished runs become the save's best.
 #include "level/run_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's loudness as a player hears it, rendered offline and measured with the meter as a
 // stereo device plays it: the menu, a level's intro and the autopilot's drive sit at one
 // loudness, the music under the engine and effects by a steady margin, and no change of state

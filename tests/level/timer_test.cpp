@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level time limit: its display format, the limits by level, the single failure, a pause,
 // a limit that does not parse, and the finish switching it off.
 #include "level/timer_test.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animated props: fixed per-frame rotators (also while paused and at any frame rate),
 // RotateCheckpoint's axis choice, the clock-driven sky and texture scrollers, the arrow cycle,
 // and the two followers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set pieces: each one's tag table, zone versus solid contact through real physics, the
 // nitro zones on-off-on, the waterfall played again, and the stunt-start rotation lock.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measuring rendered sound in tests: level, pitch and the energy above or below a frequency.
 // Plain time-domain DSP on mono float samples at the mixer's rate.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a randomised test's seed comes from.
 #include "tests/support/test_seed.h"
 

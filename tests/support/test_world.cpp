@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared test fixture.
 #include "tests/support/test_world.h"
 

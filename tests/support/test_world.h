@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless run for tests: the real host (world, services, scene files) with an in-memory or
 // temporary save store, a fixed frame time and a captured log.
 //

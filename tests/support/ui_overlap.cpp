@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widgets as a player sees them, and their overlaps.
 #include "tests/support/ui_overlap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a player sees of the UI as rectangles in window pixels, and which of them overlap: for
 // the checks that no two visible widgets sit on each other unless one is meant to. A widget
 // inside its own parent (a label on its button) is always meant to; the caller says what else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sound-meter: measures a recording of the game's output (a WAV file, or the raw floats SDL's
 // disk audio driver writes) as tests/ measure offline renders: integrated and momentary
 // loudness with K-weighting, true peak, and the energy per octave band.

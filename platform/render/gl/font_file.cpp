@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fontconfig's best match for each wanted pattern, taken only when it is a TrueType or OpenType
 // file that can be opened (fontconfig answers with its nearest font even for a family it lacks,
 // which is fine: any sans face draws the menus).

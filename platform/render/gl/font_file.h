@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the font the UI is drawn with: through fontconfig, so it is wherever the system keeps
 // its fonts (Debian, Fedora and Arch each put DejaVu somewhere else), not at one fixed path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiling and linking GLSL programs; a failure comes back with the driver's log.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instanced draws from one vertex buffer of every shape; per-frame data goes into one stream
 // buffer that is orphaned each frame.
 #include "platform/render/gl/gl_renderer.h"
@@ -24,7 +25,6 @@ namespace platform::gl {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
 constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map covers
 
 struct Instance {
@@ -112,6 +112,7 @@ struct Renderer::State {
   GLuint textures = 0;  // the procedural texture array
   std::vector<ProceduralTexture> textureInfo;
   GLuint shadowFbo = 0, shadowMap = 0;
+  int shadowSize = 1024;  // the map's texels along a side, as last allocated
   TextCache text;
   std::vector<Instance> instances;
   std::vector<Billboard> billboards;
@@ -475,7 +476,7 @@ void Renderer::State::make3d() {
 
   glGenTextures(1, &shadowMap);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -665,10 +666,20 @@ void Renderer::draw(const DrawList& list, int width, int height) {
 
     // The shadow map: an orthographic box around the part of the view nearest the camera,
     // moved in whole texels so the shadows' edges do not crawl as the camera moves.
+    // A new quality level resizes the map in place (the framebuffer keeps it attached).
+    const ShadowDetail detail = shadowDetail(quality_);
+    const bool drawShadows = s.shadows && detail.mapSize > 0;
+    if (drawShadows && detail.mapSize != s.shadowSize) {
+      s.shadowSize = detail.mapSize;
+      glBindTexture(GL_TEXTURE_2D, s.shadowMap);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s.shadowSize, s.shadowSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glm::vec3 centre = cam.eye + cam.forward * (kShadowRadius * 0.8f);
     const glm::mat4 lightView = glm::lookAt(
         glm::vec3(0.0f), -sun, std::abs(sun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
-    const float texel = 2.0f * kShadowRadius / kShadowSize;
+    const float texel = 2.0f * kShadowRadius / static_cast<float>(s.shadowSize);
     glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
@@ -678,7 +689,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const glm::mat4 lightViewProj = lightProj * lightView;
     lightFrustum.emplace(lightViewProj);
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, s.shadowSize, s.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);  // a map never drawn into stays clear: everything lit
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -689,7 +700,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniformMatrix4fv(s.uniform(s.shadow, "uLightViewProj"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
-    if (s.shadows && castShadows_) drawGroups(true);
+    if (drawShadows) drawGroups(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -708,7 +719,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniformMatrix4fv(s.uniform(s.mesh, "uLightViewProj"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProj));
     glUniform1f(s.uniform(s.mesh, "uShadowOffset"), texel * 1.5f);
-    glUniform1f(s.uniform(s.mesh, "uShadowStep"), 1.0f / kShadowSize);
+    glUniform1f(s.uniform(s.mesh, "uShadowStep"), 1.0f / static_cast<float>(s.shadowSize));
+    glUniform1i(s.uniform(s.mesh, "uShadowTaps"), drawShadows ? detail.tapsAcross : 0);
     glUniform3fv(s.uniform(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
     glUniform3fv(s.uniform(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
     glUniform3fv(s.uniform(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));

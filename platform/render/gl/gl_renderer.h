@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL 3.3 core renderer of the window: draws a DrawList. Needs a current 3.3 core
 // context; nothing of OpenGL shows in this header.
 //
@@ -13,6 +14,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shadow_quality.h"
 
 namespace platform::gl {
 
@@ -38,8 +40,9 @@ class Renderer : public platform::Renderer {
   float renderScale() const;
   // Draws the list into the current framebuffer of width × height pixels.
   void draw(const DrawList& list, int width, int height) override;
-  // Whether the sun casts shadows (the settings' shadows); off leaves everything lit.
-  void setShadows(bool on) { castShadows_ = on; }
+  // How the sun's shadows are drawn (the settings' shadows), from the next frame on; off
+  // leaves everything lit.
+  void setShadowQuality(ShadowQuality q) { quality_ = q; }
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows
   // them; sizes in window pixels.
   void prepareTexts(const std::vector<std::pair<std::string, int>>& texts);
@@ -50,7 +53,7 @@ class Renderer : public platform::Renderer {
  private:
   struct State;
   std::unique_ptr<State> s_;
-  bool castShadows_ = true;
+  ShadowQuality quality_ = ShadowQuality::Low;
   int drawCalls_ = 0;
 };
 

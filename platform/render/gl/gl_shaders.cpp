@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/gl/gl_shaders.h"
 
 namespace platform::gl::shaders {
@@ -71,6 +72,7 @@ in vec3 vShadow;
 uniform sampler2DArray uTextures;
 uniform sampler2DShadow uShadow;
 uniform float uShadowStep;  // one texel of the map, in its 0..1 coordinates
+uniform int uShadowTaps;    // depths sampled along each side of the edge filter; 0: all lit
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -86,14 +88,16 @@ vec3 tone(vec3 c) {
 }
 
 float lit(vec3 c) {
+  if (uShadowTaps <= 0) return 1.0;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  float d = uShadowStep;
+  // Taps 1.4 texels apart, centred on the point: two across is the four-tap square.
+  float d = uShadowStep * 1.4;
+  float mid = 0.5 * float(uShadowTaps - 1);
   float s = 0.0;
-  s += texture(uShadow, vec3(c.xy + vec2(-0.7, -0.7) * d, c.z - 0.0008));
-  s += texture(uShadow, vec3(c.xy + vec2(0.7, -0.7) * d, c.z - 0.0008));
-  s += texture(uShadow, vec3(c.xy + vec2(-0.7, 0.7) * d, c.z - 0.0008));
-  s += texture(uShadow, vec3(c.xy + vec2(0.7, 0.7) * d, c.z - 0.0008));
-  return s * 0.25;
+  for (int i = 0; i < uShadowTaps; ++i)
+    for (int j = 0; j < uShadowTaps; ++j)
+      s += texture(uShadow, vec3(c.xy + (vec2(i, j) - mid) * d, c.z - 0.0008));
+  return s / float(uShadowTaps * uShadowTaps);
 }
 
 void main() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's GLSL 3.30 sources: lit meshes, their shadow depth, the sky, particle
 // billboards and the UI. Lighting is done in linear light and written out sRGB-encoded; the UI
 // is drawn in the scene's own (sRGB) colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/gl/gl_text.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text as textures: each (text, pixel size) rendered once with SDL_ttf into a white-on-clear
 // texture the UI tints. Texts that stop being drawn are dropped after a while, so a running
 // timer does not pile up textures.

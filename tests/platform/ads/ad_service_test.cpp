@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local ad networks: what is shown online and offline, interstitial fallbacks, banners,
 // and the rewarded video's timing and scripted results.
 #include "platform/ads/ad_service.h"

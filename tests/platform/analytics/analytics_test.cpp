@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Analytics lines on disk: one JSON object a line, appended across runs, names escaped.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

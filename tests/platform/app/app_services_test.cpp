@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening an address: the opener runs beside the game, and the frame that asked goes on at once.
 #include "platform/app/app_services.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file: what it says and reads back, which lines it refuses (and that a refused
 // file leaves the defaults), and where the controls clash.
 #include "platform/app/desktop_settings.h"
@@ -23,7 +24,8 @@ DesktopSettings changed() {
   s.width = 1920;
   s.height = 1080;
   s.vsync = false;
-  s.shadows = false;
+  s.shadows = platform::ShadowQuality::High;
+  s.touchPads = platform::TouchPads::Off;
   s.bindings.keysOf(Key::Nitro) = {"N"};
   s.bindings.buttonsOf(Key::Camera) = {};
   s.bindings.keysOf(Key::Handbrake) = {"Space", "Right Ctrl"};
@@ -53,6 +55,48 @@ TEST(DesktopSettings, APersonsEditsAreRead) {
   EXPECT_EQ(s.bindings.keysOf(Key::Right), (std::vector<std::string>{"Right", "D"}));
 }
 
+// Files written before the shadows had levels said yes or no; each word a person may write.
+TEST(DesktopSettings, ShadowAndTouchPadWordsAreRead) {
+  using platform::ShadowQuality;
+  using platform::TouchPads;
+  struct Case {
+    const char* line;
+    ShadowQuality shadows;
+    TouchPads pads;
+  } cases[] = {
+      {"shadows = yes", ShadowQuality::Low, TouchPads::Auto},
+      {"shadows = no", ShadowQuality::Off, TouchPads::Auto},
+      {"shadows = off", ShadowQuality::Off, TouchPads::Auto},
+      {"shadows = high", ShadowQuality::High, TouchPads::Auto},
+      {"shadows = low", ShadowQuality::Low, TouchPads::Auto},
+      {"touchpads = on", ShadowQuality::Low, TouchPads::On},
+      {"touchpads = off", ShadowQuality::Low, TouchPads::Off},
+      {"touchpads = auto", ShadowQuality::Low, TouchPads::Auto},
+  };
+  for (const Case& c : cases) {
+    DesktopSettings s;
+    s.shadows = ShadowQuality::Off == c.shadows ? ShadowQuality::High : ShadowQuality::Off;
+    std::string why;
+    ASSERT_TRUE(DesktopSettings::parse(std::string(c.line) + "\n", s, why))
+        << c.line << ": " << why;
+    EXPECT_EQ(s.shadows, c.shadows) << c.line;
+    EXPECT_EQ(s.touchPads, c.pads) << c.line;
+  }
+}
+
+// Each level costs more than the one below it, and off draws nothing.
+TEST(ShadowQuality, LevelsGrowInMapSizeAndTaps) {
+  using platform::shadowDetail;
+  using platform::ShadowQuality;
+  EXPECT_EQ(shadowDetail(ShadowQuality::Off).mapSize, 0);
+  EXPECT_EQ(shadowDetail(ShadowQuality::Off).tapsAcross, 0);
+  EXPECT_GT(shadowDetail(ShadowQuality::Low).mapSize, 0);
+  EXPECT_GT(shadowDetail(ShadowQuality::Low).tapsAcross, 0);
+  EXPECT_GT(shadowDetail(ShadowQuality::High).mapSize, shadowDetail(ShadowQuality::Low).mapSize);
+  EXPECT_GT(shadowDetail(ShadowQuality::High).tapsAcross,
+            shadowDetail(ShadowQuality::Low).tapsAcross);
+}
+
 TEST(DesktopSettings, ALineThatDoesNotParseRejectsTheFile) {
   struct Case {
     const char* text;
@@ -63,7 +107,8 @@ TEST(DesktopSettings, ALineThatDoesNotParseRejectsTheFile) {
       {"window = big\n", "WIDTHxHEIGHT"},
       {"window = 10x10\n", "WIDTHxHEIGHT"},
       {"fullscreen = maybe\n", "yes or no"},
-      {"shadows = ultra\n", "yes or no"},
+      {"shadows = ultra\n", "off, low or high"},
+      {"touchpads = sometimes\n", "auto, on or off"},
       {"key.fly = X\n", "no control called fly"},
       {"volume = 3\n", "no setting called volume"},
       {"music 20\n", "expected NAME = VALUE"},
@@ -107,8 +152,8 @@ TEST(DesktopSettings, TheFileLivesUnderXdgConfigHome) {
 TEST(Bindings, ClashesBetweenControlsAreListedOnce) {
   EXPECT_TRUE(platform::conflicts(platform::Bindings::defaults()).empty());
   platform::Bindings b = platform::Bindings::defaults();
-  b.keysOf(Key::Nitro) = {"C", "Left Shift"};   // the camera's key
-  b.buttonsOf(Key::Handbrake) = {"a"};          // nitro's pad button
+  b.keysOf(Key::Nitro) = {"C", "Left Shift"};  // the camera's key
+  b.buttonsOf(Key::Handbrake) = {"a"};         // nitro's pad button
   const auto found = platform::conflicts(b);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].a, Key::Handbrake);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's voice on its own, rendered at set engine states and measured: its orders, its
 // resonances moving with the load, the jitter of its firings, what a phone's small speaker
 // keeps of the idle, the four cars' characters and the burble of a lift-off.

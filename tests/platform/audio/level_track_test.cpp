@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The levels' music, streamed: over a minute before any stretch of it comes round again, the same
 // samples however the sound card cuts its buffers, in time again after a silent stretch, and
 // within the clips' peak.

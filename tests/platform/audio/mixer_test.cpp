@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the mixer makes of the game's audio sources and live sounds, rendered offline.
 #include "platform/audio/mixer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music's oscillators: band-limited, so a high note leaves nothing between its harmonics.
 #include "platform/audio/music.h"
 

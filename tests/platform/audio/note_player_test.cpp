@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The note player: notes that ring on past their bar sound whole, however the samples are asked
 // for, so the joins between bars (and so between sections, and a piece's return) carry no step.
 #include "platform/audio/note_player.h"

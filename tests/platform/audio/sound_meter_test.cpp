@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter against signals whose loudness, peak and spectrum are known by arithmetic, and the
 // recording reader against good, foreign and broken files.
 #include "platform/audio/sound_meter.h"

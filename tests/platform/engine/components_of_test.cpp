@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world's per-type component lists: after any mix of components joining, objects being
 // destroyed and scenes being replaced, each list holds exactly what a walk of the scene finds of
 // that type, in the walk's order, subclasses and cross-cast interfaces included.

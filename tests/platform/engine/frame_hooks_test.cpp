@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame hooks: which classes have them, the order within a frame, and the walks' lists kept
 // exact while components are switched on and off during a walk.
 #include <gtest/gtest.h>

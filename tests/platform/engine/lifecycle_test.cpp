@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order in which the world calls a behaviour, on scene loads and activation changes.
 #include <gtest/gtest.h>
 

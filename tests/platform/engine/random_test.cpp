@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded draws: the range is half-open, every value in it comes up, and a seed replays exactly.
 #include "platform/engine/random.h"
 

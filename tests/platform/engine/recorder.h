@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A behaviour that writes every lifecycle call into a shared journal, for order tests.
 #pragma once
 

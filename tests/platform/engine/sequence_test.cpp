@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timed sequences and delayed calls: scaled waits, several at once, and never a resume on a
 // dead or inactive owner.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // World poses through a parent chain.
 #include <gtest/gtest.h>
 

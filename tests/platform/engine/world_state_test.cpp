@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a world owns: its object ids (a stale id stays dead when its slot is reused), its
 // contexts, and the guard that stops unsafe changes while it walks its objects.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physics service on small scenes built in place: bodies fall and rest, kinematic bodies
 // push, written poses teleport, zones and solid contacts are told apart and reach both sides
 // once, destroyed objects leave the world, and fast bodies do not pass thin plates.

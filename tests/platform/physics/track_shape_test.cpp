@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A code-made triangle mesh as a collider: its body is built with the scene load, before the
 // first frame, and a mesh with the triangles of one loaded lately reuses that one's tree (a
 // level started again) and still holds a body up.

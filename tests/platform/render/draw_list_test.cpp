@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a frame would draw, asked headless: where and in which colour the meshes are, what is
 // left out, the UI's order, the sky and sun, and the particle effects the game switches (the
 // nitro flame through CarSelection, tyre smoke through the car controller).

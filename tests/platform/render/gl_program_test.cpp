@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shaders on a real OpenGL 3.3 core context (run under a virtual display): the renderer's own
 // all build, and one that does not compile comes back with the driver's log naming the error.
 #include "platform/render/gl/gl_program.h"

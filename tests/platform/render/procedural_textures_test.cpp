@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The textures the scenes and the road's surfaces ask for by name are made, each under its own
 // name: a name with no layer leaves that surface a flat colour without any message.
 #include "platform/render/procedural_textures.h"

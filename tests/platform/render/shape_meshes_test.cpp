@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every shape's triangles wind outwards (the window culls the others) and fill the unit cube;
 // the wheel's rim has spokes, so a turning wheel is seen to turn.
 #include "platform/render/shape_meshes.h"

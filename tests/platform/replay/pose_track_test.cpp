@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pose blob: what a round trip keeps, how small a long drive packs, and that every kind of
 // damaged blob is refused with a reason.
 #include "platform/replay/pose_track.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay clock: speed, pause, single steps and the ends of the drive, each as the keys
 // would drive it, with the position checked after every action.
 #include "platform/replay/replay_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Best runs in the save file: what beats what, what survives a killed process, the upgrade of
 // a prefs-only save and a save from a newer game left alone.
 #include "platform/save/run_records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests that a save's progress never goes backwards: the per-key merge of a file read late, one
 // game per folder, and rows that are mended in place rather than the file set aside.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Second process for the save store tests: writes a real save so the test can read it back from
 // another process, or kill this one in the middle of a burst of frames.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests for the save store: what survives a restart, a killed process and a damaged file, and
 // what happens when a frame's commit cannot be written.
 #include "platform/save/save_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save file's background checkpointer against a writer that commits as the game does (WAL,
 // no automatic checkpoints): a checkpoint really moves the log's pages into the file, and with
 // one asked for every few hundred commits the log stays a few megabytes long.

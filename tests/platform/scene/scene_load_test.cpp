@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene loads: one load per frame however often it is asked for, run-long objects, Instance
 // handles, and scene files that are checked in full before they replace anything.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each level's road in the real level scene, with physics: a car at the track's target speed
 // (give or take 4 km/h, 6 over a jump of 16 m or more) gets through every jump and loop under a
 // plain scripted driver; a car put back at any save point stands on the road facing along it

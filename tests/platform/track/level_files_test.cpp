@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The twenty level files as a level designer reads them: every piece kind in use, no two tracks
 // alike, enough save points and pickups, every prop and set piece on some track, catch zones
 // under everything a car can leave and none in the road, and bad files refused with a message

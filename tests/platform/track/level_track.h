@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real level scene with one level running, and a plain scripted driver for its road: steer
 // at a point a little ahead on the centreline, hold the track's target speed with throttle and
 // brake. It is deliberately simple, so a piece it cannot drive is a piece to fix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver model on hand-made centrelines: which way it steers, when it brakes, and that it
 // keeps its place on a road that passes by itself.
 #include "platform/track/path_follower.h"

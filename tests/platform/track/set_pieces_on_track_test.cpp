@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set pieces the level files place, doing their jobs on their tracks: blocks and fire wake
 // up at their zone and the block starts sliding, nitro's sign shows and hides, the waterfall
 // starts with its sound while the camera holds still, a knocked crate starts an engine, and the

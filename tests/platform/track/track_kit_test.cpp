@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The track kit on its own: reading pieces, laying them out without seams, the loop and the
 // jump's hole, the mesh's parts, and a collider that is the mesh's own surface.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buttons: what their bindings call, and which button a pointer reaches when widgets overlap.
 #include "platform/ui/button.h"
 

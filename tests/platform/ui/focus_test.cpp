@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menus' keyboard and pad focus: the order and steps between rectangles, and on the real
 // menu scene which buttons take the focus, how the keys and the pointer move it, and Back.
 #include <gtest/gtest.h>

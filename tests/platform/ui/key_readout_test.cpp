@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coin balance and the like: a text that follows a saved value, written only when the value
 // (or the text it writes to) changes, and still right after every change.
 #include "platform/ui/key_readout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop settings screen on the real menu scene: what each button changes, the key
 // capture of a rebind, the labels and clash line, and the controls screen's live lines.
 #include "platform/ui/settings_menu.h"
@@ -38,6 +39,8 @@ struct SettingsScreen : testing::Test {
 };
 
 TEST_F(SettingsScreen, EachButtonChangesItsSetting) {
+  using platform::ShadowQuality;
+  using platform::TouchPads;
   struct Case {
     const char* word;
     std::function<void(DesktopSettings&)> before;
@@ -53,7 +56,18 @@ TEST_F(SettingsScreen, EachButtonChangesItsSetting) {
       {"fullscreen", [](DesktopSettings&) {},
        [](const DesktopSettings& x) { return x.fullscreen; }},
       {"vsync", [](DesktopSettings&) {}, [](const DesktopSettings& x) { return !x.vsync; }},
-      {"shadows", [](DesktopSettings&) {}, [](const DesktopSettings& x) { return !x.shadows; }},
+      {"shadows", [](DesktopSettings& x) { x.shadows = ShadowQuality::Off; },
+       [](const DesktopSettings& x) { return x.shadows == ShadowQuality::Low; }},
+      {"shadows", [](DesktopSettings& x) { x.shadows = ShadowQuality::Low; },
+       [](const DesktopSettings& x) { return x.shadows == ShadowQuality::High; }},
+      {"shadows", [](DesktopSettings& x) { x.shadows = ShadowQuality::High; },
+       [](const DesktopSettings& x) { return x.shadows == ShadowQuality::Off; }},
+      {"touchpads", [](DesktopSettings&) {},
+       [](const DesktopSettings& x) { return x.touchPads == TouchPads::On; }},
+      {"touchpads", [](DesktopSettings& x) { x.touchPads = TouchPads::On; },
+       [](const DesktopSettings& x) { return x.touchPads == TouchPads::Off; }},
+      {"touchpads", [](DesktopSettings& x) { x.touchPads = TouchPads::Off; },
+       [](const DesktopSettings& x) { return x.touchPads == TouchPads::Auto; }},
       {"window", [](DesktopSettings&) {},
        [](const DesktopSettings& x) { return x.width == 1600 && x.height == 900; }},
       {"window", [](DesktopSettings& x) { x.width = 1000, x.height = 700; },

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chase camera: its field of view between the minimum and the maximum with speed, the
 // finish view's orbit rule, following the car (on the inside of a loop or a wall too), and
 // holding still while disabled.

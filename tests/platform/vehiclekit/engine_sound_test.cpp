@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The car heard as a player hears it: the proving ground's car driven by script, the mixer's
 // output rendered offline and measured. Set STUNTDRIVE_SOUND_DUMP=DIR to keep each recording
 // as DIR/TEST.f32 (mono float at 44.1 kHz: `sox -t f32 -r 44100 -c 1 FILE out.wav`).

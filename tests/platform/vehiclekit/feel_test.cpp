@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the car feels, on the proving ground with the real kit: it settles just under its top
 // speed, brakes to a stop within five seconds, climbs the 15 degree ramp, lands the jump,
 // stands still on four wheels, does not pass the 0.5 m plate at 240 km/h, and repeats itself.

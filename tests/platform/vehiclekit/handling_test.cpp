@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage's four cars measured on the proving ground: from a standstill to 80 km/h, the top
 // speed of the flat run and the sideways grip held on a skid pad. A dearer car is better at
 // each, and the figures the garage works out from the handling values agree with what the

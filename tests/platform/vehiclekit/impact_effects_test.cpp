@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hard moments on the proving ground: landings throw up dust and dip the chase camera, each as
 // much as the landing was hard; striking the plate at speed throws sparks where it was struck;
 // ordinary driving, braking and a clean jump throw none.

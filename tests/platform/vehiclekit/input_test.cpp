@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The car's input step: which input it reads, the hook, the gradual gas button, steering by
 // buttons or wheel, the brake control that backs up at a standstill, and the speed value.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The proving ground with one of the garage's cars chosen (car 1 unless told), and a few helpers for driving it in tests.
 #pragma once
 
@@ -19,6 +20,7 @@ struct ProvingGround {
 
   explicit ProvingGround(int carNumber = 1) {
     MainMenuSelection::carNumber = carNumber;
+    w.host().settings().touchPads = platform::TouchPads::On;  // the kit's pads are under test
     w.startFile("proving_ground.json");
     car = &w.at("Car" + std::to_string(carNumber));
     controller = car->getComponent<platform::CarController>();

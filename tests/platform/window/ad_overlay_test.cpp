@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test ads' cards in the window: what covers the game and who gets a press.
 #include "platform/window/ad_overlay.h"
 

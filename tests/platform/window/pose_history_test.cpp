@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing stepped bodies between their step poses; everything else as it is.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL input backend in a real window (run under a virtual display by CTest): SDL's events,
 // pushed as the system would deliver them, must come out as the input state the game reads,
 // and the window's own keys must do what a desktop player expects.

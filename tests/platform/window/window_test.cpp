@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window under a virtual X display, read back from the screenshots the game writes:
 // the boot splash where the scene file puts it, the mirror of OpenGL's handedness, sun light
 // and shadow, the nitro flame, a scrolling texture, every scene's picture, a replay, and what
