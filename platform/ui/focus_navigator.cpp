@@ -30,11 +30,12 @@ bool reachable(World& world, Button& b) {
   return buttonAtPixel(world, c->toWindow(widgetCentre(*w))) == &b;
 }
 
+// From the world's per-type list: a walk of every component with a cast each, twice a frame,
+// was most of a headless level's time.
 std::vector<FocusPanel*> shownPanels(World& world) {
   std::vector<FocusPanel*> out;
-  world.forEachComponent([&](Component& c) {
-    if (auto* p = dynamic_cast<FocusPanel*>(&c); p && p->isActiveAndEnabled()) out.push_back(p);
-  });
+  for (FocusPanel* p : world.componentsOf<FocusPanel>())
+    if (p->isActiveAndEnabled()) out.push_back(p);
   return out;
 }
 

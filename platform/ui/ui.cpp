@@ -15,9 +15,8 @@ namespace platform {
 
 std::vector<Canvas*> canvasesInDrawOrder(World& world) {
   std::vector<Canvas*> layers;
-  world.forEachComponent([&](Component& c) {
-    if (auto* cv = dynamic_cast<Canvas*>(&c); cv && cv->shown()) layers.push_back(cv);
-  });
+  for (Canvas* cv : world.componentsOf<Canvas>())
+    if (cv->shown()) layers.push_back(cv);
   std::stable_sort(layers.begin(), layers.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   return layers;
