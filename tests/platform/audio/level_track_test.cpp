@@ -14,6 +14,7 @@
 #include "platform/audio/music.h"
 #include "platform/audio/sound_meter.h"
 #include "platform/audio/synth.h"
+#include "tests/support/test_seed.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ TEST(LevelTrack, TheMeasureFindsARepeat) {
 }
 
 TEST(LevelTrack, TheSameSamplesHoweverTheBuffersAreCut) {
-  const unsigned seed = std::random_device{}();
-  std::printf("seed %u\n", seed);
+  const unsigned seed = testing_support::testSeed();
   std::mt19937 random(seed);
   for (int group = 0; group < 3; ++group) {
     auto a = platform::music::levelTrack(group), b = platform::music::levelTrack(group);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "tests/support/test_seed.h"
 
 namespace {
 
@@ -124,8 +125,7 @@ TEST(SoundMeter, LargestRiseLooksOnlyAsFarAheadAsAsked) {
 // The autocorrelation by transform is the plain sum at every lag, for lengths that are and
 // are not powers of two.
 TEST(SoundMeter, AutocorrelationIsTheSumAtEveryLag) {
-  const unsigned seed = std::random_device{}();
-  std::printf("seed %u\n", seed);
+  const unsigned seed = testing_support::testSeed();
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
   for (std::size_t n : {1u, 5u, 64u, 1000u}) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <random>
 
+#include "tests/support/test_seed.h"
+
 namespace {
 
 using platform::PoseSample;
@@ -44,8 +46,7 @@ float angleBetween(const glm::quat& a, const glm::quat& b) {
 }
 
 TEST(PoseTrack, ARoundTripKeepsEveryStepWithinItsQuantum) {
-  const unsigned seed = std::random_device{}();
-  std::printf("seed %u\n", seed);
+  const unsigned seed = testing_support::testSeed();
   const std::vector<PoseSample> in = drive(2000, seed);
   std::string why;
   const auto out = platform::decodePoses(platform::encodePoses(in), why);
@@ -102,8 +103,7 @@ TEST(PoseTrack, DamagedBlobsAreRefusedWithAReason) {
 }
 
 TEST(PoseTrack, RandomBytesNeverDecodeOrCrash) {
-  const unsigned seed = std::random_device{}();
-  std::printf("seed %u\n", seed);
+  const unsigned seed = testing_support::testSeed();
   std::mt19937 gen(seed);
   const std::string good = platform::encodePoses(drive(300, seed));
   for (int round = 0; round < 200; ++round) {
