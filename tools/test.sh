@@ -51,6 +51,8 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+  # The test programs' shared precompiled header is cached only when ccache may trust it.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi
 echo "test seed: $STUNTDRIVE_TEST_SEED, $jobs cores"
 stage "configure ($preset)" cmake --preset "$preset" "${launcher[@]}"
