@@ -17,6 +17,7 @@
 
 #include "app/autoplay_run.h"
 #include "app/frame_pacer.h"
+#include "app/game_classes.h"
 #include "app/options.h"
 #include "app/replay_report.h"
 #include "platform/app/desktop_settings.h"
@@ -156,6 +157,7 @@ int runScriptInWindow(platform::GameHost& host, platform::ScenarioRunner& runner
 }  // namespace
 
 int main(int argc, char** argv) {
+  registerGameClasses();
   // A write past the file size limit (ulimit -f) is then a failed write, which the save store
   // keeps and reports (exit 3), instead of a signal that kills the game and its progress.
   std::signal(SIGXFSZ, SIG_IGN);

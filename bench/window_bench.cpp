@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_classes.h"
 #include "platform/host/game_host.h"
 #include "platform/vehiclekit/car_controller.h"
 #include "platform/window/window.h"
@@ -84,6 +85,7 @@ void report(const char* name, const Run& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  registerGameClasses();
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
   std::vector<int> levels;
   for (const char* p = argc > 2 ? argv[2] : "13"; *p;) {

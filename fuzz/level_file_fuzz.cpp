@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_classes.h"
 #include "fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  registerGameClasses();
   platform::GameHost* host = &fuzzing::gameHost();
   static const bool sceneWritten = [] {
     std::ofstream(fuzzing::scratchDir() / "level_scene.json")

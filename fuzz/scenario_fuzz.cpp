@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/game_classes.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/host/game_host.h"
 #include "platform/scenario/scenario.h"
@@ -17,6 +18,7 @@ constexpr std::uint64_t kMaxFrames = 30;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  registerGameClasses();
   const fs::path file = fuzzing::scratchDir() / "input.scenario";
   fuzzing::writeFile(file, data, size);
   platform::ScenarioRunner runner;

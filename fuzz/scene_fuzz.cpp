@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_classes.h"
 #include "fuzz/fuzz_host.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  registerGameClasses();
   platform::GameHost* host = &fuzzing::gameHost();
   const fs::path file = fuzzing::scratchDir() / "scene.json";
   fuzzing::writeFile(file, data, size);

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_classes.h"
 #include "platform/track/track.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  registerGameClasses();
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> lines;
   for (std::size_t at = 0; at <= text.size();) {

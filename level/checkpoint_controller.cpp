@@ -8,16 +8,6 @@
 #include "platform/engine/reflection.h"
 #include "platform/physics/rigidbody.h"
 
-namespace {
-[[maybe_unused]] const bool staticsRegistered = [] {
-  auto& r = platform::Registry::instance();
-  r.addStatic("CheckpointController", "isCheckpoint", &CheckpointController::isCheckpoint);
-  r.addStatic("CheckpointController", "Pos", &CheckpointController::Pos);
-  r.addStatic("CheckpointController", "Rot", &CheckpointController::Rot);
-  return true;
-}();
-}  // namespace
-
 void CheckpointController::onStart() {
   if (GamePlay::isCheck) {
     GamePlay::isCheck = false;

@@ -21,11 +21,6 @@ constexpr int kMenuScene = 1;
 // The last level of the game; Next and the level skip go back to the menu from here.
 constexpr std::int32_t kLastLevel = 20;
 
-[[maybe_unused]] const bool staticsRegistered = [] {
-  platform::Registry::instance().addStatic("GamePlay", "isCheck", &GamePlay::isCheck);
-  return true;
-}();
-
 }  // namespace
 
 void GamePlay::showObject(const platform::Handle<platform::SceneObject>& o, bool on) {

@@ -340,6 +340,7 @@ ClassBuilder<C> Registry::define(std::string name) {
 
 template <class T>
 void Registry::addStatic(std::string className, std::string name, T* address) {
+  if (findStatic(className, name)) return;  // a list may be run again; the first start value holds
   StaticFieldInfo s;
   s.className = std::move(className);
   s.name = std::move(name);
@@ -361,11 +362,24 @@ bool staticEquals(const StaticFieldInfo& s, std::string_view expected);
 
 }  // namespace platform
 
-#define STUNTDRIVE_REFLECT(Class)                                           \
-  static void stuntdriveReflect##Class(::platform::ClassBuilder<Class>& r); \
-  [[maybe_unused]] static const bool stuntdriveRegistered##Class = [] {     \
-    auto builder = ::platform::Registry::instance().define<Class>(#Class);  \
-    stuntdriveReflect##Class(builder);                                      \
-    return true;                                                            \
-  }();                                                                      \
+// STUNTDRIVE_REFLECT(Class) defines stuntdriveRegister<Class>(), which puts the class in the
+// registry the first time it is called. Nothing registers itself: each library lists its classes
+// with STUNTDRIVE_REGISTER in one function (see app/game_classes.h), so that a class is known
+// because it is listed, not because something else happened to link its file.
+#define STUNTDRIVE_REFLECT(Class)                                            \
+  static void stuntdriveReflect##Class(::platform::ClassBuilder<Class>& r);  \
+  void stuntdriveRegister##Class() {                                         \
+    [[maybe_unused]] static const bool registered = [] {                     \
+      auto builder = ::platform::Registry::instance().define<Class>(#Class); \
+      stuntdriveReflect##Class(builder);                                     \
+      return true;                                                           \
+    }();                                                                     \
+  }                                                                          \
   static void stuntdriveReflect##Class([[maybe_unused]] ::platform::ClassBuilder<Class>& r)
+
+// In a library's list: registers a class reflected in the same namespace.
+#define STUNTDRIVE_REGISTER(Class)    \
+  do {                                \
+    void stuntdriveRegister##Class(); \
+    stuntdriveRegister##Class();      \
+  } while (false)

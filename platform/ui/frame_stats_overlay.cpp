@@ -11,13 +11,6 @@
 
 namespace platform {
 
-namespace {
-[[maybe_unused]] const bool staticsRegistered = [] {
-  Registry::instance().addStatic("FrameStatsOverlay", "shown", &FrameStatsOverlay::shown);
-  return true;
-}();
-}  // namespace
-
 void FrameStatsOverlay::onStart() {
   if (SceneObject* p = panel.get()) p->setActive(shown);
 }

@@ -41,6 +41,13 @@ STUNTDRIVE_REFLECT(Pointer) {
 
 namespace {
 
+// The test's own classes, beside the game's.
+[[maybe_unused]] const bool testClassesRegistered = [] {
+  stuntdriveRegisterSingleton();
+  stuntdriveRegisterPointer();
+  return true;
+}();
+
 void write(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p) << text;

@@ -39,6 +39,8 @@ STUNTDRIVE_REFLECT(ButtonProbe) {
 
 namespace {
 
+[[maybe_unused]] const bool probeRegistered = (stuntdriveRegisterButtonProbe(), true);
+
 // A canvas with one button in the middle of the screen, bound to a probe.
 struct OneButton : testing::Test {
   TestWorld w;

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Lets scenarios read and write the selection fields under the menu's class name.
-#include "state/selection.h"
+// The run-wide values of this folder that scenarios may read and write; the selection is read
+// and written under the menu's class name, as the menu's own fields are.
+#include "state/state_classes.h"
 
 #include "platform/engine/reflection.h"
+#include "state/selection.h"
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
+void registerStateClasses() {
   auto& r = platform::Registry::instance();
   r.addStatic("MainMenu", "levelNo", &MainMenuSelection::levelNo);
   r.addStatic("MainMenu", "carNumber", &MainMenuSelection::carNumber);
   r.addStatic("MainMenu", "soundNo", &MainMenuSelection::soundNo);
-  return true;
-}();
-}  // namespace
+}

@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The classes of this folder that a scene file may name.
+#pragma once
+
+void registerLevelClasses();
