@@ -4,7 +4,8 @@
 # the menu from another folder: once as installed, once copied elsewhere with only
 # $XDG_DATA_DIRS pointing at the installed scenes.
 #   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> [-DBUILD=<build dir>] [-DJOBS=<n>]
-#         [-DBUILD_TYPE=Release] [-DLAUNCHER=ccache] -P install_test.cmake
+#         [-DBUILD_TYPE=Release] [-DBUILD_TYPE_FLAGS="-O2 -g1"] [-DLAUNCHER=ccache]
+#         -P install_test.cmake
 # JOBS defaults to the cores this process may run on (nproc honours CPU affinity, as set by
 # taskset or a CI slot; the host's core count does not, and on two cores that oversubscribes).
 foreach(var SOURCE WORK)
@@ -24,6 +25,13 @@ if(NOT DEFINED BUILD)
 endif()
 if(NOT DEFINED BUILD_TYPE OR BUILD_TYPE STREQUAL "")
   set(BUILD_TYPE Release)
+endif()
+# The enclosing build's flags for its build type (the presets change them), so that ccache finds
+# its objects.
+set(flags_flag "")
+if(DEFINED BUILD_TYPE_FLAGS)
+  string(TOUPPER "${BUILD_TYPE}" upper)
+  set(flags_flag "-DCMAKE_CXX_FLAGS_${upper}=${BUILD_TYPE_FLAGS}")
 endif()
 set(launcher_flag "")
 if(DEFINED LAUNCHER AND NOT LAUNCHER STREQUAL "")
@@ -48,7 +56,7 @@ set(prefix "${WORK}/prefix")
 
 step("configure (${BUILD_TYPE})" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BUILD}" -G Ninja
      -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_TESTING=OFF -DSTUNTDRIVE_BENCH=OFF
-     -DSTUNTDRIVE_WERROR=ON -DSTUNTDRIVE_SOURCE_TREE_ASSETS=OFF ${launcher_flag})
+     -DSTUNTDRIVE_WERROR=ON -DSTUNTDRIVE_SOURCE_TREE_ASSETS=OFF ${launcher_flag} ${flags_flag})
 step("build with ${JOBS} jobs" ${CMAKE_COMMAND} --build "${BUILD}" --target stuntdrive -j ${JOBS})
 step("install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
 
