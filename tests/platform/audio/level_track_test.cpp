@@ -58,16 +58,18 @@ Repeat firstRepeat(const std::vector<float>& s, double window, double same) {
   peaks.resize(std::min<std::size_t>(peaks.size(), 48));
   std::sort(peaks.begin(), peaks.end(), [](auto p, auto q) { return p.second < q.second; });
   Repeat best;
+  std::vector<double> products(n + 1);  // running sums of x[i] * x[i + lag]
   for (const auto& [r, peak] : peaks) {
     double match = 0.0;
-    for (std::size_t lag = peak - 1; lag <= peak + 1; ++lag)
+    for (std::size_t lag = peak - 1; lag <= peak + 1; ++lag) {
+      for (std::size_t i = 0; i + lag < n; ++i) products[i + 1] = products[i] + x[i] * x[i + lag];
       for (std::size_t at = 0; at + lag + w <= n; at += static_cast<std::size_t>(rate / 4)) {
-        double xy = 0.0;
-        for (std::size_t i = at; i < at + w; ++i) xy += x[i] * x[i + lag];
+        const double xy = products[at + w] - products[at];
         const double e =
             std::sqrt((energy[at + w] - energy[at]) * (energy[at + lag + w] - energy[at + lag]));
         if (e > 0) match = std::max(match, xy / e);
       }
+    }
     if (match >= same) return {static_cast<double>(peak) / rate, match};
     best.match = std::max(best.match, match);
   }
