@@ -6,20 +6,7 @@
 #   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> [-DBUILD=<build dir>] [-DJOBS=<n>]
 #         [-DBUILD_TYPE=Release] [-DBUILD_TYPE_FLAGS="-O2 -g1"] [-DLAUNCHER=ccache]
 #         -P install_test.cmake
-# JOBS defaults to the cores this process may run on (nproc honours CPU affinity, as set by
-# taskset or a CI slot; the host's core count does not, and on two cores that oversubscribes).
-foreach(var SOURCE WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "install_test.cmake needs -D${var}=...")
-  endif()
-endforeach()
-if(NOT DEFINED JOBS)
-  execute_process(COMMAND nproc OUTPUT_VARIABLE JOBS OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR NOT JOBS MATCHES "^[0-9]+$")
-    set(JOBS 2)
-  endif()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/build_steps.cmake")
 if(NOT DEFINED BUILD)
   set(BUILD "${WORK}/build")
 endif()
@@ -33,21 +20,6 @@ if(DEFINED BUILD_TYPE_FLAGS)
   string(TOUPPER "${BUILD_TYPE}" upper)
   set(flags_flag "-DCMAKE_CXX_FLAGS_${upper}=${BUILD_TYPE_FLAGS}")
 endif()
-set(launcher_flag "")
-if(DEFINED LAUNCHER AND NOT LAUNCHER STREQUAL "")
-  set(launcher_flag "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
-endif()
-
-# Each step's output is shown as it comes (the build is minutes of work on a small machine) and
-# repeated in the failure message.
-function(step what)
-  message(STATUS "install test: ${what}")
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
-                  ECHO_OUTPUT_VARIABLE ECHO_ERROR_VARIABLE)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
-  endif()
-endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")

@@ -6,31 +6,7 @@
 #         -P repro_test.cmake
 # The copies keep their names between runs, so a compiler cache makes a second run cheap.
 cmake_minimum_required(VERSION 3.25)
-foreach(var SOURCE WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "repro_test.cmake needs -D${var}=...")
-  endif()
-endforeach()
-if(NOT DEFINED JOBS)
-  execute_process(COMMAND nproc OUTPUT_VARIABLE JOBS OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR NOT JOBS MATCHES "^[0-9]+$")
-    set(JOBS 2)
-  endif()
-endif()
-set(launcher_flag "")
-if(DEFINED LAUNCHER AND NOT LAUNCHER STREQUAL "")
-  set(launcher_flag "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
-endif()
-
-function(step what)
-  message(STATUS "repro test: ${what}")
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
-                  ECHO_OUTPUT_VARIABLE ECHO_ERROR_VARIABLE)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/build_steps.cmake")
 
 execute_process(COMMAND git ls-files WORKING_DIRECTORY "${SOURCE}" OUTPUT_VARIABLE listed
                 RESULT_VARIABLE rc)
