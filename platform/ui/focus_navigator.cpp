@@ -148,6 +148,7 @@ void FocusNavigator::frameStart(World& world) {
 
   if (buttons.empty()) {
     state.focused = nullptr;
+    focusAt_.reset();  // nothing was focused: the next panel starts afresh
     return;
   }
   // A panel opened or closed: the focus starts over on what is shown now, not on the top bar
@@ -166,6 +167,11 @@ void FocusNavigator::frameStart(World& world) {
       cameBack = left->focus.get();
       opened_.erase(left, opened_.end());
     } else if (!before.empty()) {
+      // Panels of a scene that has gone are never come back to.
+      std::erase_if(opened_, [](const Opened& o) {
+        return std::any_of(o.under.begin(), o.under.end(),
+                           [](const Handle<FocusPanel>& p) { return !p; });
+      });
       opened_.push_back({shown_, state.focused});
     }
     shown_.assign(panels.begin(), panels.end());
