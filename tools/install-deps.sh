@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the packages the game, its tests and its benchmarks build with, through apt (Debian,
+# Installs the packages the game, its tests and its benchmarks build with (and the validators the
+# install test runs on the desktop entry and the metainfo), through apt (Debian,
 # Ubuntu), dnf (Fedora) or pacman (Arch); skips what is already there. Uses sudo when not root.
 # With none of those package managers it checks for the libraries through pkg-config and goes
 # on when they are all found.
@@ -14,7 +15,7 @@ if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libgl-dev libepoxy-dev libbullet-dev
     zlib1g-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri
-    python3 ccache mold
+    python3 ccache mold appstream desktop-file-utils
   )
   installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
   install() { $sudo apt-get update && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$@"; }
@@ -26,7 +27,7 @@ elif command -v dnf >/dev/null; then
     gtest-devel gmock-devel google-benchmark-devel
     SDL2-devel SDL2_ttf-devel fontconfig-devel mesa-libGL-devel libepoxy-devel bullet-devel
     zlib-devel dejavu-sans-fonts xorg-x11-server-Xvfb xorg-x11-xauth mesa-dri-drivers
-    python3 ccache mold
+    python3 ccache mold appstream desktop-file-utils
   )
   installed() { rpm -q "$1" >/dev/null 2>&1; }
   install() { $sudo dnf install -y "$@"; }
@@ -38,7 +39,7 @@ elif command -v pacman >/dev/null; then
     gtest benchmark
     sdl2 sdl2_ttf fontconfig libglvnd libepoxy bullet
     zlib ttf-dejavu xorg-server-xvfb xorg-xauth mesa
-    python ccache mold
+    python ccache mold appstream desktop-file-utils
   )
   installed() { pacman -Q "$1" >/dev/null 2>&1; }
   install() { $sudo pacman -S --needed --noconfirm "$@"; }

@@ -79,7 +79,7 @@ def _controls_screen():
         _obj("Menus", [_text("MENUS   ARROWS OR WASD, TAB, RETURN OR SPACE, ESCAPE;  "
                              "PAD: D-PAD OR STICK, A, B", [0.5, 0.2], [1200, 30], 18,
                              color="#ffffffaa")]),
-        _obj("Mouse", [_text("MOUSE   HOLD GAS OR BRAKE AND SLIDE SIDEWAYS TO STEER",
+        _obj("Mouse", [_text("MOUSE   CLICK THE ROAD FOR PADS; HOLD GAS OR BRAKE, SLIDE SIDEWAYS TO STEER",
                              [0.5, 0.15], [1200, 30], 18, color="#ffffffaa")]),
     ]
     close = _button("Close", [0.5, 0.06], [220, 50], "HideControls", None, 24, label="CLOSE")

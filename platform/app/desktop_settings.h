@@ -11,7 +11,7 @@
 //   window = 1280x720
 //   vsync = yes
 //   shadows = low           # the sun's shadows: off, low or high (yes and no still read)
-//   touchpads = auto        # the on-screen driving pads: on, off, or auto (after a touch)
+//   touchpads = auto        # the driving pads: on, off, or auto (after a touch, or for the mouse)
 //   key.accelerate = Up, W  # keyboard keys as SDL names them
 //   pad.nitro = a           # gamepad buttons as SDL's controller database names them
 //

@@ -35,7 +35,7 @@ enum class Key {
   FocusPrev,  // Shift+Tab
   Confirm,
   Pause,  // a pad's Start
-  Reset,       // R, a pad's Y: the car back at the last save point
+  Reset,  // R, a pad's Y: the car back at the last save point
   Count
 };
 
@@ -69,6 +69,13 @@ class InputState {
   // A finger has touched the screen (or a script's touch pad) in this run; never cleared, so
   // the touch pads, once shown on a desktop with a touch screen, stay.
   bool touchSeen = false;
+  // The mouse went down this frame on the 3-D view: on no widget and no overlay. The pointer
+  // router sets it for the frame.
+  bool mouseOnView = false;
+  // The last one to drive in a level was the mouse (a press on the 3-D view there), not the
+  // keys or a pad. Kept for the run, so the pads a mouse player was given stay from level to
+  // level, and given up by the first key or pad that drives.
+  bool mouseDriving = false;
 
   // Every pointer seen this frame: held ones, and those that went up in it.
   std::vector<PointerState> pointers;

@@ -50,7 +50,10 @@ void RecordingInput::resize(glm::vec2 pixels) {
 
 void RecordingInput::read(InputState& state) {
   ++reads_;
-  state.beginFrame();
+  if (under_)
+    under_->read(state);
+  else
+    state.beginFrame();
   for (auto& apply : pending_) apply(state);
   pending_.clear();
   for (const Rumble& r : state.takeRumbles()) rumbles_.push_back(r);

@@ -4,6 +4,9 @@
 //
 //   RecordingInput rec;  host.inputSystem().setBackend(&rec);
 //   rec.pointerDown({640, 360});  w.frames(1);  rec.pointerUp();  w.frames(1);
+//
+// Put in front of another backend (a scripted window run's), it lets that one read first and
+// adds its own events after.
 #pragma once
 
 #include <functional>
@@ -15,6 +18,11 @@ namespace platform {
 
 class RecordingInput : public InputBackend {
  public:
+  RecordingInput() = default;
+  // Not owned; nullptr: this one starts the frame itself.
+  explicit RecordingInput(InputBackend* under) : under_(under) {}
+  InputBackend* under() const { return under_; }
+
   void hold(Key key, bool on);
   void pointerDown(glm::vec2 windowPixel, int id = 0);
   void pointerMove(glm::vec2 windowPixel, int id = 0);
@@ -29,6 +37,7 @@ class RecordingInput : public InputBackend {
   void read(InputState& state) override;
 
  private:
+  InputBackend* under_ = nullptr;
   std::vector<std::function<void(InputState&)>> pending_;
   std::vector<Rumble> rumbles_;
   int reads_ = 0;

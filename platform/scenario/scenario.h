@@ -13,6 +13,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace platform {
 
 class GameHost;
+class RecordingInput;
 
 struct CommandArgs {
   std::vector<std::string> words;   // the words after the command's own words, quotes removed
@@ -52,6 +54,9 @@ struct ScenarioState {
   std::map<std::string, glm::vec3> marks;
   // `mark key NAME`: the key's value then.
   std::map<std::string, std::int32_t> keyMarks;
+  // `mouse`: the scripted mouse, put in front of the host's input backend by its first use and
+  // taken away again when this state goes.
+  std::shared_ptr<RecordingInput> mouse;
 };
 
 using CommandHandler = std::function<CommandResult(GameHost&, ScenarioState&, const CommandArgs&)>;

@@ -308,6 +308,7 @@ const CommandTable& scenarioCommands() {
     addCoreCommands(t);
     addVehicleCommands(t);
     addMenuCommands(t);
+    addMouseCommands(t);
     addPoseCommands(t);
     return t;
   }();

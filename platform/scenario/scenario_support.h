@@ -19,6 +19,8 @@ void addCoreCommands(CommandTable& t);
 void addVehicleCommands(CommandTable& t);
 // Ads, buttons and sound (menu_commands.cpp).
 void addMenuCommands(CommandTable& t);
+// The mouse at a window pixel or over a widget (mouse_commands.cpp).
+void addMouseCommands(CommandTable& t);
 // Turning an object; checking that it, or a key, stayed as `mark` found it (pose_commands.cpp).
 void addPoseCommands(CommandTable& t);
 

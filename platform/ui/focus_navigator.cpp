@@ -53,6 +53,18 @@ void collect(World& world, SceneObject& o, std::vector<Button*>& out) {
   for (std::size_t i = 0; i < o.childCount(); ++i) collect(world, *o.child(i), out);
 }
 
+const FocusPanel* panelOf(const FocusPanel* p) { return p; }
+const FocusPanel* panelOf(const Handle<FocusPanel>& p) { return p.get(); }
+
+// A set of panels, comparable whatever order the world lists them in (a gone one is null).
+template <class List>
+std::vector<const FocusPanel*> sorted(const List& panels) {
+  std::vector<const FocusPanel*> out;
+  for (const auto& p : panels) out.push_back(panelOf(p));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::vector<Widget::Rect> rectsOf(const std::vector<Button*>& buttons) {
   std::vector<Widget::Rect> rects;
   for (Button* b : buttons) rects.push_back(widgetOf(*b)->screenRect());
@@ -136,20 +148,46 @@ void FocusNavigator::frameStart(World& world) {
 
   if (buttons.empty()) {
     state.focused = nullptr;
+    focusAt_.reset();  // nothing was focused: the next panel starts afresh
     return;
   }
   // A panel opened or closed: the focus starts over on what is shown now, not on the top bar
-  // that stayed.
-  std::vector<const FocusPanel*> nowShown(panels.begin(), panels.end());
-  std::vector<const FocusPanel*> before;
-  for (const Handle<FocusPanel>& p : shown_) before.push_back(p.get());
+  // that stayed, unless a panel closed and the focus goes back to where it was opened from.
+  const std::vector<const FocusPanel*> nowShown = sorted(panels);
+  const std::vector<const FocusPanel*> before = sorted(shown_);
   const bool changed = nowShown != before;
-  if (changed) shown_.assign(panels.begin(), panels.end());
+  Button* cameBack = nullptr;
+  if (changed) {
+    // Back on panels left before (a panel closed, BACK pressed): the focus goes back to where
+    // it was there, and what was opened from them is forgotten. Else these are new: remember
+    // where the focus was on the panels left.
+    const auto left = std::find_if(opened_.begin(), opened_.end(),
+                                   [&](const Opened& o) { return sorted(o.under) == nowShown; });
+    if (left != opened_.end()) {
+      cameBack = left->focus.get();
+      opened_.erase(left, opened_.end());
+    } else if (!before.empty()) {
+      // Panels of a scene that has gone are never come back to.
+      std::erase_if(opened_, [](const Opened& o) {
+        return std::any_of(o.under.begin(), o.under.end(),
+                           [](const Handle<FocusPanel>& p) { return !p; });
+      });
+      opened_.push_back({shown_, state.focused});
+    }
+    shown_.assign(panels.begin(), panels.end());
+  }
   if (changed || std::find(buttons.begin(), buttons.end(), state.focused.get()) == buttons.end()) {
     Button* start = nullptr;
+    if (cameBack && std::find(buttons.begin(), buttons.end(), cameBack) != buttons.end())
+      start = cameBack;
+    // A button that went away under the focus on the same panels (SOUND: ON pressed, SOUND: OFF
+    // shown in its place) hands the focus to the one now standing where it was.
+    if (!changed && focusAt_)
+      for (Button* b : buttons)
+        if (widgetOf(*b)->screenRect().contains(*focusAt_)) start = b;
     for (FocusPanel* p : panels)
       if (Button* b = buttonOn(p->first);
-          b && std::find(buttons.begin(), buttons.end(), b) != buttons.end())
+          !start && b && std::find(buttons.begin(), buttons.end(), b) != buttons.end())
         start = b;
     state.focused = start ? start : buttons.front();
   }
@@ -170,6 +208,11 @@ void FocusNavigator::frameStart(World& world) {
 
   if (input_.pressedThisFrame(Key::Confirm))
     if (Button* b = state.focused.get()) b->tap();
+  focusAt_.reset();
+  if (Button* b = state.focused.get()) {
+    const Widget::Rect r = widgetOf(*b)->screenRect();
+    focusAt_ = (r.min + r.max) * 0.5f;
+  }
 }
 
 STUNTDRIVE_REFLECT(FocusPanel) {

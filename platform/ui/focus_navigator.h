@@ -11,9 +11,14 @@
 // down: the game's own back-key handling, which acts while the key is held, has then already
 // done its work, and the two never act on one press.
 //
-// The pointer moves the focus too: hovering a focusable button focuses it.
+// The pointer moves the focus too: hovering a focusable button focuses it. A focused button that
+// goes (a toggle that shows its other state in its place) leaves the focus to the button now
+// where it was, if any, rather than back at the panel's first. Going back to panels left
+// before (Escape, BACK, a panel closed) gives the focus back to the button it left them from
+// (MORE SETTINGS after the settings screen, SETTINGS on the home screen after those).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -54,9 +59,17 @@ class FocusNavigator : public WorldSystem {
 
   InputState& input_;
   std::vector<Handle<FocusPanel>> shown_;  // the panels shown at the last frame
+  // The way here, as a player walked it from panel to panel (latest last): the panels shown
+  // at each step and the button that had the focus when the player left them.
+  struct Opened {
+    std::vector<Handle<FocusPanel>> under;
+    Handle<Button> focus;
+  };
+  std::vector<Opened> opened_;
   Handle<Button> backAtPress_;
   bool backDown_ = false;
   glm::vec2 lastPointer_{-1.0f};
+  std::optional<glm::vec2> focusAt_;  // the focused button's centre at the last frame's end
   Key heldKey_ = Key::Count;
   double nextRepeat_ = 0.0;
 };

@@ -32,6 +32,7 @@ glm::vec2 layoutPoint(Component& target, glm::vec2 pixel) {
 }  // namespace
 
 void PointerRouter::frameStart(World& world) {
+  input_.mouseOnView = false;
   for (const PointerState& p : input_.pointers) {
     if (p.pressed) press(world, p);
     if (p.down) drag(p);
@@ -43,7 +44,10 @@ void PointerRouter::press(World& world, const PointerState& p) {
   grabs_.erase(p.id);
   if (overlayPress && overlayPress(p.at)) return;
   Widget* w = widgetAtPixel(world, p.at);
-  if (!w) return;
+  if (!w) {
+    input_.mouseOnView = input_.mouseOnView || p.id == 0;
+    return;
+  }
   Grab g;
   if (Button* b = buttonAtPixel(world, p.at)) {
     g.button = b;

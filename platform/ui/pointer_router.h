@@ -2,7 +2,8 @@
 // UI pointer routing as a world system: at the start of each frame, after the input system, every
 // pointer that went down is handed to the button (or pointer target) on top where it landed, held
 // ones drag what they grabbed, and lifted ones let go. Each pointer keeps what it grabbed, so two
-// thumbs work the gas and the wheel at once.
+// thumbs work the gas and the wheel at once. A mouse press that lands on nothing is on the 3-D
+// view, and the input state says so for the frame.
 #pragma once
 
 #include <functional>

@@ -95,7 +95,7 @@ void DrivingButtons::onEnable() {
 bool DrivingButtons::padsWanted() const {
   const Services& s = world().services();
   const TouchPads when = s.settings ? s.settings->touchPads : TouchPads::On;
-  if (when == TouchPads::Auto) return s.input && s.input->touchSeen;
+  if (when == TouchPads::Auto) return s.input && (s.input->touchSeen || s.input->mouseDriving);
   return when == TouchPads::On;
 }
 
@@ -135,7 +135,19 @@ void DrivingButtons::onDisable() {
   gas_ = 0.0f;
 }
 
+// A mouse player has no keys to drive with, so a press on the 3-D view asks for the pads;
+// a keyboard or pad player who clicked the window (to give it the focus) drives them away again.
+void DrivingButtons::noteDriver() {
+  InputState* in = world().services().input;
+  if (!in) return;
+  if (in->mouseOnView)
+    in->mouseDriving = true;
+  else if (in->throttle != 0.0f || in->brake != 0.0f || in->steer != 0.0f)
+    in->mouseDriving = false;
+}
+
 void DrivingButtons::onUpdate() {
+  noteDriver();
   followMouse();
   const float dt = static_cast<float>(world().time().deltaTime);
   const ButtonControl* gas = gasButton.get();

@@ -17,8 +17,10 @@
 // that is the gradual accelerator now.
 //
 // The desktop settings' touch pads say whether any pads (listed, or the controls' own) show:
-// always, never, or (auto, the default) once a finger has touched the screen in this run, so
-// a desktop without a touch screen shows none. Without the settings (a bare world) they show.
+// always, never, or (auto, the default) once a finger has touched the screen in this run, or
+// while the mouse drives: after a mouse press on the 3-D view of a level, until a key or a pad
+// drives. So a keyboard player's screen stays clear and a mouse player gets pads to drive with.
+// Without the settings (a bare world) they show.
 #pragma once
 
 #include <optional>
@@ -95,6 +97,7 @@ class DrivingButtons : public Component {
   };
   void showLayout();
   bool padsWanted() const;
+  void noteDriver();
   void followMouse();
   float gas_ = 0.0f;
   std::optional<float> mouseFrom_;  // layout x where the mouse went down on a pedal

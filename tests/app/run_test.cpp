@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"nestedIndexBeyondAnyNumber",
                    "frames 1\nexpect active SplashCanvas/#99999999999999999999999 true\n", 1,
                    "s.scenario:2: expected an object at SplashCanvas/#99999999999999999999999"},
+        ScriptCase{"mouseAtWords", "frames 1\nmouse down 10 far\n", 2,
+                   "s.scenario:2: mouse down|move X Y takes two numbers"},
         ScriptCase{"positionBeyondFloat", "frames 1\nmove #0 0 1e300 0\n", 2,
                    "s.scenario:2: a position is X Y Z"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -148,6 +148,41 @@ TEST_F(MenuFocus, ConfirmPressesTheFocusedButtonOnce) {
   EXPECT_FALSE(w.at("Menu/LevelPanel").activeInHierarchy());
 }
 
+// SOUND: ON pressed from the keys gives way to SOUND: OFF in its place: the focus stays there,
+// so a second press turns the sound back on rather than pressing what the panel starts on.
+TEST_F(MenuFocus, AToggleKeepsTheFocusWhereItWas) {
+  say("setting");
+  ASSERT_EQ(focused(), "Menu/SettingsPanel/SoundOnG");
+  for (const char* next : {"Menu/SettingsPanel/SoundOffG", "Menu/SettingsPanel/SoundOnG"}) {
+    tap(Key::Confirm);
+    w.frames(1);
+    EXPECT_TRUE(w.at(next).activeInHierarchy());
+    EXPECT_EQ(focused(), next);
+  }
+}
+
+// Panels opened one over another and closed with Back hand the focus back, each to the button
+// it was opened from.
+TEST_F(MenuFocus, ClosingAPanelGivesTheFocusBackToItsOpener) {
+  auto press = [&](const char* path) {
+    w.world().context<platform::FocusState>().focused = w.at(path).getComponent<platform::Button>();
+    tap(Key::Confirm);
+    w.frames(1);
+  };
+  press("Menu/MainPanel/Settings");
+  press("Menu/SettingsPanel/MoreSettings");
+  ASSERT_TRUE(w.at("DesktopSettings/Panel").activeInHierarchy());
+  EXPECT_EQ(focused(), "DesktopSettings/Panel/MasterDown") << "a panel opens on its first";
+  for (const char* back : {"Menu/SettingsPanel/MoreSettings", "Menu/MainPanel/Settings"}) {
+    tap(Key::Back);
+    w.frames(1);
+    EXPECT_EQ(focused(), back);
+  }
+  // Opened again, a panel starts on its first as before.
+  press("Menu/MainPanel/Settings");
+  EXPECT_EQ(focused(), "Menu/SettingsPanel/SoundOnG");
+}
+
 TEST_F(MenuFocus, AHeldArrowRepeatsAfterAPause) {
   say("play");
   say("select");
