@@ -99,8 +99,7 @@ void ChaseCamera::onLateUpdate() {
     me.setPosition(from + (wanted - from) * k);
   }
   const glm::vec3 eye = at + up * lookHeight;
-  // Only a drawn frame shows what is in the way, so a headless run does not cast the ray.
-  if (world().drawn()) me.setPosition(inFrontOfTheRoad(world(), *car, eye, me.position()));
+  me.setPosition(inFrontOfTheRoad(world(), *car, eye, me.position()));
   me.lookAt(eye, up);
   if (Camera* cam = object().getComponent<Camera>()) cam->fieldOfView = fieldOfView();
 }
