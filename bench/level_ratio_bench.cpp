@@ -18,8 +18,8 @@
 
 #include "platform/host/game_host.h"
 #include "platform/physics/bullet_bridge.h"
+#include "platform/physics/wheel_rays.h"
 #include "platform/vehiclekit/car_controller.h"
-#include "platform/vehiclekit/wheel_rays.h"
 #include "state/selection.h"
 
 namespace {

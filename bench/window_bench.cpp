@@ -20,6 +20,7 @@
 #include "platform/host/game_host.h"
 #include "platform/vehiclekit/car_controller.h"
 #include "platform/window/window.h"
+#include "platform/window/window_drawing.h"
 #include "state/selection.h"
 
 namespace {
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_bench: %s\n", why.c_str());
     return 1;
   }
+  // Drawn as in the game (the wheels are placed), but each frame's drawing is timed apart.
+  platform::WindowDrawing drawing(host.world(), window, false);
   report("menu", measure(host, window, 60, frames, false));
   for (int level : levels) {
     // Level 13 has no time limit: every frame measured is a played one. Others may end or

@@ -95,6 +95,10 @@ struct ClassInfo {
   std::uint8_t frameHooks = kAllHooks;        // the frame hooks the class overrides
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Fields a scene file leaves out take the value it gives them in the first component of class
+  // `fieldsFrom` on the same object (a collider's shape from the renderer's description).
+  std::string fieldsFrom;
+  std::vector<std::string> fieldsFromNames;
 
   const FieldInfo* field(std::string_view n) const;
   const OperationInfo* operation(std::string_view n) const;
@@ -263,6 +267,13 @@ class ClassBuilder {
   }
 
   // Names a scene file may use for the enum field just declared.
+  // These fields, where a scene file leaves them out, take the value that file gives them in
+  // the first `className` component of the same object (see ClassInfo::fieldsFrom).
+  ClassBuilder& unsetFieldsFrom(std::string className, std::vector<std::string> fieldNames) {
+    info_.fieldsFrom = std::move(className);
+    info_.fieldsFromNames = std::move(fieldNames);
+    return *this;
+  }
   ClassBuilder& names(std::vector<std::pair<std::string, int>> n) {
     info_.fields.back().enumNames = std::move(n);
     return *this;

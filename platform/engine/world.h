@@ -46,6 +46,9 @@ class WorldSystem {
   // True for a system that plays the world's sound (a mixer): while one is attached the world
   // is heard (World::heard).
   virtual bool playsSound() const { return false; }
+  // True for a system that draws the world's frames (the render system): while one is
+  // attached the world is drawn (World::drawn).
+  virtual bool drawsFrames() const { return false; }
 };
 
 // What a scene provider builds: detached roots, not yet woken.
@@ -103,10 +106,10 @@ class World {
   template <class T>
   T& context();
 
-  // Something draws this world's frames (a window). While nothing does, components skip work
-  // that only matters on screen (placing wheels for drawing), so a headless run never pays it.
-  bool drawn() const { return drawn_; }
-  void setDrawn(bool on) { drawn_ = on; }
+  // Something draws this world's frames (a render system is attached). While nothing does,
+  // components skip work that only matters on screen (placing wheels for drawing), so a
+  // headless run never pays it; nothing that decides how the game plays may ask.
+  bool drawn() const { return drawers_ > 0; }
   // Something plays this world's sound (a system that plays sound is attached). While nothing
   // does, components skip shaping sound nobody hears (a car's engine voices), so a headless run
   // never pays it.
@@ -174,9 +177,12 @@ class World {
   void addSystem(WorldSystem* system) {
     systems_.push_back(system);
     if (system->playsSound()) ++listeners_;
+    if (system->drawsFrames()) ++drawers_;
   }
   void removeSystem(WorldSystem* system) {
-    if (std::erase(systems_, system) && system->playsSound()) --listeners_;
+    if (!std::erase(systems_, system)) return;
+    if (system->playsSound()) --listeners_;
+    if (system->drawsFrames()) --drawers_;
   }
   void frame(double dt);
   // At most this many fixed steps per frame, so a long frame cannot spiral.
@@ -268,8 +274,8 @@ class World {
   std::uint64_t nextOrder_ = 1;
   int walking_ = 0;
   bool inFrame_ = false;
-  bool drawn_ = false;
   int listeners_ = 0;  // attached systems that play sound
+  int drawers_ = 0;    // attached systems that draw frames
   bool componentsDirty_ = false;
   bool startsPending_ = false;  // some live component has not started yet
   std::vector<ObjectId> pendingDestroy_;

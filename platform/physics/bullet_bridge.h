@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Private to platform/physics and platform/vehiclekit: the Bullet side of the physics service.
-// Behaviours never include this header; it is the only place outside .cpp files that names Bullet.
+// Private to platform/physics (and the benchmarks that step bare Bullet beside it): the Bullet
+// side of the physics service. Nothing outside platform/physics includes it or names Bullet.
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -15,6 +15,7 @@
 
 #include "platform/engine/object_id.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/collision_groups.h"
 #include "platform/physics/triangle_shape.h"
 
 namespace platform {
@@ -22,18 +23,6 @@ namespace platform {
 class SceneObject;
 class Rigidbody;
 class World;
-
-// Collision groups: statics meet only dynamic bodies, zones meet what can move.
-namespace collision_group {
-inline constexpr int Dynamic = 1;
-inline constexpr int Static = 2;
-inline constexpr int Kinematic = 4;
-inline constexpr int Zone = 16;
-inline constexpr int DynamicMask = Dynamic | Static | Kinematic | Zone;
-inline constexpr int StaticMask = Dynamic;
-inline constexpr int KinematicMask = Dynamic | Zone;
-inline constexpr int ZoneMask = Dynamic | Kinematic;
-}  // namespace collision_group
 
 // Something built on a body (a vehicle) that must let go before the body is deleted.
 class BodyAttachment {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "platform/engine/component.h"
+#include "platform/render/triangle_mesh.h"
 
 namespace platform {
 
@@ -33,9 +35,18 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 };
 
-// Takes its shape from the MeshRenderer on the same object (box, ramp wedge, cylinder, sphere,
-// plane, or its triangle mesh as a static triangle-mesh shape), so what is drawn is what
-// collides; a unit box when there is none.
-class MeshCollider : public Collider {};
+// A shape of its own kind and size: box, ramp wedge, cylinder along Y, sphere (of diameter
+// size.x), plane (a thin box in XZ), or a code-made triangle mesh as a static triangle-mesh
+// shape, the same primitives a MeshRenderer draws. A scene file that gives it no shape or size
+// gives it those of the MeshRenderer on the same object, so what is drawn is what collides; a
+// unit box when there is none. Whoever makes a mesh by code (a Track) hands the collider the
+// very triangles it hands the renderer.
+class MeshCollider : public Collider {
+ public:
+  enum class Shape { Box, Ramp, Cylinder, Sphere, Plane, Triangles };
+  Shape shape = Shape::Box;
+  glm::vec3 size{1.0f};                           // metres before scale
+  std::shared_ptr<const TriangleMesh> triangles;  // Shape::Triangles
+};
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/triangle_shape.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/physics/wheel_rays.h"
 
 namespace platform {
 
@@ -48,7 +48,7 @@ btVector3 half(const glm::vec3& size, const glm::vec3& scale) {
 std::unique_ptr<btCollisionShape> rampShape(const glm::vec3& size, const glm::vec3& scale) {
   const glm::vec3 h = glm::abs(size * scale) * 0.5f;
   auto hull = std::make_unique<btConvexHullShape>();
-  // The wedge of MeshRenderer::Shape::Ramp: flat bottom, rising towards +Z, upright back face.
+  // The wedge a MeshRenderer draws as a ramp: flat bottom, rising towards +Z, upright back face.
   const glm::vec3 corners[] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, h.z},
                                {h.x, -h.y, h.z},   {-h.x, h.y, h.z},  {h.x, h.y, h.z}};
   for (const glm::vec3& c : corners) hull->addPoint(toBt(c), false);
@@ -62,26 +62,23 @@ std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& s
     return std::make_unique<btBoxShape>(half(box->size, scale));
   if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
     return std::make_unique<btSphereShape>(sphere->radius * std::max({scale.x, scale.y, scale.z}));
-  const MeshRenderer* r = c.object().getComponent<MeshRenderer>();
-  if (!r) return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
-  switch (r->shape) {
-    case MeshRenderer::Shape::Box:
-    case MeshRenderer::Shape::CarBody:  // the car's shapes fill their box closely enough
-    case MeshRenderer::Shape::CarCabin:
-      return std::make_unique<btBoxShape>(half(r->size, scale));
-    case MeshRenderer::Shape::Ramp:
-      return rampShape(r->size, scale);
-    case MeshRenderer::Shape::Cylinder:
-    case MeshRenderer::Shape::Wheel:
-      return std::make_unique<btCylinderShape>(half(r->size, scale));
-    case MeshRenderer::Shape::Sphere:
-      return std::make_unique<btSphereShape>(std::abs(r->size.x * scale.x) * 0.5f);
-    case MeshRenderer::Shape::Plane: {
-      const btVector3 h = half(r->size, scale);
+  const auto* m = dynamic_cast<const MeshCollider*>(&c);
+  if (!m) return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
+  switch (m->shape) {
+    case MeshCollider::Shape::Box:
+      return std::make_unique<btBoxShape>(half(m->size, scale));
+    case MeshCollider::Shape::Ramp:
+      return rampShape(m->size, scale);
+    case MeshCollider::Shape::Cylinder:
+      return std::make_unique<btCylinderShape>(half(m->size, scale));
+    case MeshCollider::Shape::Sphere:
+      return std::make_unique<btSphereShape>(std::abs(m->size.x * scale.x) * 0.5f);
+    case MeshCollider::Shape::Plane: {
+      const btVector3 h = half(m->size, scale);
       return std::make_unique<btBoxShape>(btVector3(h.x(), 0.005f, h.z()));
     }
-    case MeshRenderer::Shape::Triangles:
-      return trees.shapeFor(r->triangles, r->size * scale);
+    case MeshCollider::Shape::Triangles:
+      return trees.shapeFor(m->triangles, m->size * scale);
   }
   return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
 }
@@ -592,6 +589,25 @@ int PhysicsService::bodyCount() const { return static_cast<int>(impl_->bodies.si
 int PhysicsService::zoneCount() const { return impl_->zones; }
 std::uint64_t PhysicsService::stepCount() const { return impl_->steps; }
 
+std::optional<RayHit> PhysicsService::rayCast(const glm::vec3& from, const glm::vec3& to, int mask,
+                                              const Rigidbody* ignore) const {
+  const btVector3 a = toBt(from), b = toBt(to);
+  WheelRays::Closest hit(a, b);
+  // A body still pending is not in the world, so there is nothing of it to pass through.
+  hit.self = ignore && ignore->body_ ? ignore->body_->body.get() : nullptr;
+  hit.m_collisionFilterGroup = collision_group::Dynamic;
+  hit.m_collisionFilterMask = mask;
+  impl_->world.rayTest(a, b, hit);
+  if (!hit.hasHit()) return std::nullopt;
+  RayHit out;
+  out.fraction = hit.m_closestHitFraction;
+  out.point = toGlm(hit.m_hitPointWorld);
+  out.normal = glm::normalize(toGlm(hit.m_hitNormalWorld));
+  const auto* body = static_cast<const PhysicsBody*>(hit.m_collisionObject->getUserPointer());
+  out.object = body ? body->owner : nullptr;
+  return out;
+}
+
 void PhysicsService::objectDestroyed(World&, SceneObject& object) {
   if (PhysicsBody* b = impl_->find(object.id())) impl_->remove(*b);
 }
@@ -672,6 +688,21 @@ STUNTDRIVE_REFLECT(SphereCollider) {
   r.field("radius", &SphereCollider::radius);
 }
 
-STUNTDRIVE_REFLECT(MeshCollider) { colliderFields(r); }
+STUNTDRIVE_REFLECT(MeshCollider) {
+  colliderFields(r);
+  // The names a MeshRenderer's shape takes, so its value carries over; the car's own shapes
+  // collide as the box or cylinder they fill.
+  r.field("shape", &MeshCollider::shape)
+      .names({{"box", 0},
+              {"ramp", 1},
+              {"cylinder", 2},
+              {"sphere", 3},
+              {"plane", 4},
+              {"carBody", 0},
+              {"carCabin", 0},
+              {"wheel", 2}});
+  r.field("size", &MeshCollider::size);
+  r.unsetFieldsFrom("MeshRenderer", {"shape", "size"});
+}
 
 }  // namespace platform

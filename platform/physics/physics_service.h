@@ -10,13 +10,25 @@
 // delivery is dropped. The engine never steps at time scale 0, so neither does physics.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 
 #include "platform/engine/world.h"
 
 namespace platform {
 
 struct PhysicsServiceImpl;
+class Rigidbody;
+class SceneObject;
+
+// Where a ray met something first.
+struct RayHit {
+  float fraction = 1.0f;  // of the way from the ray's start to its end
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit length, facing the ray's start
+  SceneObject* object = nullptr;       // valid for the call only
+};
 
 class PhysicsService : public WorldSystem {
  public:
@@ -35,12 +47,20 @@ class PhysicsService : public WorldSystem {
   // Builds what markDirty queued, now (bodies are wanted before the first step).
   void flush();
 
+  // The first body (or zone) on the straight line from `from` to `to` among the collision groups
+  // in `mask` (collision_groups.h), met as a moving body would meet it; the body of `ignore`
+  // (a car looking past itself) is passed through. Nothing when the line is clear. Reads the
+  // world as the last step left it and changes nothing in it.
+  std::optional<RayHit> rayCast(const glm::vec3& from, const glm::vec3& to, int mask,
+                                const Rigidbody* ignore = nullptr) const;
+
   // Counts for tests and the benchmark.
   int bodyCount() const;
   int zoneCount() const;
   std::uint64_t stepCount() const;
 
-  // Internals for the vehicle kit (the Bullet side lives in a private header).
+  // Internals for the rest of platform/physics and the benchmarks (the Bullet side lives in a
+  // private header).
   PhysicsServiceImpl& impl() { return *impl_; }
 
  private:

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The renderer behind a small interface: the window's OpenGL backend, or a recording one that
-// keeps the draw lists it was handed (tests, tools). RenderSystem is the world system that
-// builds the frame's draw list at the end of every frame and hands it to a renderer.
+// keeps the draw lists it was handed (tests, tools). RenderSystem (render_system.h) is the world
+// system that hands either of them the frame's draw list.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 
-#include "platform/engine/world.h"
 #include "platform/render/draw_list.h"
 
 namespace platform {
@@ -36,24 +35,6 @@ class RecordingRenderer : public Renderer {
   std::size_t keep_;
   std::deque<DrawList> frames_;
   std::size_t drawn_ = 0;
-};
-
-class RenderSystem : public WorldSystem {
- public:
-  RenderSystem(Renderer& renderer, int width, int height, PoseFn pose = {})
-      : renderer_(renderer), width_(width), height_(height), pose_(std::move(pose)) {}
-  void resize(int width, int height) {
-    width_ = width;
-    height_ = height;
-  }
-  void frameEnd(World& world) override {
-    renderer_.draw(buildDrawList(world, pose_), width_, height_);
-  }
-
- private:
-  Renderer& renderer_;
-  int width_, height_;
-  PoseFn pose_;
 };
 
 }  // namespace platform

@@ -349,7 +349,7 @@ class Builder {
       if (!j["components"].is_array())
         error(where, path, "\"components\" must be a list");
       else
-        for (const auto& cj : j["components"]) component(*o, cj, where, path);
+        for (const auto& cj : j["components"]) component(*o, cj, j["components"], where, path);
     }
     if (j.contains("children")) {
       if (!j["children"].is_array()) {
@@ -429,17 +429,33 @@ class Builder {
     error(r.file, r.path, r.className + "." + r.field->name + ": " + what);
   }
 
-  void component(SceneObject& o, const json& cj, const std::string& file, const std::string& path) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+  // What the object's `from` component in the file says of the fields `cj` leaves out.
+  static json withUnsetFields(const json& cj, const json& siblings, const ClassInfo& info) {
+    json filled = cj;
+    for (const json& other : siblings) {
+      if (!other.is_object() || other.value("type", json()) != info.fieldsFrom) continue;
+      for (const std::string& f : info.fieldsFromNames)
+        if (!cj.contains(f) && other.contains(f)) filled[f] = other[f];
+      break;
+    }
+    return filled;
+  }
+
+  void component(SceneObject& o, const json& given, const json& siblings, const std::string& file,
+                 const std::string& path) {
+    if (!given.is_object() || !given.contains("type") || !given["type"].is_string()) {
       error(file, path, "a component needs a \"type\"");
       return;
     }
-    const std::string type = cj["type"].get<std::string>();
+    const std::string type = given["type"].get<std::string>();
     const ClassInfo* info = Registry::instance().find(type);
     if (!info || !info->create) {
       error(file, path, "unknown component \"" + type + "\"");
       return;
     }
+    json filled;
+    if (!info->fieldsFrom.empty()) filled = withUnsetFields(given, siblings, *info);
+    const json& cj = info->fieldsFrom.empty() ? given : filled;
     std::unique_ptr<Component> c = info->create();
     for (auto it = cj.begin(); it != cj.end(); ++it) {
       const std::string& key = it.key();

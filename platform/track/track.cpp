@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/services.h"
 #include "platform/engine/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_service.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -65,6 +66,11 @@ void Track::onWake() {
     r->shape = MeshRenderer::Shape::Triangles;
     r->triangles = mesh_;
     r->size = glm::vec3(1.0f);
+  }
+  if (auto* c = object().getComponent<MeshCollider>()) {
+    c->shape = MeshCollider::Shape::Triangles;
+    c->triangles = mesh_;
+    c->size = glm::vec3(1.0f);
   }
   // A collider built before the mesh was here must take the road's shape.
   if (PhysicsService* physics = world().services().physics) physics->markDirty(object());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Track component: a level's road on the object that carries it. Its pieces come from the
 // level file (the scene loader writes them here when it expands a level); when the object
-// first wakes, the track lays them out, gives the MeshRenderer on the same object the road's
-// triangles and so the MeshCollider there the same surface, and keeps the centreline in world
-// space for the autopilot and the level tools.
+// first wakes, the track lays them out, gives the MeshRenderer and the MeshCollider on the same
+// object the very same triangles of the road, so what is drawn is what the car drives on, and
+// keeps the centreline in world space for the autopilot and the level tools.
 #pragma once
 
 #include <memory>

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "platform/engine/reflection.h"
+#include "platform/engine/render_stats.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_state.h"
-#include "platform/render/render_stats.h"
 
 namespace platform {
 

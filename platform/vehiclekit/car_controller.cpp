@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The raycast vehicle behind CarController, and how input turns into engine force and brakes.
+// How CarController turns input into the engine force, brakes and steering of its raycast
+// vehicle.
 #include "platform/vehiclekit/car_controller.h"
 
 #include <algorithm>
@@ -9,13 +10,12 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_state.h"
-#include "platform/physics/bullet_bridge.h"
 #include "platform/physics/physics_service.h"
+#include "platform/physics/raycast_vehicle.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/vehiclekit/on_screen_controls.h"
-#include "platform/vehiclekit/wheel_rays.h"
 
 namespace platform {
 
@@ -31,46 +31,7 @@ constexpr float kCoast = 0.03f;
 // How long the brake control is held at a standstill before the car backs up (seconds).
 constexpr float kReverseDelay = 0.25f;
 
-// Reads the chassis velocity after the step has moved it but before the wheels push it: the
-// suspension's impulse comes after the move, so a car at rest would otherwise show the speed of
-// one step of gravity.
-struct SpeedProbe : btActionInterface {
-  btRigidBody* body = nullptr;
-  btVector3 velocity{0, 0, 0};
-  bool seen = false;
-  void updateAction(btCollisionWorld*, btScalar) override {
-    velocity = body->getLinearVelocity();
-    seen = true;
-  }
-  void debugDraw(btIDebugDraw*) override {}
-};
-
 }  // namespace
-
-struct CarController::Vehicle : BodyAttachment {
-  PhysicsBody* body = nullptr;
-  std::uint64_t serial = 0;
-  btDiscreteDynamicsWorld* world = nullptr;
-  WheelRays rays;
-  SpeedProbe probe;
-  std::unique_ptr<btRaycastVehicle> vehicle;
-
-  glm::vec3 velocity() const {
-    return toGlm(probe.seen ? probe.velocity : body->body->getLinearVelocity());
-  }
-  void bodyRemoved() override {
-    if (vehicle) {
-      world->removeAction(vehicle.get());
-      world->removeAction(&probe);
-    }
-    vehicle.reset();
-    body = nullptr;
-  }
-  ~Vehicle() override {
-    if (body) detach(*body, *this);
-    bodyRemoved();
-  }
-};
 
 CarController::CarController() = default;
 CarController::~CarController() = default;
@@ -95,7 +56,7 @@ float CarController::torqueShare(float kmh) const {
 
 Rigidbody* CarController::rigidbody() const { return object().getComponent<Rigidbody>(); }
 
-bool CarController::hasVehicle() const { return vehicle_ && vehicle_->vehicle; }
+bool CarController::hasVehicle() const { return vehicle_ && vehicle_->alive(); }
 
 void CarController::setKeyboardInput(float throttle, float brake, float steer) {
   keyboardHeld_ = true;
@@ -118,18 +79,15 @@ float CarController::forwardSpeed() const {
 int CarController::wheelsOnGround() const {
   if (!hasVehicle()) return 0;
   int n = 0;
-  for (int i = 0; i < vehicle_->vehicle->getNumWheels(); ++i)
-    n += vehicle_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  for (int i = 0; i < vehicle_->wheelCount(); ++i) n += vehicle_->inContact(i) ? 1 : 0;
   return n;
 }
 
 float CarController::tyreSlip() const {
   if (!hasVehicle()) return 0.0f;
   float slip = 0.0f;
-  for (int i = 0; i < vehicle_->vehicle->getNumWheels(); ++i) {
-    const btWheelInfo& w = vehicle_->vehicle->getWheelInfo(i);
-    if (w.m_raycastInfo.m_isInContact) slip = std::max(slip, 1.0f - w.m_skidInfo);
-  }
+  for (int i = 0; i < vehicle_->wheelCount(); ++i)
+    if (vehicle_->inContact(i)) slip = std::max(slip, 1.0f - vehicle_->skid(i));
   return slip;
 }
 
@@ -137,49 +95,30 @@ void CarController::dropVehicle() { vehicle_.reset(); }
 
 bool CarController::ensureVehicle() {
   Rigidbody* rb = rigidbody();
-  PhysicsService* service = world().services().physics;
-  PhysicsBody* b = rb && service ? bodyOf(*rb) : nullptr;
-  if (!b || !b->body || b->kind != PhysicsBody::Kind::Dynamic) {
+  if (!rb || !world().services().physics || !RaycastVehicle::canRide(*rb)) {
     dropVehicle();
     return false;
   }
-  if (vehicle_ && vehicle_->body == b && vehicle_->serial == b->serial && vehicle_->vehicle)
-    return true;
+  if (vehicle_ && vehicle_->rides(*rb)) return true;
   dropVehicle();
-  auto v = std::make_unique<Vehicle>();
-  v->body = b;
-  v->serial = b->serial;
-  v->world = &service->impl().world;
-  v->rays.world = v->world;
-  v->rays.self = b->body.get();
-  btRaycastVehicle::btVehicleTuning tuning;
-  tuning.m_suspensionStiffness = suspensionStiffness;
-  tuning.m_suspensionDamping = suspensionRelaxation;
-  tuning.m_suspensionCompression = suspensionCompression;
-  tuning.m_frictionSlip = frictionSlip;
-  tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f * 0.8f;
-  tuning.m_maxSuspensionForce = 1e6f;
-  v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b->body.get(), &v->rays);
-  v->vehicle->setCoordinateSystem(0, 1, 2);
-  b->body->setActivationState(DISABLE_DEACTIVATION);
+  RaycastVehicle::Tuning tuning;
+  tuning.suspensionStiffness = suspensionStiffness;
+  tuning.suspensionDamping = suspensionRelaxation;
+  tuning.suspensionCompression = suspensionCompression;
+  tuning.frictionSlip = frictionSlip;
+  tuning.maxSuspensionTravelCm = suspensionRestLength * 100.0f * 0.8f;
+  tuning.maxSuspensionForce = 1e6f;
   const glm::vec3 scale = transform().localScale();
-  const btVector3 down(0, -1, 0), axle(-1, 0, 0);
   const float corners[4][2] = {{-halfTrack, frontAxle},
                                {halfTrack, frontAxle},
                                {-halfTrack, rearAxle},
                                {halfTrack, rearAxle}};
-  for (int i = 0; i < 4; ++i) {
-    const glm::vec3 at = glm::vec3(corners[i][0], wheelHeight, corners[i][1]) * scale - b->com;
-    btWheelInfo& w = v->vehicle->addWheel(toBt(at), down, axle, suspensionRestLength, wheelRadius,
-                                          tuning, i < 2);
-    w.m_rollInfluence = rollInfluence;
-  }
-  v->probe.body = b->body.get();
-  v->world->addAction(&v->probe);  // before the vehicle, so it reads before the wheels push
-  v->world->addAction(v->vehicle.get());
-  attach(*b, *v);
-  vehicle_ = std::move(v);
-  return true;
+  std::vector<RaycastVehicle::Wheel> wheels;
+  for (int i = 0; i < 4; ++i)
+    wheels.push_back({glm::vec3(corners[i][0], wheelHeight, corners[i][1]) * scale,
+                      suspensionRestLength, wheelRadius, i < 2, rollInfluence});
+  vehicle_ = RaycastVehicle::build(*rb, tuning, wheels);
+  return vehicle_ != nullptr;
 }
 
 void CarController::readInput() {
@@ -257,18 +196,17 @@ void CarController::onFixedStep() {
     if (rb) speed = glm::length(rb->velocity()) * kKmh;
     return;
   }
-  btRaycastVehicle& v = *vehicle_->vehicle;
+  RaycastVehicle& v = *vehicle_;
   const float dt = static_cast<float>(world().time().fixedDeltaTime);
   const glm::vec3 velocity = vehicle_->velocity();
   speed = glm::length(velocity) * kKmh;
   const float mass = std::max(rb->mass, 1.0f);
   // What gravity adds to the speed down a slope before what is set here acts: `speed` was read
   // inside the last step, and the wheels push after gravity in the next one (km/h).
-  const float fall = speed > kStanding
-                         ? std::max(0.0f, glm::dot(toGlm(vehicle_->world->getGravity()), velocity) *
-                                              kKmh / speed) *
-                               2.0f * dt * kKmh
-                         : 0.0f;
+  const float fall =
+      speed > kStanding
+          ? std::max(0.0f, glm::dot(v.gravity(), velocity) * kKmh / speed) * 2.0f * dt * kKmh
+          : 0.0f;
 
   float brake = std::max(brake_, std::clamp(brakeInput / 10000.0f, 0.0f, 1.0f));
   const float limit = direction_ == Direction::Forward ? topSpeed : reverseTopSpeed;
@@ -295,11 +233,11 @@ void CarController::onFixedStep() {
                  std::min(lockImpulse, excess / static_cast<float>(std::max(1, wheelsOnGround()))));
   }
   for (int i = 0; i < 4; ++i) {
-    // The handbrake locks the rear wheels, which then take no engine force (Bullet ignores the
-    // brake of a driven wheel).
+    // The handbrake locks the rear wheels, which then take no engine force (the vehicle ignores
+    // the brake of a driven wheel).
     const bool locked = handbrake_ && i >= 2;
-    v.applyEngineForce(locked ? 0.0f : force / 4.0f, i);
-    v.setBrake(locked ? lockImpulse : force != 0.0f ? 0.0f : brakeImpulse, i);
+    v.setEngineForce(i, locked ? 0.0f : force / 4.0f);
+    v.setBrake(i, locked ? lockImpulse : force != 0.0f ? 0.0f : brakeImpulse);
   }
 
   const float t = std::clamp(speed / std::max(topSpeed, 1.0f), 0.0f, 1.0f);
@@ -307,38 +245,31 @@ void CarController::onFixedStep() {
   const float step = steerRate * dt;
   steerNow_ += std::clamp(steer_ - steerNow_, -step, step);
   const float angle = glm::radians(steerNow_ * lock);  // positive turns towards transform().right()
-  v.setSteeringValue(angle, 0);
-  v.setSteeringValue(angle, 1);
+  v.setSteering(0, angle);
+  v.setSteering(1, angle);
 
   // The driver's brake, not the hold at a standstill.
   const bool braking = brake_ > 0.05f || brakeInput > 500.0f || handbrake_;
   if (MeshRenderer* lamps = brakeLights.get()) lamps->emission = braking ? brakeGlow : 0.0f;
   if (ParticleEmitter* smoke = tyreSmoke.get()) {
     bool skidding = false;
-    for (int i = 0; i < v.getNumWheels(); ++i) {
-      const btWheelInfo& w = v.getWheelInfo(i);
-      // Bullet's skid share: 1 rolling, towards 0 as the tyre slides.
-      if (w.m_raycastInfo.m_isInContact && w.m_skidInfo < 0.7f) skidding = true;
-    }
+    for (int i = 0; i < v.wheelCount(); ++i)
+      if (v.inContact(i) && v.skid(i) < 0.7f) skidding = true;
     smoke->emitting = speed > 8.0f && (skidding || (handbrake_ && wheelsOnGround() > 0));
   }
 }
 
 void CarController::placeWheels() {
   if (!hasVehicle()) return;
-  btRaycastVehicle& v = *vehicle_->vehicle;
+  RaycastVehicle& v = *vehicle_;
   const Handle<SceneObject>* wheels[4] = {&wheelFL, &wheelFR, &wheelRL, &wheelRR};
   const glm::mat4 toCar = glm::inverse(transform().worldMatrix());
   for (int i = 0; i < 4; ++i) {
     SceneObject* w = wheels[i]->get();
     if (!w) continue;
-    // Bullet's transform update also clears the wheel's contact flag; keep what the step found.
-    const btWheelInfo::RaycastInfo found = v.getWheelInfo(i).m_raycastInfo;
-    v.updateWheelTransform(i, false);
-    v.getWheelInfo(i).m_raycastInfo = found;
-    const btTransform& t = v.getWheelTransformWS(i);
-    const glm::vec3 p = glm::vec3(toCar * glm::vec4(toGlm(t.getOrigin()), 1.0f));
-    const glm::quat q = glm::inverse(transform().rotation()) * toGlm(t.getRotation());
+    const RaycastVehicle::Pose t = v.wheelPose(i);
+    const glm::vec3 p = glm::vec3(toCar * glm::vec4(t.position, 1.0f));
+    const glm::quat q = glm::inverse(transform().rotation()) * t.rotation;
     if (w->parent() == &object()) {
       w->transform().setLocalPosition(p);
       w->transform().setLocalRotation(glm::normalize(q));

@@ -22,6 +22,7 @@
 namespace platform {
 
 class Rigidbody;
+class RaycastVehicle;
 class ParticleEmitter;
 class MeshRenderer;
 
@@ -113,13 +114,12 @@ class CarController : public Component {
   void onDestroy() override;
 
  private:
-  struct Vehicle;
   bool ensureVehicle();
   void dropVehicle();
   void readInput();
   void placeWheels();
 
-  std::unique_ptr<Vehicle> vehicle_;
+  std::unique_ptr<RaycastVehicle> vehicle_;
   Direction direction_ = Direction::Forward;
   bool keyboardHeld_ = false;
   float keyThrottle_ = 0.0f, keyBrake_ = 0.0f, keySteer_ = 0.0f;

@@ -8,11 +8,11 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/physics/collision_groups.h"
 #include "platform/physics/physics_service.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/vehiclekit/impact_effects.h"
-#include "platform/vehiclekit/wheel_rays.h"
 
 namespace platform {
 
@@ -25,19 +25,14 @@ constexpr float kClearance = 0.4f;  // metres kept between the camera and what i
 // clear. Moving obstacles are left out, so a passing windmill does not jerk the view.
 glm::vec3 inFrontOfTheRoad(World& world, CarController& car, const glm::vec3& eye,
                            const glm::vec3& camera) {
-  PhysicsService* physics = world.services().physics;
-  Rigidbody* rb = car.object().getComponent<Rigidbody>();
+  const PhysicsService* physics = world.services().physics;
+  const Rigidbody* rb = car.object().getComponent<Rigidbody>();
   if (!physics || !rb) return camera;
-  const PhysicsBody* own = bodyOf(*rb);
-  WheelRays::Closest hit(toBt(eye), toBt(camera));
-  hit.self = own ? own->body.get() : nullptr;
-  hit.m_collisionFilterGroup = collision_group::Dynamic;
-  hit.m_collisionFilterMask = collision_group::Static;
-  physics->impl().world.rayTest(toBt(eye), toBt(camera), hit);
-  if (!hit.hasHit()) return camera;
+  const std::optional<RayHit> hit = physics->rayCast(eye, camera, collision_group::Static, rb);
+  if (!hit) return camera;
   const float length = glm::length(camera - eye);
   if (length <= 0.0f) return camera;
-  const float t = std::max(0.0f, hit.m_closestHitFraction * length - kClearance) / length;
+  const float t = std::max(0.0f, hit->fraction * length - kClearance) / length;
   return eye + (camera - eye) * t;
 }
 }  // namespace
@@ -104,8 +99,7 @@ void ChaseCamera::onLateUpdate() {
     me.setPosition(from + (wanted - from) * k);
   }
   const glm::vec3 eye = at + up * lookHeight;
-  // Only a drawn frame shows what is in the way, so a headless run does not cast the ray.
-  if (world().drawn()) me.setPosition(inFrontOfTheRoad(world(), *car, eye, me.position()));
+  me.setPosition(inFrontOfTheRoad(world(), *car, eye, me.position()));
   me.lookAt(eye, up);
   if (Camera* cam = object().getComponent<Camera>()) cam->fieldOfView = fieldOfView();
 }

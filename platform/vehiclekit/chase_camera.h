@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The vehicle kit's chase camera: follows a car from behind and above, widening its field of
 // view with speed between `minFov` and `maxFov`. In a loop, on a steep wall or upside down,
-// "above" is the car's roof side rather than the sky's; in a drawn frame it never stands behind
-// the road or any other still, solid surface that would hide the car.
+// "above" is the car's roof side rather than the sky's; it never stands behind the road or any
+// other still, solid surface that would hide the car (headless too: it is the same camera).
 //
 // The finish view: while `finishView` is set, every change of the car's drive direction swings
 // the orbit to 140 degrees about the car; without it such a change puts the orbit back to 0.

@@ -14,11 +14,12 @@
 #include "platform/ads/ad_service.h"
 #include "platform/app/app_services.h"
 #include "platform/app/desktop_settings.h"
+#include "platform/engine/render_stats.h"
 #include "platform/host/game_host.h"
 #include "platform/input/input_state.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl/gl_renderer.h"
-#include "platform/render/render_stats.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
@@ -39,6 +40,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   std::unique_ptr<gl::Renderer> renderer;
+  std::unique_ptr<RenderSystem> drawing;  // the frame through `renderer`, with the parts below
   std::uint64_t loadsSeen = ~std::uint64_t{0};
   std::uint64_t presented = 0;
   int width = 1280, height = 720;
@@ -46,6 +48,7 @@ struct Window::Impl {
 
   ~Impl() {
     input.reset();
+    drawing.reset();
     renderer.reset();  // its GL objects go while the context is still there
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
@@ -99,6 +102,32 @@ struct Window::Impl {
     };
     ads.draw(*service, dt, paint);
   }
+
+  // What the window adds to the render system's frame: its drawable size and the new scene's
+  // texts first, each object drawn between the last two physics steps, the test ads over the
+  // scene, and the draw calls for the frame overlay.
+  RenderSystem::FrameParts frameParts() {
+    RenderSystem::FrameParts parts;
+    parts.prepare = [this](World& world, RenderSystem& system) {
+      SDL_GL_GetDrawableSize(window, &width, &height);
+      system.resize(width, height);
+      prepareTexts(world);
+      clock = &world.time();
+    };
+    parts.pose = [this](const SceneObject& o, const glm::mat4& m) {
+      return poses.pose(o.id(), m, clock->fixedSteps, clock->fixedAlpha);
+    };
+    parts.overlay = [this](World& world, DrawList& list) {
+      poses.endFrame();  // every pose of the frame has been asked for
+      addAds(world, list);
+    };
+    parts.drawn = [this](World& world) {
+      if (RenderStats* stats = world.services().renderStats)
+        stats->drawCalls = static_cast<std::uint32_t>(renderer->drawCalls());
+    };
+    return parts;
+  }
+  const Time* clock = nullptr;  // the time of the world being drawn, for the poses
 };
 
 Window::Window() = default;
@@ -151,6 +180,8 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   if (const char* scale = std::getenv("STUNTDRIVE_RENDER_SCALE"); scale && std::atof(scale) > 0.0)
     impl->renderer->setRenderScale(static_cast<float>(std::atof(scale)));
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
+  impl->drawing = std::make_unique<RenderSystem>(*impl->renderer, impl->width, impl->height,
+                                                 impl->frameParts());
   impl->input = std::make_unique<SdlInput>(impl->window);
   impl_ = std::move(impl);
   return true;
@@ -192,21 +223,9 @@ bool Window::pollEvents(GameHost& host) {
   return open;
 }
 
-void Window::render(World& world) {
-  world.setDrawn(true);  // from now on the world does its visual-only work (wheels) for us
-  Impl& w = *impl_;
-  SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
-  w.prepareTexts(world);
-  const Time& clock = world.time();
-  DrawList list = buildDrawList(world, [&](const SceneObject& o, const glm::mat4& m) {
-    return w.poses.pose(o.id(), m, clock.fixedSteps, clock.fixedAlpha);
-  });
-  w.poses.endFrame();
-  w.addAds(world, list);
-  w.renderer->draw(list, w.width, w.height);
-  if (RenderStats* stats = world.services().renderStats)
-    stats->drawCalls = static_cast<std::uint32_t>(w.renderer->drawCalls());
-}
+RenderSystem& Window::drawing() { return *impl_->drawing; }
+
+void Window::render(World& world) { impl_->drawing->draw(world); }
 
 void Window::present() {
   SDL_GL_SwapWindow(impl_->window);

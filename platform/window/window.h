@@ -14,6 +14,7 @@ namespace platform {
 class GameHost;
 class World;
 class InputBackend;
+class RenderSystem;
 struct DesktopSettings;
 
 struct WindowOptions {
@@ -47,6 +48,9 @@ class Window {
   // Whether the driver syncs swaps to the display, and the display's refresh rate (Hz).
   bool vsyncInEffect() const;
   int refreshRate() const;
+  // The world's render step through this window's renderer (WindowDrawing attaches it).
+  RenderSystem& drawing();
+  // Draws the world's frame now, as its render step does (a screenshot draws it again).
   void render(World& world);
   void present();
   // Puts the window, the controls and the picture as the settings say (fullscreen, size, vsync,

@@ -1,28 +1,34 @@
 // SPDX-License-Identifier: MIT
-// The window as the world's render step: while attached, the scene is drawn at the end of every
-// frame the world runs (after the late updates, before a pending scene load), so the frame loop
-// only polls, steps and presents.
+// The window as the world's render step: while attached, the window's render system draws the
+// scene at the end of every frame the world runs (after the late updates, before a pending
+// scene load), so the frame loop only polls, steps and presents.
 #pragma once
 
 #include "platform/engine/world.h"
+#include "platform/render/render_system.h"
 #include "platform/window/window.h"
 
 namespace platform {
 
-class WindowDrawing : public WorldSystem {
+class WindowDrawing {
  public:
-  WindowDrawing(World& world, Window& window) : world_(world), window_(window) {
-    world_.addSystem(this);
+  // `atFrameEnd` off: the world counts as drawn, but whoever attached it draws each frame
+  // itself with Window::render (a benchmark that times the drawing apart).
+  WindowDrawing(World& world, Window& window, bool atFrameEnd = true)
+      : world_(world), system_(window.drawing()) {
+    system_.drawsAtFrameEnd = atFrameEnd;
+    world_.addSystem(&system_);
   }
-  ~WindowDrawing() override { world_.removeSystem(this); }
+  ~WindowDrawing() {
+    world_.removeSystem(&system_);
+    system_.drawsAtFrameEnd = true;
+  }
   WindowDrawing(const WindowDrawing&) = delete;
   WindowDrawing& operator=(const WindowDrawing&) = delete;
 
-  void frameEnd(World& world) override { window_.render(world); }
-
  private:
   World& world_;
-  Window& window_;
+  RenderSystem& system_;
 };
 
 }  // namespace platform

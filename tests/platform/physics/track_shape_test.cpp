@@ -46,8 +46,10 @@ platform::SceneBuild roadScene(platform::World& world, std::shared_ptr<const Tri
   auto& r = road.addComponent<platform::MeshRenderer>();
   r.shape = platform::MeshRenderer::Shape::Triangles;
   const float end = static_cast<float>(mesh->positions.back().z);
-  r.triangles = std::move(mesh);
-  road.addComponent<platform::MeshCollider>();
+  r.triangles = mesh;
+  auto& c = road.addComponent<platform::MeshCollider>();
+  c.shape = platform::MeshCollider::Shape::Triangles;
+  c.triangles = std::move(mesh);
   if (ball) {
     build.roots.push_back(world.createDetached("Ball"));
     SceneObject& b = *build.roots.back();

@@ -13,7 +13,7 @@
 #include "level/car_selection.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_billboards.h"
-#include "platform/render/renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/render/sky.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -211,6 +211,51 @@ TEST(RenderSystem, HandsTheRendererEachFramesDrawList) {
   EXPECT_EQ(glm::vec3(recorder.last()->mesh("Mover")->model[3]), glm::vec3(0, 0, 4));
 }
 
+// What a window adds goes around every frame in one order: prepared (it may resize), each
+// object placed by the pose, the overlay over the scene's list, then told it was drawn. While
+// attached the world counts as drawn, also when the frame end leaves the drawing to its owner.
+TEST(RenderSystem, DrawsEachFrameWithTheWindowsParts) {
+  platform::RecordingRenderer recorder;
+  std::vector<std::string> steps;
+  platform::RenderSystem::FrameParts parts;
+  parts.prepare = [&](platform::World&, platform::RenderSystem& s) {
+    steps.push_back("prepare");
+    s.resize(640, 360);
+  };
+  parts.pose = [&](const SceneObject&, const glm::mat4& m) {
+    if (steps.empty() || steps.back() != "pose") steps.push_back("pose");
+    return glm::translate(m, glm::vec3(0, 2, 0));
+  };
+  parts.overlay = [&](platform::World&, DrawList& list) {
+    steps.push_back("overlay");
+    list.ui.push_back({{{0, 0}, {10, 10}}, {1, 0, 0, 1}, "AD", 12, platform::Text::Align::Center});
+  };
+  parts.drawn = [&](platform::World&) { steps.push_back("drawn"); };
+  platform::RenderSystem system(recorder, 1280, 720, std::move(parts));
+  testing_support::TestWorld w;
+  EXPECT_FALSE(w.world().drawn());
+  w.world().addSystem(&system);
+  EXPECT_TRUE(w.world().drawn());
+  w.object("Cam").addComponent<platform::Camera>();
+  box(w, "Mover", {0, 0, 0}, {1, 1, 1, 1});
+  w.frames(1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "pose", "overlay", "drawn"}));
+  EXPECT_EQ(system.width(), 640);
+  ASSERT_NE(recorder.last(), nullptr);
+  EXPECT_EQ(glm::vec3(recorder.last()->mesh("Mover")->model[3]), glm::vec3(0, 2, 0));
+  ASSERT_FALSE(recorder.last()->ui.empty());
+  EXPECT_EQ(recorder.last()->ui.back().text, "AD") << "the overlay goes over the scene";
+
+  system.drawsAtFrameEnd = false;
+  w.frames(1);
+  EXPECT_EQ(recorder.drawn(), 1u);
+  EXPECT_TRUE(w.world().drawn());
+  system.draw(w.world());
+  EXPECT_EQ(recorder.drawn(), 2u);
+  w.world().removeSystem(&system);
+  EXPECT_FALSE(w.world().drawn());
+}
+
 class TheCar : public level_testing::LevelScene {
  protected:
   const platform::DrawMesh* drawn(const DrawList& list, const std::string& path) {
@@ -261,8 +306,11 @@ TEST(BrakeLights, GlowWhileTheDriverBrakes) {
 // The wheels are drawn from the vehicle's own wheel transforms: they turn about their axle as
 // the car rolls, and the front ones steer while the rear ones do not.
 TEST(Wheels, SpinWhileRollingAndTheFrontOnesSteer) {
+  // Wheels are placed for drawing only where something draws.
+  platform::RecordingRenderer recorder;
+  platform::RenderSystem system(recorder, 1280, 720);  // outlives the world it is added to
   kittest::ProvingGround g;
-  g.w.world().setDrawn(true);  // wheels are placed for drawing only where something draws
+  g.w.world().addSystem(&system);
   auto model = [&](const char* wheel) {
     const platform::ObjectId id = g.w.at(std::string("Car1/") + wheel + "/Tyre").id();
     for (const platform::DrawMesh& m : platform::buildDrawList(g.w.world()).meshes)

@@ -269,6 +269,9 @@ TEST(Kit, TheColliderIsTheDrawnSurface) {
   const auto* renderer = road.getComponent<platform::MeshRenderer>();
   ASSERT_EQ(renderer->shape, platform::MeshRenderer::Shape::Triangles);
   ASSERT_EQ(renderer->triangles, track.mesh());
+  const auto* collider = road.getComponent<platform::MeshCollider>();
+  ASSERT_EQ(collider->shape, platform::MeshCollider::Shape::Triangles);
+  ASSERT_EQ(collider->triangles, track.mesh()) << "drawn and collided from the same triangles";
   std::vector<platform::SceneObject*> balls;
   const platform::TrackPath& path = track.path();
   for (double d = 25.0; d < path.length() - 20.0; d += 17.0)

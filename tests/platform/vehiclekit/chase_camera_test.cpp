@@ -85,6 +85,9 @@ TEST(ChaseCamera, StaysOnTheRoofSideOfACarInALoopOrOnAWall) {
     g.w.frames(1);
     g.w.world().time().timeScale = 0.0;  // the car stays as it is put
     g.car->transform().setRotation(glm::angleAxis(glm::radians(c.degrees), c.axis));
+    // High above the ground, so no road stands between the camera's place and the car (that
+    // the camera comes in front of one is the wall test's).
+    g.car->transform().setPosition(g.pos() + glm::vec3(0, 30, 0));
     platform::SceneObject& o = g.w.object("SecondCamera");
     ChaseCamera& cam = o.addComponent<ChaseCamera>();
     cam.playerCar = g.controller;
@@ -97,13 +100,12 @@ TEST(ChaseCamera, StaysOnTheRoofSideOfACarInALoopOrOnAWall) {
   }
 }
 
-// Drawn, the camera never stands behind a solid wall it would look through; a moving body in
-// the way leaves it where it is.
+// The camera never stands behind a solid wall it would look through, drawn or not; a moving
+// body in the way leaves it where it is.
 TEST(ChaseCamera, ComesInFrontOfAStillWallBetweenItAndTheCar) {
   for (bool kinematic : {false, true}) {
     SCOPED_TRACE(kinematic ? "moving wall" : "still wall");
     ProvingGround g;
-    g.w.world().setDrawn(true);
     g.placeAt({0, 0.8f, 0});
     platform::SceneObject& wall = g.w.object("Wall");
     wall.transform().setPosition(g.pos() + glm::vec3(0, 0, -3));

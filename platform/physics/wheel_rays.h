@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Private to platform/vehiclekit (and the benchmarks that mirror it in bare Bullet): the rays
-// the raycast vehicle's wheels cast.
+// Private to platform/physics (and the benchmarks that mirror it in bare Bullet): the rays the
+// raycast vehicle's wheels cast, and the closest-hit test that skips one's own body.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -28,8 +28,7 @@ struct WheelRays : btVehicleRaycaster {
     Closest hit(from, to);
     hit.self = self;
     hit.m_collisionFilterGroup = collision_group::Dynamic;
-    hit.m_collisionFilterMask =
-        collision_group::Dynamic | collision_group::Static | collision_group::Kinematic;
+    hit.m_collisionFilterMask = collision_group::Solid;
     world->rayTest(from, to, hit);
     if (!hit.hasHit()) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
