@@ -9,6 +9,7 @@
 #include "app/autoplay_run.h"
 #include "platform/save/save_store.h"
 #include "state/selection.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -113,6 +114,8 @@ class EveryFrameRate : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(EveryFrameRate, FinishesCleanly) {
   const auto [level, fps] = GetParam();
+  if (testing_support::kUnderSanitizers && fps != 240)
+    GTEST_SKIP() << "under the sanitizers each level runs at 240 fps only";
   expectCleanFinish(play(level, 1, 1, fps), level);
 }
 

@@ -11,6 +11,7 @@
 #include "level/checkpoint_controller.h"
 #include "platform/physics/collider.h"
 #include "tests/platform/track/level_track.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST_P(EachLevel, JumpsAndLoopsAreDrivenAtTheirTargetSpeedGiveOrTakeFourKmHLongJ
   for (float offset : {-6.0f, -4.0f, 0.0f, 4.0f, 6.0f})
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       if (pieces[k].kind != PieceKind::Jump && pieces[k].kind != PieceKind::Loop) continue;
+      if (testing_support::kUnderSanitizers && offset != 0.0f) continue;  // each piece once there
       const bool longJump = pieces[k].kind == PieceKind::Jump && pieces[k].gap >= 16.0f;
       if (std::abs(offset) > 4.0f && !longJump) continue;
       SCOPED_TRACE("piece " + std::to_string(k + 1) + " \"" + pieces[k].text + "\" at target " +
