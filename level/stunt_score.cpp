@@ -25,8 +25,8 @@ namespace {
 // Blades further than this from the car cannot come near it within a step.
 constexpr float kBladeSightMetres = 25.0f;
 
-void show(platform::Text* t, bool on) {
-  if (t) t->object().setActive(on);
+void show(const platform::Handle<platform::SceneObject>& o, bool on) {
+  if (platform::SceneObject* s = o.get()) s->setActive(on);
 }
 
 // A blade is its box's longest side, through the object's centre.
@@ -93,8 +93,8 @@ std::string StuntScore::describe(const Trick& t) {
 void StuntScore::onStart() {
   previousBest_ =
       save().runs().bestStunts(MainMenuSelection::levelNo, MainMenuSelection::carNumber);
-  show(trickText.get(), false);
-  show(comboText.get(), false);
+  show(trickPopup, false);
+  show(comboPopup, false);
 }
 
 void StuntScore::onFixedStep() {
@@ -131,7 +131,7 @@ void StuntScore::onFixedStep() {
   s.wheelsDown = car && car->hasVehicle() ? car->wheelsOnGround() : 4;
   s.blades = bladesNear(s.position);
   const std::vector<Trick> landed = tricks_.step(s);
-  if (tricks_.crashed() && combo_.drop()) showCombo("COMBO LOST");
+  if (tricks_.crashed() && combo_.drop()) popUp(comboPopup, comboText, "COMBO LOST", comboLeft_);
   if (!landed.empty()) {
     std::string line;
     for (const Trick& t : landed) {
@@ -139,20 +139,21 @@ void StuntScore::onFixedStep() {
       line += (line.empty() ? "" : "   ") + describe(t);
       log().line("stunt: " + describe(t));
     }
-    showTrick(line);
+    popUp(trickPopup, trickText, line, trickLeft_);
     if (combo_.chainLength() > 1)
-      showCombo("COMBO x" + std::to_string(combo_.multiplier()) + "  " +
-                points(combo_.chainValue()));
+      popUp(comboPopup, comboText,
+            "COMBO x" + std::to_string(combo_.multiplier()) + "  " + points(combo_.chainValue()),
+            comboLeft_);
   }
   if (combo_.advance(s.dt)) {
     carried = combo_.banked();
     log().line("stunts: " + points(combo_.banked()));
-    showCombo("STUNTS " + points(combo_.banked()));
+    popUp(comboPopup, comboText, "STUNTS " + points(combo_.banked()), comboLeft_);
   }
 }
 
 void StuntScore::lose() {
-  if (combo_.drop()) showCombo("COMBO LOST");
+  if (combo_.drop()) popUp(comboPopup, comboText, "COMBO LOST", comboLeft_);
   tricks_.reset();
 }
 
@@ -178,26 +179,24 @@ void StuntScore::onContactBegan(platform::SceneObject& other) {
     tricks_.touched(other.id().index);
 }
 
-void StuntScore::showTrick(const std::string& line) {
-  if (platform::Text* t = trickText.get()) t->text = line;
-  show(trickText.get(), true);
-  trickLeft_ = popupSeconds;
-}
-
-void StuntScore::showCombo(const std::string& line) {
-  if (platform::Text* t = comboText.get()) t->text = line;
-  show(comboText.get(), true);
-  comboLeft_ = popupSeconds;
+void StuntScore::popUp(const platform::Handle<platform::SceneObject>& popup,
+                       const platform::Handle<platform::Text>& text, const std::string& line,
+                       float& left) {
+  if (platform::Text* t = text.get()) t->text = line;
+  show(popup, true);
+  left = popupSeconds;
 }
 
 void StuntScore::onUpdate() {
   const float dt = deltaTime();
-  if (trickLeft_ > 0.0f && (trickLeft_ -= dt) <= 0.0f) show(trickText.get(), false);
-  if (comboLeft_ > 0.0f && (comboLeft_ -= dt) <= 0.0f) show(comboText.get(), false);
+  if (trickLeft_ > 0.0f && (trickLeft_ -= dt) <= 0.0f) show(trickPopup, false);
+  if (comboLeft_ > 0.0f && (comboLeft_ -= dt) <= 0.0f) show(comboPopup, false);
 }
 
 STUNTDRIVE_REFLECT(StuntScore) {
+  r.field("trickPopup", &StuntScore::trickPopup);
   r.field("trickText", &StuntScore::trickText);
+  r.field("comboPopup", &StuntScore::comboPopup);
   r.field("comboText", &StuntScore::comboText);
   r.field("popupSeconds", &StuntScore::popupSeconds);
 }

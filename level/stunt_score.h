@@ -18,9 +18,12 @@
 
 class StuntScore : public platform::Behaviour {
  public:
-  platform::Handle<platform::Text> trickText;  // the trick just landed
-  platform::Handle<platform::Text> comboText;  // the chain under way, banked or lost
-  float popupSeconds = 1.5f;                   // game time a pop-up stays up
+  platform::Handle<platform::SceneObject> trickPopup;  // the pop-up of the trick just landed
+  platform::Handle<platform::Text> trickText;          // its line
+  platform::Handle<platform::SceneObject>
+      comboPopup;  // the pop-up of the chain: growing, banked, lost
+  platform::Handle<platform::Text> comboText;
+  float popupSeconds = 1.5f;  // game time a pop-up stays up
 
   static inline platform::Handle<StuntScore> Instance;
   // The score banked so far in this attempt at the level, for a reload after a lost life.
@@ -49,8 +52,8 @@ class StuntScore : public platform::Behaviour {
  private:
   void finish();
   void lose();
-  void showTrick(const std::string& line);
-  void showCombo(const std::string& line);
+  void popUp(const platform::Handle<platform::SceneObject>& popup,
+             const platform::Handle<platform::Text>& text, const std::string& line, float& left);
   const std::vector<BladeSight>& bladesNear(const glm::vec3& at);
 
   StuntTricks tricks_;

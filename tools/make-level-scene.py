@@ -299,8 +299,10 @@ def car(n):
             {"type": "RunClock", "timeText": "GamePlayButtons/RunTime/Time",
              "splitText": "GamePlayButtons/RunTime/Split"},
             {"type": "GhostRecorder"},
-            {"type": "StuntScore", "trickText": "GamePlayButtons/Stunts/Trick",
-             "comboText": "GamePlayButtons/Stunts/Combo"},
+            {"type": "StuntScore", "trickPopup": "GamePlayButtons/Stunts/Trick",
+             "trickText": "GamePlayButtons/Stunts/Trick/Text",
+             "comboPopup": "GamePlayButtons/Stunts/Combo",
+             "comboText": "GamePlayButtons/Stunts/Combo/Text"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
@@ -503,14 +505,17 @@ def hud():
             active=False),
         speedo,
         run_time(),
-        # Tricks pop up below the middle of the view, under the car's roof and clear of the
-        # messages at the top, the hints in the middle and the pads in the corners.
+        # Tricks pop up just below the middle of the view, under the "-1 LIFE" cue and clear of
+        # the messages at the top and the pads in the corners, each on a dark band: the car
+        # is behind them.
         obj("Stunts", children=[
-            obj("Trick", [text("", [640, 44], 32, anchor=[0.5, 0.5], pivot=[0.5, 0.5],
-                               position=[0, -150], color="#f4d03fff", raycastTarget=False)],
+            obj("Trick", [image([0.5, 0.5], [0, -40], [640, 46], "#0b0f17bb",
+                                raycastTarget=False)],
+                [obj("Text", [text("", [630, 44], 30, color="#f4d03fff", raycastTarget=False)])],
                 active=False),
-            obj("Combo", [text("", [420, 34], 24, anchor=[0.5, 0.5], pivot=[0.5, 0.5],
-                               position=[0, -192], color="#ffffffee", raycastTarget=False)],
+            obj("Combo", [image([0.5, 0.5], [0, -86], [340, 38], "#0b0f17bb",
+                                raycastTarget=False)],
+                [obj("Text", [text("", [330, 36], 22, color="#ffffffee", raycastTarget=False)])],
                 active=False)]),
         # A lost life says so in the middle of the screen for a moment.
         obj("LifeLost", [{"type": "LifeLostCue", "cue": "GamePlayButtons/LifeLost/Cue"}], [

@@ -83,7 +83,7 @@ class UiOverlap : public LevelScene,
   platform::RecordingInput rec;
 
   void popUp(const std::string& path, const std::string& line) {
-    w.at(path).getComponent<platform::Text>()->text = line;
+    w.at(path + "/Text").getComponent<platform::Text>()->text = line;
     w.at(path).setActive(true);
   }
 

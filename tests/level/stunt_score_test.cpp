@@ -23,10 +23,10 @@ class StuntLevel : public LevelScene {
  protected:
   StuntScore& stunts() { return *StuntScore::Instance.get(); }
   std::string trickLine() {
-    return w.at("GamePlayButtons/Stunts/Trick").getComponent<platform::Text>()->text;
+    return w.at("GamePlayButtons/Stunts/Trick/Text").getComponent<platform::Text>()->text;
   }
   std::string comboLine() {
-    return w.at("GamePlayButtons/Stunts/Combo").getComponent<platform::Text>()->text;
+    return w.at("GamePlayButtons/Stunts/Combo/Text").getComponent<platform::Text>()->text;
   }
   bool trickShown() { return shown("GamePlayButtons/Stunts/Trick"); }
 
