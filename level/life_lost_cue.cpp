@@ -22,6 +22,8 @@ void LifeLostCue::onUpdate() {
     pending = false;
     until = now + seconds;
   }
+  // Never more than a whole cue to go: an end set against another world's clock is no cue.
+  if (until - now > seconds) until = 0.0;
   const bool on = now < until;
   if (platform::SceneObject* c = cue.get(); c && c->activeSelf() != on) c->setActive(on);
 }

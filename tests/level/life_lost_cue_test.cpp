@@ -77,4 +77,14 @@ TEST_F(LifeLost, NoCueAtALevelBegunAfresh) {
   EXPECT_FALSE(cueShown());
 }
 
+// A level that goes on after a lost life, in a world whose clock is far behind the one that
+// set the cue's end (another game in the same process): no cue is left to show.
+TEST_F(LifeLost, NoCueLeftFromAnotherClock) {
+  LifeLostCue::until = 1000.0;
+  setKey("AutoStart", 1);
+  startLevel(2);
+  w.frames(3);
+  EXPECT_FALSE(cueShown());
+}
+
 }  // namespace
