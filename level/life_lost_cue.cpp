@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The cue's timeline.
+// The cue's moment on screen.
 #include "level/life_lost_cue.h"
 
 #include "platform/engine/reflection.h"
@@ -8,22 +8,24 @@
 #include "state/save_keys.h"
 
 void LifeLostCue::onStart() {
-  if (platform::SceneObject* c = cue.get()) c->setActive(false);
   // A level begun afresh (no life used yet) owes no cue, whatever an earlier one left.
-  if (save().get(keys::autoStart) == 0) pending = false;
+  if (save().get(keys::autoStart) == 0) {
+    pending = false;
+    until = 0.0;
+  }
+  if (platform::SceneObject* c = cue.get()) c->setActive(false);
 }
 
 void LifeLostCue::onUpdate() {
-  // A lost life that reloads the level shows in the level that comes, not the one going.
-  if (!pending || world().loadPending()) return;
-  pending = false;
-  startSequence(show(), "show");
-}
-
-platform::Sequence LifeLostCue::show() {
-  if (platform::SceneObject* c = cue.get()) c->setActive(true);
-  co_await platform::Wait{seconds};
-  if (platform::SceneObject* c = cue.get()) c->setActive(false);
+  const double now = time().unscaledTime;
+  if (pending) {
+    pending = false;
+    until = now + seconds;
+  }
+  // Never more than a whole cue to go: an end set against another world's clock is no cue.
+  if (until - now > seconds) until = 0.0;
+  const bool on = now < until;
+  if (platform::SceneObject* c = cue.get(); c && c->activeSelf() != on) c->setActive(on);
 }
 
 STUNTDRIVE_REFLECT(LifeLostCue) {

@@ -92,9 +92,23 @@ void PlayerScript::LoseLife() {
   } else {
     save().set(keys::autoStart, used + 1);
     LifeLostCue::raise();
-    if (GamePlay* g = GamePlay::Instance.get()) g->SetPositionsOfPlayer__2();
+    showLives();
+    startSequence(fallen(), "fallen");
   }
   AutoChecker = true;
+}
+
+platform::Sequence PlayerScript::fallen() {
+  fallShowing_ = true;
+  const double slow = fallTimeScale;
+  if (slow > 0.0 && slow < 1.0) time().timeScale = slow;
+  co_await platform::Wait{fallSeconds * (slow > 0.0 && slow < 1.0 ? slow : 1.0)};
+  // A pause or a panel meanwhile set the clock as it needs it; only the slow motion ends here.
+  if (time().timeScale == slow) time().timeScale = 1.0;
+  fallShowing_ = false;
+  // The level may have ended meanwhile (the time ran out): nothing is put back then.
+  if (ending.ended()) co_return;
+  if (GamePlay* g = GamePlay::Instance.get()) g->SetPositionsOfPlayer__2();
 }
 
 void PlayerScript::onZoneEntered(platform::SceneObject& other) {
@@ -157,6 +171,8 @@ STUNTDRIVE_REFLECT(PlayerScript) {
   r.field("GamePlayButtons", &PlayerScript::GamePlayButtons).required();
   r.field("AutoChecker", &PlayerScript::AutoChecker);
   r.field("isCoins", &PlayerScript::isCoins);
+  r.field("fallTimeScale", &PlayerScript::fallTimeScale);
+  r.field("fallSeconds", &PlayerScript::fallSeconds);
   r.operation("Resetthings", &PlayerScript::Resetthings);
   r.operation("BrakebtnPressed", &PlayerScript::BrakebtnPressed);
   r.operation("Brakebtnrelease", &PlayerScript::Brakebtnrelease);

@@ -28,6 +28,11 @@ class PlayerScript : public platform::Behaviour {
   bool isCoins = false;
   // How the level has ended, if it has; the first ending wins (see level_ending.h).
   LevelEnding ending;
+  // A lost life shows before the car is put back: the game runs at `fallTimeScale` for
+  // `fallSeconds` of real time while "-1 LIFE" is up and the heart goes, so the player sees
+  // the fall or the crash that cost it, and the put-back never looks like a glitch.
+  float fallTimeScale = 0.3f;
+  float fallSeconds = 0.9f;
 
   static inline platform::Handle<PlayerScript> Instance;
 
@@ -40,6 +45,10 @@ class PlayerScript : public platform::Behaviour {
   platform::Sequence loadCoinsBool();
   platform::Sequence waitFail();
   platform::Sequence diamond_off();
+  // The lost life shown in slow motion, then the put-back.
+  platform::Sequence fallen();
+  // A lost life is being shown and the car is not yet put back.
+  bool fallShowing() const { return fallShowing_; }
 
   void onZoneEntered(platform::SceneObject& other) override;
 
@@ -56,4 +65,5 @@ class PlayerScript : public platform::Behaviour {
   // Full brakes from the finish on: the kit reads a brake held at a standstill as reverse, and
   // the player's gas or a released touch button must not take the car off the pad.
   void holdCar();
+  bool fallShowing_ = false;
 };

@@ -299,6 +299,10 @@ def car(n):
             {"type": "RunClock", "timeText": "GamePlayButtons/RunTime/Time",
              "splitText": "GamePlayButtons/RunTime/Split"},
             {"type": "GhostRecorder"},
+            {"type": "StuntScore", "trickPopup": "GamePlayButtons/Stunts/Trick",
+             "trickText": "GamePlayButtons/Stunts/Trick/Text",
+             "comboPopup": "GamePlayButtons/Stunts/Combo",
+             "comboText": "GamePlayButtons/Stunts/Combo/Text"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
             {"type": "ImpactRumble"},
@@ -501,6 +505,18 @@ def hud():
             active=False),
         speedo,
         run_time(),
+        # Tricks pop up just below the middle of the view, under the "-1 LIFE" cue and clear of
+        # the messages at the top and the pads in the corners, each on a dark band: the car
+        # is behind them.
+        obj("Stunts", children=[
+            obj("Trick", [image([0.5, 0.5], [0, -40], [640, 46], "#0b0f17bb",
+                                raycastTarget=False)],
+                [obj("Text", [text("", [630, 44], 30, color="#f4d03fff", raycastTarget=False)])],
+                active=False),
+            obj("Combo", [image([0.5, 0.5], [0, -86], [340, 38], "#0b0f17bb",
+                                raycastTarget=False)],
+                [obj("Text", [text("", [330, 36], 22, color="#ffffffee", raycastTarget=False)])],
+                active=False)]),
         # A lost life says so in the middle of the screen for a moment.
         obj("LifeLost", [{"type": "LifeLostCue", "cue": "GamePlayButtons/LifeLost/Cue"}], [
             obj("Cue", [text("\u22121 LIFE", [300, 70], 56, anchor=[0.5, 0.55], pivot=[0.5, 0.5],
@@ -543,15 +559,19 @@ def message(name, value):
                active=False)
 
 
-# The run's time, the best, the medal and "NEW BEST", between the score rows and the buttons.
+# The run's time, the best, the medal and "NEW BEST", then the run's stunt score and its best,
+# between the score rows and the buttons.
 def run_result():
     return obj("RunResult", [{"type": "RunResult", "timeText": "./Time", "bestText": "./Best",
                               "medalText": "./Medal", "newBest": "./NewBest"}], [
-        obj("Time", [text("RUN -", [200, 34], 22, position=[-210, -104])]),
-        obj("Best", [text("BEST -", [200, 34], 22, position=[0, -104], color="#ffffffcc")]),
-        obj("Medal", [text("", [200, 34], 22, position=[210, -104], color="#f4d03fff")]),
-        obj("NewBest", [text("NEW BEST", [240, 30], 20, position=[0, -138],
+        obj("Time", [text("RUN -", [200, 32], 22, position=[-210, -84])]),
+        obj("Best", [text("BEST -", [200, 32], 22, position=[0, -84], color="#ffffffcc")]),
+        obj("Medal", [text("", [200, 32], 22, position=[210, -84], color="#f4d03fff")]),
+        obj("NewBest", [text("NEW BEST", [240, 26], 18, position=[0, -112],
                              color="#2ecc71ff")], active=False),
+        obj("Stunts", [text("STUNTS 0   BEST -", [520, 30], 22, position=[0, -142],
+                            color="#f4d03fff"),
+                       {"type": "StuntResult", "line": "."}]),
     ])
 
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The run tables: schema, migration from a prefs-only save, loading and writing the records.
+// The run and stunt tables: schema, migration from an older save, loading and writing the
+// records.
 #include "platform/save/run_records.h"
 
 #include <sqlite3.h>
@@ -17,6 +18,9 @@ constexpr const char* kCreateRuns =
     "medal INTEGER NOT NULL, splits TEXT NOT NULL, PRIMARY KEY(level, car))";
 constexpr const char* kCreateGhosts =
     "CREATE TABLE ghosts(level INTEGER NOT NULL, car INTEGER NOT NULL, poses BLOB NOT NULL, "
+    "PRIMARY KEY(level, car))";
+constexpr const char* kCreateStunts =
+    "CREATE TABLE stunts(level INTEGER NOT NULL, car INTEGER NOT NULL, score INTEGER NOT NULL, "
     "PRIMARY KEY(level, car))";
 
 struct StmtDeleter {
@@ -107,26 +111,48 @@ void RunRecords::dropGhost(std::int32_t level, std::int32_t car) {
   pending_.insert({level, car});
 }
 
+std::int32_t RunRecords::bestStunts(std::int32_t level, std::int32_t car) const {
+  const auto it = stunts_.find({level, car});
+  return it == stunts_.end() ? 0 : it->second;
+}
+
+bool RunRecords::offerStunts(std::int32_t level, std::int32_t car, std::int32_t score) {
+  if (score <= 0) return false;
+  auto [it, fresh] = stunts_.try_emplace({level, car}, score);
+  if (!fresh) {
+    if (it->second >= score) return false;
+    it->second = score;
+  }
+  stuntsPending_.insert({level, car});
+  return true;
+}
+
 void RunRecords::adoptMissing(const RunRecords& found) {
   for (const auto& [key, record] : found.runs_) runs_.try_emplace(key, record);
+  for (const auto& [key, score] : found.stunts_) stunts_.try_emplace(key, score);
 }
 
 void RunRecords::clear() {
   runs_.clear();
   pending_.clear();
+  stunts_.clear();
+  stuntsPending_.clear();
 }
 
 void RunRecords::markAllPending() {
   for (const auto& [key, record] : runs_) pending_.insert(key);
+  for (const auto& [key, score] : stunts_) stuntsPending_.insert(key);
 }
 
 bool RunRecords::isOurSchemaEntry(const std::string& type, const std::string& name,
                                   const std::string& table, const char* sql) {
   if (type == "table" && name == "runs") return normalised(sql) == normalised(kCreateRuns);
   if (type == "table" && name == "ghosts") return normalised(sql) == normalised(kCreateGhosts);
+  if (type == "table" && name == "stunts") return normalised(sql) == normalised(kCreateStunts);
   if (type == "index" && sql == nullptr)
     return (name == "sqlite_autoindex_runs_1" && table == "runs") ||
-           (name == "sqlite_autoindex_ghosts_1" && table == "ghosts");
+           (name == "sqlite_autoindex_ghosts_1" && table == "ghosts") ||
+           (name == "sqlite_autoindex_stunts_1" && table == "stunts");
   return false;
 }
 
@@ -138,12 +164,14 @@ int RunRecords::userVersion(sqlite3* db) {
 }
 
 int RunRecords::migrate(sqlite3* db) {
-  if (userVersion(db) == kSchemaVersion && tableExists(db, "runs") && tableExists(db, "ghosts"))
+  if (userVersion(db) == kSchemaVersion && tableExists(db, "runs") && tableExists(db, "ghosts") &&
+      tableExists(db, "stunts"))
     return SQLITE_OK;
   int rc = run(db, "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return rc;
   if (!tableExists(db, "runs")) rc = run(db, kCreateRuns);
   if (rc == SQLITE_OK && !tableExists(db, "ghosts")) rc = run(db, kCreateGhosts);
+  if (rc == SQLITE_OK && !tableExists(db, "stunts")) rc = run(db, kCreateStunts);
   const std::string version = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
   if (rc == SQLITE_OK) rc = run(db, version.c_str());
   if (rc == SQLITE_OK) rc = run(db, "COMMIT");
@@ -190,13 +218,42 @@ bool RunRecords::load(sqlite3* db, std::string& why, int& rc) {
                             static_cast<std::size_t>(sqlite3_column_bytes(ghosts.get(), 2)));
   }
   if (rc != SQLITE_DONE) return false;
+  // A version-1 save has no stunt table until the migration adds it. A score that is not one
+  // the game writes costs only that score, as a bad drive costs only the drive.
+  if (tableExists(db, "stunts")) {
+    Stmt stunts = prepare(db, "SELECT level, car, score FROM stunts", rc);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(stunts.get())) == SQLITE_ROW) {
+      if (!inInt32(stunts.get(), 0) || !inInt32(stunts.get(), 1) || !inInt32(stunts.get(), 2) ||
+          sqlite3_column_int(stunts.get(), 2) <= 0)
+        continue;
+      stunts_[{sqlite3_column_int(stunts.get(), 0), sqlite3_column_int(stunts.get(), 1)}] =
+          sqlite3_column_int(stunts.get(), 2);
+    }
+    if (rc != SQLITE_DONE) return false;
+  }
   rc = SQLITE_OK;
   return true;
 }
 
 int RunRecords::writePending(sqlite3* db) const {
-  if (pending_.empty()) return SQLITE_OK;
+  if (!hasPending()) return SQLITE_OK;
   int rc = SQLITE_OK;
+  if (!stuntsPending_.empty()) {
+    Stmt putStunts = prepare(db,
+                             "INSERT INTO stunts(level, car, score) VALUES(?1, ?2, ?3) "
+                             "ON CONFLICT(level, car) DO UPDATE SET score = excluded.score",
+                             rc);
+    if (rc != SQLITE_OK) return rc;
+    for (const Key& key : stuntsPending_) {
+      sqlite3_bind_int(putStunts.get(), 1, key.first);
+      sqlite3_bind_int(putStunts.get(), 2, key.second);
+      sqlite3_bind_int(putStunts.get(), 3, stunts_.at(key));
+      if ((rc = sqlite3_step(putStunts.get())) != SQLITE_DONE) return rc;
+      sqlite3_reset(putStunts.get());
+    }
+  }
+  if (pending_.empty()) return SQLITE_OK;
   Stmt putRun =
       prepare(db,
               "INSERT INTO runs(level, car, time_ms, splits, medal) VALUES(?1, ?2, ?3, ?4, ?5) "

@@ -143,7 +143,7 @@ bool schemaIsOurs(sqlite3* db, bool& empty, std::vector<std::string>& extraIndex
     } else if (RunRecords::isOurSchemaEntry(
                    type, name, owner,
                    reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 3)))) {
-      // the best-run tables of schema version 1
+      // the best-run tables of schema version 1 and the stunt table of version 2
     } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && owner == "prefs" &&
                sqlite3_column_type(rows.get(), 3) == SQLITE_NULL) {
       index = true;

@@ -73,6 +73,7 @@ class CarResetTest : public LevelScene {
         break;
     }
     w.frames(3);
+    awaitPutBack();
   }
 };
 

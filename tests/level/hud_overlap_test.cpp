@@ -42,10 +42,17 @@ bool isPanel(const std::string& path) {
 }
 bool isPad(const std::string& path) { return underPath(path, "VkCanvas"); }
 
-// Meant to: listed above, or a panel over the HUD it covers (never over the pads, which hide).
+// The level-complete panel comes up over the reward panel, which stays up under it; it covers
+// the reward panel whole (checked where both are up).
+constexpr const char* kCompletePanel = "LevelUI/LevelCompletePanel";
+constexpr const char* kRewardPanel = "LevelUI/RewardPanel";
+
+// Meant to: listed above, the complete panel over the reward panel, or a panel over the HUD it
+// covers (never over the pads, which hide).
 bool meantInLevel(const SeenWidget& top, const SeenWidget& under) {
   for (const auto& [t, u] : kMeantToSitOn)
     if (underPath(top.path, t) && underPath(under.path, u)) return true;
+  if (underPath(top.path, kCompletePanel) && underPath(under.path, kRewardPanel)) return true;
   return isPanel(top.path) && !isPanel(under.path) && !isPad(under.path);
 }
 
@@ -59,13 +66,14 @@ enum class State {
   Paused,
   Failed,
   Finished,
-  Reward
+  Reward,
+  Complete
 };
 
 const char* nameOf(State s) {
   const char* names[] = {"intro",    "hand-over", "driving on pads", "driving on the wheel",
                          "stuck",    "messages",  "paused",          "failed",
-                         "finished", "reward"};
+                         "finished", "reward",    "complete"};
   return names[static_cast<int>(s)];
 }
 
@@ -73,6 +81,11 @@ class UiOverlap : public LevelScene,
                   public ::testing::WithParamInterface<std::tuple<State, glm::vec2>> {
  protected:
   platform::RecordingInput rec;
+
+  void popUp(const std::string& path, const std::string& line) {
+    w.at(path + "/Text").getComponent<platform::Text>()->text = line;
+    w.at(path).setActive(true);
+  }
 
   void reach(State s) {
     switch (s) {
@@ -94,6 +107,9 @@ class UiOverlap : public LevelScene,
         for (const char* m :
              {"LevelUI/CheckpointMsg", "LevelUI/WaitMsg", "GamePlayButtons/LifeLost/Cue"})
           w.at(m).setActive(true);
+        // The stunt pop-ups at their longest: a jump's three tricks at once, and the combo.
+        popUp("GamePlayButtons/Stunts/Trick", "AIR 2.4 s +480   2x FLIP +1,000   BARREL ROLL +400");
+        popUp("GamePlayButtons/Stunts/Combo", "COMBO x3  5,640");
         break;
       case State::Paused:
         gp().Pause();
@@ -111,6 +127,16 @@ class UiOverlap : public LevelScene,
         enter("Finish");
         w.seconds(2.0);
         break;
+      case State::Complete:
+        enter("Finish");
+        w.seconds(2.0);
+        gp().ClickOnConformed();
+        w.seconds(1.0);
+        // the longest line the run's figures and its stunts make
+        w.at("LevelUI/LevelCompletePanel/RunResult/NewBest").setActive(true);
+        w.at("LevelUI/LevelCompletePanel/RunResult/Stunts").getComponent<platform::Text>()->text =
+            "STUNTS 123,450   BEST 123,450";
+        break;
     }
   }
 };
@@ -127,14 +153,26 @@ TEST_P(UiOverlap, NothingSitsOnAnythingElse) {
   w.frames(2);
   for (const std::string& o : overlaps(world(), meantInLevel))
     ADD_FAILURE() << nameOf(state) << " at " << size.x << "x" << size.y << ": " << o;
+  const auto seen = testing_support::visibleWidgets(world());
+  const auto panel = [&](const char* path) {
+    return std::find_if(seen.begin(), seen.end(),
+                        [&](const SeenWidget& s) { return s.path == path; });
+  };
+  if (const auto top = panel(kCompletePanel), under = panel(kRewardPanel);
+      top != seen.end() && under != seen.end()) {
+    const auto& t = top->rect;
+    const auto& u = under->rect;
+    EXPECT_TRUE(t.contains(u.min) && t.contains(u.max))
+        << "the complete panel covers the reward panel whole at " << size.x << "x" << size.y;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, UiOverlap,
-    ::testing::Combine(::testing::Values(State::Intro, State::HandOver, State::Pads, State::Wheel,
-                                         State::Stuck, State::Messages, State::Paused,
-                                         State::Failed, State::Finished, State::Reward),
-                       ::testing::Values(glm::vec2{1280, 720}, glm::vec2{1920, 1080},
-                                         glm::vec2{800, 600})));
+    ::testing::Combine(
+        ::testing::Values(State::Intro, State::HandOver, State::Pads, State::Wheel, State::Stuck,
+                          State::Messages, State::Paused, State::Failed, State::Finished,
+                          State::Reward, State::Complete),
+        ::testing::Values(glm::vec2{1280, 720}, glm::vec2{1920, 1080}, glm::vec2{800, 600})));
 
 }  // namespace

@@ -45,12 +45,28 @@ class LevelScene : public ::testing::Test {
     return w.at("@LevelSeletion:levels[" + std::to_string(MainMenuSelection::levelNo - 1) + "]/~" +
                 tag);
   }
-  // Puts the car on the zone and lets physics report it.
+  // Puts the car on the zone and lets physics report it; a crash zone's lost life is then
+  // shown and the car put back (see awaitPutBack).
   void enter(const std::string& tag) {
+    enterOnly(tag);
+    if (tag == "GameOver") awaitPutBack();
+  }
+  // The same, without waiting for a lost life's put-back.
+  void enterOnly(const std::string& tag) {
     platform::SceneObject& z = zone(tag);
     car().transform().setPosition(z.transform().position());
     car().transform().setRotation(z.transform().rotation());
     w.frames(3);
+  }
+  // A lost life is shown in slow motion before the car is put back (or the level reloaded):
+  // runs frames until that has happened.
+  void awaitPutBack() {
+    for (int frame = 0; frame < 600; ++frame) {
+      const PlayerScript* p = PlayerScript::Instance.get();
+      if (!p || !p->fallShowing()) return;
+      w.frames(1);
+    }
+    ADD_FAILURE() << "the car was never put back";
   }
   bool shown(const std::string& path) { return w.at(path).activeInHierarchy(); }
   // A reload requested this frame has happened once the load count moved.

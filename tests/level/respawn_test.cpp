@@ -266,6 +266,7 @@ TEST_F(Respawn, ACarLeftOnItsRoofLosesALifeAndIsPutBackAtTheSavePoint) {
   EXPECT_EQ(key(keys::autoStart), 0) << "a moment on the roof is not yet a lost life";
   w.seconds(2.0);
   EXPECT_EQ(key(keys::autoStart), 1);
+  awaitPutBack();
   EXPECT_LT(dist(pos(), savePose), 0.5f);
   EXPECT_GT((car().transform().rotation() * glm::vec3(0.0f, 1.0f, 0.0f)).y, 0.9f)
       << "put back on its wheels";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Best runs in the save file: what beats what, what survives a killed process, the upgrade of
-// a prefs-only save and a save from a newer game left alone.
+// Best runs and stunt scores in the save file: what beats what, what survives a killed process,
+// the upgrade of an older save and a save from a newer game left alone.
 #include "platform/save/run_records.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,62 @@ TEST(RunRecordsInMemory, OnlyAFasterRunReplacesTheBest) {
   }
 }
 
+TEST(RunRecordsInMemory, OnlyAHigherStuntScoreReplacesTheBestAndItIsNotTheBestTimes) {
+  struct Case {
+    std::int32_t first, second;
+    bool kept;
+    std::int32_t best;
+  };
+  const Case cases[] = {
+      {1200, 1500, true, 1500},   // higher
+      {1200, 1200, false, 1200},  // a tie is not a new best
+      {1200, 900, false, 1200},   // lower
+      {1200, 0, false, 1200},     // no stunts at all
+      {1200, -50, false, 1200},   // nothing below zero is a score
+  };
+  for (const Case& c : cases) {
+    platform::RunRecords r;
+    r.offer(3, 1, run(40000));
+    r.committed();
+    ASSERT_TRUE(r.offerStunts(3, 1, c.first));
+    EXPECT_EQ(r.offerStunts(3, 1, c.second), c.kept) << c.second;
+    EXPECT_EQ(r.bestStunts(3, 1), c.best) << c.second;
+    EXPECT_EQ(r.bestStunts(3, 2), 0) << "another car has its own best";
+    EXPECT_EQ(r.bestStunts(4, 1), 0) << "another level has its own best";
+    ASSERT_NE(r.best(3, 1), nullptr);
+    EXPECT_EQ(r.best(3, 1)->timeMs, 40000) << "a stunt score leaves the best time alone";
+    EXPECT_EQ(r.pendingCount(), 1u) << "only the score waits to be written";
+  }
+}
+
+TEST_F(RunRecordsFile, ABestStuntScoreSurvivesAReopenBesideTheBestTime) {
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.open(dir_, reporter()));
+    s.runs().offer(5, 2, run(61000, {30000}));
+    s.runs().offerStunts(5, 2, 2750);
+    s.runs().offerStunts(9, 1, 400);  // a level with a score and no best time
+    s.commitFrame();
+    EXPECT_FALSE(s.hasPendingWrites());
+  }
+  EXPECT_EQ(sql("SELECT level, car, score FROM stunts ORDER BY level"),
+            (std::vector<std::string>{"5|2|2750", "9|1|400"}));
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.open(dir_, reporter()));
+    EXPECT_EQ(s.runs().bestStunts(5, 2), 2750);
+    EXPECT_EQ(s.runs().bestStunts(9, 1), 400);
+    ASSERT_NE(s.runs().best(5, 2), nullptr);
+    EXPECT_EQ(s.runs().best(5, 2)->timeMs, 61000);
+    EXPECT_TRUE(s.runs().offerStunts(5, 2, 3000));
+    s.commitFrame();
+  }
+  SaveStore s;
+  ASSERT_TRUE(s.open(dir_, reporter()));
+  EXPECT_EQ(s.runs().bestStunts(5, 2), 3000) << "a better score replaces the row";
+  EXPECT_TRUE(lines_.empty());
+}
+
 TEST_F(RunRecordsFile, ABestRunWithItsSplitsAndDriveSurvivesAReopen) {
   const std::string ghost("\x00\x01\xff poses", 9);
   {
@@ -180,9 +236,43 @@ TEST_F(RunRecordsFile, APrefsOnlySaveIsUpgradedInPlaceWithEveryKeyKept) {
   EXPECT_TRUE(lines_.empty());
   EXPECT_TRUE(fs::exists(file()));
   EXPECT_EQ(sql("SELECT key, hex(key), value, typeof(value) FROM prefs ORDER BY key"), before);
-  EXPECT_EQ(sql("PRAGMA user_version"), std::vector<std::string>{"1"});
+  EXPECT_EQ(sql("PRAGMA user_version"), std::vector<std::string>{"2"});
   EXPECT_EQ(sql("SELECT level, car, time_ms, splits FROM runs"),
             std::vector<std::string>{"2|1|50000|"});
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+}
+
+// A save of the game before stunt scores: prefs, runs and ghosts at version 1.
+TEST_F(RunRecordsFile, AVersionOneSaveGetsTheStuntTableAndKeepsItsRunsAndDrives) {
+  const std::string ghost("\x00\x01 drive", 8);
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.open(dir_, reporter()));
+    s.set("coins", 777);
+    s.runs().offer(4, 3, run(52000, {20000, 41000}, ghost, 2));
+    s.commitFrame();
+  }
+  // What that game left: no stunt table, version 1.
+  sql("DROP TABLE stunts; PRAGMA user_version = 1;");
+  ASSERT_EQ(sql("PRAGMA user_version"), std::vector<std::string>{"1"});
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.open(dir_, reporter()));
+    EXPECT_EQ(s.get("coins"), 777);
+    const RunRecord* r = s.runs().best(4, 3);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->timeMs, 52000);
+    EXPECT_EQ(r->splitsMs, (std::vector<std::int32_t>{20000, 41000}));
+    EXPECT_EQ(r->ghost, ghost);
+    EXPECT_EQ(r->medal, 2);
+    EXPECT_EQ(s.runs().bestStunts(4, 3), 0);
+    s.runs().offerStunts(4, 3, 1800);
+    s.commitFrame();
+  }
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+  EXPECT_EQ(sql("PRAGMA user_version"), std::vector<std::string>{"2"});
+  EXPECT_EQ(sql("SELECT level, car, score FROM stunts"), std::vector<std::string>{"4|3|1800"});
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
 }
@@ -224,6 +314,10 @@ TEST_F(RunRecordsFile, BadRunRowsFollowTheStoresPolicyAndABadDriveCostsOnlyTheDr
       {"INSERT INTO runs VALUES(1, 1, 30000, 2, '10,20'); INSERT INTO ghosts VALUES(1, 1, 'text')",
        false},
       {"INSERT INTO ghosts VALUES(9, 9, x'00')", false},  // a drive without its run
+      // a stunt score the game never writes costs only the score
+      {"INSERT INTO runs VALUES(1, 1, 30000, 2, ''); INSERT INTO stunts VALUES(1, 1, 'many')",
+       false},
+      {"INSERT INTO runs VALUES(1, 1, 30000, 2, ''); INSERT INTO stunts VALUES(1, 1, -5)", false},
   };
   for (const Case& c : cases) {
     {
@@ -241,6 +335,7 @@ TEST_F(RunRecordsFile, BadRunRowsFollowTheStoresPolicyAndABadDriveCostsOnlyTheDr
       if (!c.movedAside && s.runs().best(1, 1)) {
         EXPECT_EQ(s.runs().best(1, 1)->timeMs, 30000) << c.rows;
         EXPECT_TRUE(s.runs().best(1, 1)->ghost.empty()) << c.rows;
+        EXPECT_EQ(s.runs().bestStunts(1, 1), 0) << c.rows;
       }
     }
     EXPECT_EQ(lines_.size(), c.movedAside ? 1u : 0u) << c.rows;

@@ -225,8 +225,8 @@ TEST_F(SaveStoreFile, CreatesMissingFoldersAndAWalDatabaseWithThePrefsAndRunTabl
   EXPECT_TRUE(messages.lines.empty());
   RawDb raw(dir / "save.db");
   EXPECT_EQ(raw.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
-            (std::vector<std::string>{"ghosts", "prefs", "runs"}));
-  EXPECT_EQ(raw.rows("PRAGMA user_version"), std::vector<std::string>{"1"});
+            (std::vector<std::string>{"ghosts", "prefs", "runs", "stunts"}));
+  EXPECT_EQ(raw.rows("PRAGMA user_version"), std::vector<std::string>{"2"});
   EXPECT_EQ(raw.rows("SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')"),
             (std::vector<std::string>{"key|TEXT|1|1", "value|INTEGER|1|0"}));
   EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
