@@ -24,6 +24,8 @@ void registerLevelClasses() {
   STUNTDRIVE_REGISTER(LevelMusic);
   STUNTDRIVE_REGISTER(LevelSeletion);
   STUNTDRIVE_REGISTER(LifeLostCue);
+  STUNTDRIVE_REGISTER(StuntResult);
+  STUNTDRIVE_REGISTER(StuntScore);
   STUNTDRIVE_REGISTER(OverturnWatch);
   STUNTDRIVE_REGISTER(PadsUnderPanels);
   STUNTDRIVE_REGISTER(PlayerPosition);
