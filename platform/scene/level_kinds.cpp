@@ -92,6 +92,11 @@ PlacedKind kind(const std::string& name, const json& j, const std::string& where
       k.params.push_back(std::move(p));
     }
   }
+  // A prefab file's name, or the parts written out in the table (a small kind needs no file).
+  if (j.contains("prefab") && j["prefab"].is_array()) {
+    k.prefab = j["prefab"];
+    return k;
+  }
   const std::string prefab = text(j, "prefab", where);
   if (prefab.empty()) fail(where, "missing field \"prefab\"");
   std::string why;

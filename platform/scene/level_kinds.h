@@ -49,7 +49,7 @@ struct PlacedKind {
   bool numbered = false;          // named with a number even when it is the only one
   std::map<std::string, std::string> texts;
   std::vector<KindParam> params;
-  nlohmann::json prefab;  // the parts
+  nlohmann::json prefab;  // the parts, from its prefab file or written out in the table
 };
 
 // One step of a set piece: a zone, or a part placed from the set piece's own keys, a sub-object

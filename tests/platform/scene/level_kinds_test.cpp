@@ -165,7 +165,8 @@ STUNTDRIVE_REFLECT(Borrowed) {
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
-// A level folder of its own: a kinds table with one set piece that lends a Borrowed.
+// A level folder of its own: a kinds table with one set piece that lends a Borrowed, its part
+// written out in the table rather than in a prefab file.
 struct LendingLevel {
   testing_support::TempDir dir;
   explicit LendingLevel(const std::string& carriedBy) {
@@ -174,7 +175,7 @@ struct LendingLevel {
           R"([{"name": "${name}", "position": [0, "=height", 0]}])");
     write(dir.path() / "kinds.json", R"({"catchTag": "Catch",
       "zones": {"Save": {"prefab": "prefabs/thing.json", "anchor": "across", "size": ["span", 1, 1]}},
-      "requiredZones": [], "parts": {"thing": {"prefab": "prefabs/thing.json", "name": "Thing"}},
+      "requiredZones": [], "parts": {"thing": {"name": "Thing", "prefab": [{"name": "${name}", "position": [0, "=height", 0]}]}},
       "setPieces": [{"key": "show", "steps": [{"part": "thing",
         "lends": [{"type": "Borrowed", "target": "./SetPieces/Thing", "elsewhere": "Car/Seat"}]}]}]})");
     write(dir.path() / "lv.json",
