@@ -68,8 +68,8 @@ struct PlaceOptions {
 };
 class Expander {
  public:
-  Expander(const json& doc, const std::string& source, const LevelDataReader& read)
-      : doc_(doc), source_(source), read_(read) {}
+  Expander(const json& doc, const std::string& source, const KindsTable& kinds)
+      : doc_(doc), source_(source), kinds_(kinds) {}
 
   json run();
 
@@ -124,7 +124,6 @@ class Expander {
 
   const json& doc_;
   std::string source_;
-  const LevelDataReader& read_;
   int level_ = 0;
   TrackSettings settings_;
   std::vector<TrackPiece> pieces_;
@@ -132,7 +131,7 @@ class Expander {
   TrackLayout layout_;
   TrackPath path_;
   double length_ = 0.0;
-  KindsTable kinds_;
+  const KindsTable& kinds_;
   json lends_ = json::array();
 };
 

@@ -29,8 +29,6 @@ json Expander::run() {
   if (doc_["level"].get<std::int64_t>() < 1 || doc_["level"].get<std::int64_t>() > 999)
     fail("\"level\" must be a number from 1 to 999");
   level_ = doc_["level"].get<int>();
-  std::string why;
-  if (!loadKindsTable(read_, kinds_, why)) fail(why);
   for (const Section& s : kinds_.sections) known.insert(s.key);
   for (auto it = doc_.begin(); it != doc_.end(); ++it)
     if (!known.count(it.key())) fail("unknown field \"" + it.key() + "\"");
@@ -218,13 +216,15 @@ bool expandLevelFile(const std::filesystem::path& file, json& out, std::string& 
       return false;
     }
   };
-  return expandLevel(doc, file.filename().string(), read, out, error);
+  KindsTable kinds;
+  if (!loadKindsTable(read, kinds, error)) return false;
+  return expandLevel(doc, file.filename().string(), kinds, out, error);
 }
 
-bool expandLevel(const json& doc, const std::string& source, const LevelDataReader& read, json& out,
+bool expandLevel(const json& doc, const std::string& source, const KindsTable& kinds, json& out,
                  std::string& error) {
   try {
-    Expander x(doc, source, read);
+    Expander x(doc, source, kinds);
     out = x.run();
     return true;
   } catch (const Failure& f) {

@@ -32,9 +32,9 @@ namespace platform {
 // their references written from the level root ("./SetPieces/Cubes").
 // The kinds table is read from beside the level file.
 bool expandLevelFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
-// The same for a level file already read (`source` names it in messages); `read` gives the
-// kinds table and its prefabs.
-bool expandLevel(const nlohmann::json& doc, const std::string& source, const LevelDataReader& read,
+// The same for a level file already read (`source` names it in messages), placing the kinds of
+// a table loaded once for every level that uses it (loadKindsTable).
+bool expandLevel(const nlohmann::json& doc, const std::string& source, const KindsTable& kinds,
                  nlohmann::json& out, std::string& error);
 
 // Metres along the road where the car starts (the start areas stand there).

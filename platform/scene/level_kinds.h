@@ -82,6 +82,14 @@ struct TrackZone {
 };
 
 struct KindsTable {
+  // Steps, sections and track zones point at kinds in the maps below: a move keeps the maps'
+  // nodes where they are, a copy would leave the pointers on the old table's.
+  KindsTable() = default;
+  KindsTable(KindsTable&&) = default;
+  KindsTable& operator=(KindsTable&&) = default;
+  KindsTable(const KindsTable&) = delete;
+  KindsTable& operator=(const KindsTable&) = delete;
+
   std::string catchTag;
   std::map<std::string, PlacedKind> zones, props, parts;           // zones by tag
   std::vector<std::pair<std::string, std::string>> requiredZones;  // tag, message

@@ -615,12 +615,22 @@ class Builder {
     // places the game's kinds).
     const fs::path kindsDir =
         fs::exists(found.parent_path() / "kinds.json") ? found.parent_path() : roots_[1];
-    const LevelDataReader read = [this, &kindsDir](const std::string& n, json& out,
-                                                   std::string& whyNot) {
-      return readLevelData(kindsDir / n, out, whyNot);
-    };
+    // One table for every level that uses it: twenty levels read it once.
+    auto table = kindsTables_.find(kindsDir);
+    if (table == kindsTables_.end()) {
+      const LevelDataReader read = [this, &kindsDir](const std::string& n, json& out,
+                                                     std::string& whyNot) {
+        return readLevelData(kindsDir / n, out, whyNot);
+      };
+      KindsTable kinds;
+      if (!loadKindsTable(read, kinds, why)) {
+        error(file, where, "level file " + name + ": " + why);
+        return false;
+      }
+      table = kindsTables_.emplace(kindsDir, std::move(kinds)).first;
+    }
     json base;
-    if (!platform::expandLevel(doc, found.filename().string(), read, base, why)) {
+    if (!platform::expandLevel(doc, found.filename().string(), table->second, base, why)) {
       error(file, where, "level file " + name + ": " + why);
       return false;
     }
@@ -763,6 +773,7 @@ class Builder {
     std::string levelPath, file;
   };
   std::vector<Lent> lent_;
+  std::map<fs::path, KindsTable> kindsTables_;
   std::vector<SceneObject*> built_;
   std::map<SceneObject*, std::string> fileOf_;
   std::size_t objects_ = 0;

@@ -72,12 +72,18 @@ std::vector<json> placed(const std::string& list, const json& entry, std::string
     doc["props"] = json::array({entry});
   else if (list == "setPieces")
     doc["setPieces"] = entry;
-  const platform::LevelDataReader read = [](const std::string& n, json& out, std::string&) {
-    out = readLevelData(n);
-    return true;
-  };
+  static const platform::KindsTable kinds = [] {
+    const platform::LevelDataReader read = [](const std::string& n, json& out, std::string&) {
+      out = readLevelData(n);
+      return true;
+    };
+    platform::KindsTable t;
+    std::string bad;
+    EXPECT_TRUE(platform::loadKindsTable(read, t, bad)) << bad;
+    return t;
+  }();
   json root;
-  if (!platform::expandLevel(doc, "test", read, root, why)) return {};
+  if (!platform::expandLevel(doc, "test", kinds, root, why)) return {};
   std::vector<json> out;
   const double along = kAt - platform::kStartDistance;  // the root's origin is the start point
   auto shift = [&](json o) {
