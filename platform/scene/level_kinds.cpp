@@ -29,6 +29,17 @@ double number(const json& j, const char* key, const std::string& where, double f
   return j[key].get<double>();
 }
 
+// A prefab's comments are for its reader: dropped once here rather than copied into every
+// placed object.
+void dropComments(json& j) {
+  if (j.is_object()) {
+    j.erase("comment");
+    for (auto& [key, value] : j.items()) dropComments(value);
+  } else if (j.is_array()) {
+    for (json& e : j) dropComments(e);
+  }
+}
+
 PlacedKind kind(const std::string& name, const json& j, const std::string& where,
                 const LevelDataReader& read) {
   if (!j.is_object()) fail(where, "a kind is an object with a \"prefab\"");
@@ -95,12 +106,14 @@ PlacedKind kind(const std::string& name, const json& j, const std::string& where
   // A prefab file's name, or the parts written out in the table (a small kind needs no file).
   if (j.contains("prefab") && j["prefab"].is_array()) {
     k.prefab = j["prefab"];
+    dropComments(k.prefab);
     return k;
   }
   const std::string prefab = text(j, "prefab", where);
   if (prefab.empty()) fail(where, "missing field \"prefab\"");
   std::string why;
   if (!read(prefab, k.prefab, why)) fail(where, "prefab \"" + prefab + "\" " + why);
+  dropComments(k.prefab);
   return k;
 }
 

@@ -23,7 +23,10 @@ class Worker {
   // False: the value is left out (an object or a component whose "when" does not hold).
   bool resolve(json& j) const {
     if (j.is_string()) {
-      j = text(j.get<std::string>());
+      // Most texts are plain (a colour, a clip's name): left as they are, uncopied.
+      const std::string& s = j.get_ref<const std::string&>();
+      if ((s.empty() || s[0] != '=') && s.find("${") == std::string::npos) return true;
+      j = text(s);
       return true;
     }
     if (j.is_array()) {
