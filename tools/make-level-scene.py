@@ -281,7 +281,7 @@ def car(n):
             {"type": "GhostRecorder"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
-            {"type": "ImpactRumble"},
+            {"type": "ImpactRumble", "crashTag": "GameOver", "fireTag": "fire"},
             {"type": "OverturnWatch"},
         ],
         "children": [
