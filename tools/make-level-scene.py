@@ -5,8 +5,9 @@
 The scene is data; this script only saves typing the twenty level roots, the six car slots
 and the panels. Edit here and run it again (`python3 tools/make-level-scene.py`); a test fails
 while the committed JSON differs from what this script writes. The tracks themselves live in
-assets/levels/levelNN.json, which the scene loader expands at load; this script reads them only
-to give the cars the set-piece behaviours each level asks for.
+assets/levels/levelNN.json, which the scene loader expands at load; the behaviours a level's set
+pieces ask the car to carry come from the level too (each level root names the cars in
+"carriedBy"), so nothing here reads the level files.
 
 File order is start order: the controller first, then the level roots (their start point
 places the cars), then CarSelection and the car slots (the car's checkpoint controller then
@@ -22,7 +23,6 @@ from settings_ui import desktop_settings
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
 PREFABS = SCENES / "prefabs"
-LEVEL_FILES = ROOT / "assets" / "levels"
 
 LEVELS = 20
 TIMED_LEVELS = 12  # levels with a time limit
@@ -236,32 +236,12 @@ def level_roots():
                           "type": "PlayerPosition", "playerPosition": "./StartPoint",
                           "player1": "Cars/Car1", "player2": "Cars/Car2", "player3": "Cars/Car3",
                           "player4": "Cars/Car4"}],
-                      "children": [{"prefab": f"prefabs/start_area_{(n - 1) % 4 + 1}.json"}]})
+                      "children": [{"prefab": f"prefabs/start_area_{(n - 1) % 4 + 1}.json"}],
+                      # The set pieces' behaviours ride on every car slot (the kinds table
+                      # says which); only the running level's objects are active, so another
+                      # level's behaviours change nothing seen.
+                      "carriedBy": [f"Cars/Car{c}" for c in range(1, 7)]})
     return roots
-
-
-def set_piece_hooks():
-    """The set-piece behaviours the car carries, one per level and kind, each pointing at the
-    objects its level file's set piece builds (names from platform/scene/level_file.cpp).
-    Only the running level's objects are active, so another level's hooks change nothing seen."""
-    hooks = []
-    for n in range(1, LEVELS + 1):
-        level_doc = json.loads((LEVEL_FILES / f"level{n:02d}.json").read_text())
-        pieces = level_doc.get("setPieces", {})
-        base = f"LevelSeletion/Level{n:02d}/SetPieces"
-        if "anim" in pieces:
-            hooks.append({"type": "LvlsAnimOn", "AnimCubes": f"{base}/Cubes"})
-            if "lift" in pieces["anim"]:
-                hooks.append({"type": "LvlsAnimScripts", "AnimCubes": f"{base}/Lift"})
-            hooks.append({"type": "positionParticles", "_fireParticles": f"{base}/Fire"})
-        if "nitro" in pieces:
-            hooks.append({"type": "LvlsNitroEnable", "nitro": f"{base}/NitroSign"})
-        if "waterfall" in pieces:
-            hooks.append({"type": "WaterfallEnable", "WaterFallSound": f"{base}/Waterfall",
-                          "_Camera": "ChaseCamera", "WaterFall": f"{base}/Waterfall/Water"})
-        if "engine" in pieces:
-            hooks.append({"type": "CarAnimOn", "engineSound": f"{base}/Engine"})
-    return hooks
 
 
 def level_selection():
@@ -305,9 +285,8 @@ def car(n):
              "comboText": "GamePlayButtons/Stunts/Combo/Text"},
             {"type": "CheckpointController", "msg": "LevelUI/CheckpointMsg",
              "checkpointSound": "./CheckpointSound"},
-            {"type": "ImpactRumble"},
+            {"type": "ImpactRumble", "crashTag": "GameOver", "fireTag": "fire"},
             {"type": "OverturnWatch"},
-            *set_piece_hooks(),
         ],
         "children": [
             obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),

@@ -20,9 +20,6 @@ namespace platform {
 
 namespace {
 
-// The sun stands at this elevation; the sky material's rotation turns it about the vertical.
-const glm::vec3 kSun = glm::normalize(glm::vec3(0.4f, 0.8f, -0.45f));
-
 void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
   const float scale = canvas.scale();
   auto pixels = [scale](const Widget::Rect& r) {
@@ -103,15 +100,19 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
   for (Camera* k : world.componentsOf<Camera>())
     if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
 
+  if (const Sky* sky = Sky::current(world)) list.sky.light = *sky;
   if (const Material* sky = Sky::currentMaterial(world)) {
     list.sky.present = true;
     list.sky.color = sky->color;
     list.sky.clouds = sky->texture == "sky";
     list.sky.rotation = sky->getFloat("_Rotation");
   }
+  // The sun stands at the sky's elevation; the sky material's rotation turns it about the
+  // vertical.
   const float turn = glm::radians(list.sky.rotation);
+  const glm::vec3 sun = glm::normalize(list.sky.light.sunDirection);
   list.sky.sunDirection =
-      glm::vec3(glm::rotate(glm::mat4(1.0f), turn, {0, 1, 0}) * glm::vec4(kSun, 0));
+      glm::vec3(glm::rotate(glm::mat4(1.0f), turn, {0, 1, 0}) * glm::vec4(sun, 0));
 
   if (cam) {
     DrawCamera& dc = list.camera;

@@ -19,6 +19,7 @@
 #include "platform/engine/object_id.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/sky_light.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
 
@@ -44,7 +45,8 @@ struct DrawSky {
   glm::vec4 color{0.45f, 0.62f, 0.85f, 1.0f};  // the horizon's colour
   bool clouds = false;                         // the sky material's texture is "sky"
   float rotation = 0.0f;  // degrees about +Y ("_Rotation"); turns the clouds and the sun
-  glm::vec3 sunDirection{0.4f, 0.8f, -0.45f};  // unit, towards the sun
+  glm::vec3 sunDirection{0.4f, 0.8f, -0.45f};  // unit, towards the sun (turned by `rotation`)
+  SkyLight light;                              // the current Sky's, else the defaults
 };
 
 struct DrawMesh {

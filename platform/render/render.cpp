@@ -66,7 +66,16 @@ STUNTDRIVE_REFLECT(ParticleEmitter) {
   r.field("burst", &ParticleEmitter::burst);
 }
 
-STUNTDRIVE_REFLECT(Sky) { r.field("material", &Sky::material); }
+STUNTDRIVE_REFLECT(Sky) {
+  r.field("material", &Sky::material);
+  r.field("sunDirection", &Sky::sunDirection);
+  r.field("sunColor", &Sky::sunColor);
+  r.field("sunIntensity", &Sky::sunIntensity);
+  r.field("ambientSky", &Sky::ambientSky);
+  r.field("ambientSkyStrength", &Sky::ambientSkyStrength);
+  r.field("ambientGround", &Sky::ambientGround);
+  r.field("fogDensity", &Sky::fogDensity);
+}
 
 STUNTDRIVE_REFLECT(AnimationPlayer) {
   r.field("times", &AnimationPlayer::times);

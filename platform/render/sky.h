@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The scene's sky: which material the window paints behind everything. The last Sky enabled is
-// the current one, so a level can switch skies by enabling another or by changing `material`.
+// The scene's sky: which material the window paints behind everything, and how the scene is lit
+// under it (sun, ambient light, fog). The last Sky enabled is the current one, so a level can
+// switch skies by enabling another or by changing `material`.
 #pragma once
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
+#include "platform/render/sky_light.h"
 
 namespace platform {
 
-class Sky : public Component {
+class Sky : public Component, public SkyLight {
  public:
   Handle<Material> material;
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,13 @@ struct TriangleMesh {
   std::vector<Surface> surfaces;       // one per position
   std::vector<std::uint32_t> indices;  // three per triangle, front faces counter-clockwise
                                        // seen from the side the normal points to
+  // Each surface's texture (a procedural texture's name, empty for the plain colour) and the
+  // metres one tile of it covers, by Surface; a surface past the list's end is plain.
+  struct Material {
+    std::string texture;
+    float tile = 4.0f;
+  };
+  std::vector<Material> materials;
 
   std::size_t triangleCount() const { return indices.size() / 3; }
   bool empty() const { return indices.empty(); }

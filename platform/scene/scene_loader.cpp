@@ -627,19 +627,117 @@ class Builder {
       error(file, where, "level file " + name + " " + why);
       return false;
     }
+    // The kinds table beside the level file, else the game's own (a level written for a test
+    // places the game's kinds).
+    const fs::path kindsDir =
+        fs::exists(found.parent_path() / "kinds.json") ? found.parent_path() : roots_[1];
+    // One table for every level that uses it: twenty levels read it once.
+    auto table = kindsTables_.find(kindsDir);
+    if (table == kindsTables_.end()) {
+      const LevelDataReader read = [this, &kindsDir](const std::string& n, json& out,
+                                                     std::string& whyNot) {
+        return readLevelData(kindsDir / n, out, whyNot);
+      };
+      KindsTable kinds;
+      if (!loadKindsTable(read, kinds, why)) {
+        error(file, where, "level file " + name + ": " + why);
+        return false;
+      }
+      table = kindsTables_.emplace(kindsDir, std::move(kinds)).first;
+    }
     json base;
-    if (!platform::expandLevel(doc, found.filename().string(), base, why)) {
+    if (!platform::expandLevel(doc, found.filename().string(), table->second, base, why)) {
       error(file, where, "level file " + name + ": " + why);
       return false;
     }
     json overrides = use;
     overrides.erase("level");
+    Lent lent{{}, json::array(), where, file};
+    if (base.contains("lends")) {
+      lent.components = std::move(base["lends"]);
+      base.erase("lends");
+    }
+    if (overrides.contains("carriedBy")) {
+      const json& to = overrides["carriedBy"];
+      if (!to.is_array()) {
+        error(file, where, "\"carriedBy\" must be a list of object paths");
+        return false;
+      }
+      for (const json& t : to) {
+        if (!t.is_string()) {
+          error(file, where, "\"carriedBy\" must be a list of object paths");
+          return false;
+        }
+        lent.to.push_back(t.get<std::string>());
+      }
+      overrides.erase("carriedBy");
+    }
+    // Without "carriedBy" the level's set-piece behaviours go to no one (a level on its own).
+    if (!lent.to.empty() && !lent.components.empty()) lent_.push_back(std::move(lent));
     if (!mergeInto(base, overrides, file, where)) return false;
     base["prefabFile"] = name;
     use = std::move(base);
     return true;
   }
 
+  // The kinds table and its prefabs, held to the same folders as prefabs and read once.
+  bool readLevelData(const fs::path& p, json& out, std::string& why) {
+    std::error_code ec;
+    const fs::path found = fs::weakly_canonical(p, ec);
+    bool ok = !ec;
+    for (const fs::path& root : roots_) {
+      if (!ok) break;
+      const fs::path rel = found.lexically_relative(fs::weakly_canonical(root, ec));
+      if (!ec && !rel.empty() && *rel.begin() != "..") {
+        auto cached = prefabFiles_.find(found);
+        if (cached == prefabFiles_.end()) {
+          json read;
+          if (!readJson(found, read, why)) return false;
+          cached = prefabFiles_.emplace(found, std::move(read)).first;
+        }
+        out = cached->second;
+        return true;
+      }
+    }
+    why = ok ? "lies outside the game's scene and level folders" : "cannot be read";
+    return false;
+  }
+
+ public:
+  // The components levels lend to the objects their uses name in "carriedBy" (the player's
+  // cars), added after every object is built and before references are resolved. A reference
+  // "./X" in them is the level root's X.
+  void lend(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    for (const Lent& l : lent_)
+      for (const std::string& to : l.to) {
+        SceneObject* target = roots.empty() ? nullptr : find(roots, *roots.front(), to);
+        if (!target || to.rfind(".", 0) == 0) {
+          error(l.file, l.levelPath, "carriedBy: no object at \"" + to + "\"");
+          continue;
+        }
+        for (json c : l.components) {
+          const ClassInfo* info = c.contains("type") && c["type"].is_string()
+                                      ? Registry::instance().find(c["type"].get<std::string>())
+                                      : nullptr;
+          if (info)
+            for (auto it = c.begin(); it != c.end(); ++it) {
+              const FieldInfo* f = info->field(it.key());
+              if (!f || !isReference(f->kind)) continue;
+              auto fromLevel = [&](json& v) {
+                if (v.is_string() && v.get<std::string>().rfind("./", 0) == 0)
+                  v = l.levelPath + v.get<std::string>().substr(1);
+              };
+              if (it->is_array())
+                for (json& v : *it) fromLevel(v);
+              else
+                fromLevel(*it);
+            }
+          component(*target, c, l.file, target->path());
+        }
+      }
+  }
+
+ private:
   static SceneObject* step(SceneObject* at, const std::string& seg) {
     if (seg.size() > 1 && seg[0] == '#') {
       std::size_t n;
@@ -685,6 +783,13 @@ class Builder {
   std::vector<fs::path> roots_;
   std::vector<std::string>& errors_;
   std::vector<PendingRef> refs_;
+  struct Lent {
+    std::vector<std::string> to;
+    json components;
+    std::string levelPath, file;
+  };
+  std::vector<Lent> lent_;
+  std::map<fs::path, KindsTable> kindsTables_;
   std::vector<SceneObject*> built_;
   std::map<SceneObject*, std::string> fileOf_;
   std::size_t objects_ = 0;
@@ -736,6 +841,7 @@ bool SceneLibrary::buildFile(World& world, const fs::path& file, SceneBuild& out
   SceneBuild build;
   for (const auto& oj : doc["objects"])
     if (auto o = b.object(oj, label, "", 0, true)) build.roots.push_back(std::move(o));
+  b.lend(build.roots);
   b.resolve(build.roots);
   if (errors.size() != before) return false;
   build.buildIndex = buildIndexOf(file);

@@ -12,7 +12,9 @@
 //                its children merge into the prefab's child of the same name (or are added).
 // A level use:  { "level": "../levels/level03.json", "name": ..., overrides ... } expands a
 //                level file (platform/scene/level_file.h) into the level root's objects and then
-//                lays the use's keys over them as a prefab use does.
+//                lays the use's keys over them as a prefab use does. "carriedBy": [PATH, ...]
+//                names the objects (the car slots) that carry the behaviours the level's set
+//                pieces lend; a "./X" reference in them is the level root's X.
 // References:    "Canvas/Panel/Title" from the scene root; "." the object holding the field,
 //                "./Child", "../Sibling"; a segment "#N" is the N-th child; null for none.
 //

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/track/track_layout.h"
+#include "platform/track/track_look.h"
 
 namespace platform {
 
@@ -24,29 +25,8 @@ glm::vec4 hex(unsigned rgb) {
 }
 
 glm::vec4 colourOf(Surface s, int stripe) {
-  switch (s) {
-    case Surface::Road:
-      return hex(0x50565c);
-    case Surface::Pad:
-      return hex(0x8d969e);
-    case Surface::Finish:
-      return stripe % 2 ? hex(0xf4f6f7) : hex(0x1c1c1c);
-    case Surface::Rail:
-      return stripe % 2 ? hex(0xf2f3f4) : hex(0xc0392b);
-    case Surface::Ramp:
-      return hex(0xe67e22);
-    case Surface::Loop:
-      return hex(0x2e86c1);
-    case Surface::Wall:
-      return hex(0x8e44ad);
-    case Surface::Bridge:
-      return stripe % 2 ? hex(0x9c6b3c) : hex(0x7e5430);
-    case Surface::Bumps:
-      return stripe % 2 ? hex(0xf1c40f) : hex(0x2c2c2c);
-    case Surface::Side:
-      return hex(0x3d4247);
-  }
-  return hex(0xff00ff);
+  const SurfaceLook& look = surfaceLook(s);
+  return stripe % 2 ? look.stripe : look.colour;
 }
 
 class MeshWriter {
@@ -181,6 +161,10 @@ TriangleMesh meshOf(const TrackLayout& layout) {
   m.colors.reserve(4 * quads);
   m.surfaces.reserve(4 * quads);
   m.indices.reserve(6 * quads);
+  for (std::size_t k = 0; k <= static_cast<std::size_t>(Surface::Finish); ++k) {
+    const SurfaceLook& look = surfaceLook(static_cast<Surface>(k));
+    m.materials.push_back({look.texture ? look.texture : "", look.tile});
+  }
   for (std::size_t i = 1; i < s.size(); ++i) {
     if (s[i].hole) {
       if (!s[i - 1].hole) cap(w, s[i - 1], 1.0f);

@@ -13,8 +13,9 @@ namespace platform {
 
 class ImpactRumble : public Component {
  public:
-  std::string crashTag = "GameOver";
-  std::string fireTag = "fire";
+  // The tags of the zones that shake the pad, as the scene names them (none: no shake).
+  std::string crashTag;
+  std::string fireTag;
   float hardLanding = 6.0f;  // m/s downwards at touchdown
 
  protected:

@@ -82,6 +82,36 @@ TEST(AutopilotProvingGround, DrivesStraightAheadAndStopsWithoutATrack) {
   EXPECT_LT(car.getComponent<platform::CarController>()->speed, 2.0f);
 }
 
+// Driven into a wall, the autopilot stands asking for throttle; after a while it backs away
+// from it with the wheel turned the other way, rather than pushing at the wall for ever.
+TEST(AutopilotProvingGround, BacksOutWhenItIsStuckAgainstAWall) {
+  testing_support::TestWorld w;
+  w.startFile("proving_ground.json");
+  Autopilot* p = Autopilot::attachToPlayer(w.world());
+  ASSERT_NE(p, nullptr);
+  platform::SceneObject& car = p->object();
+  const glm::vec3 start = car.transform().position();
+  const glm::vec3 ahead = car.transform().forward();
+  platform::SceneObject& wall = w.object("Wall");
+  wall.transform().setPosition(start + ahead * 12.0f + glm::vec3(0, 1, 0));
+  wall.transform().setRotation(car.transform().rotation());
+  wall.addComponent<platform::BoxCollider>().size = {30, 4, 1};
+  const auto* controls = car.getComponent<platform::CarController>();
+  float nearest = 1e9f, reversing = 0.0f, backedTo = 0.0f;
+  for (int i = 0; i < 60 * 12; ++i) {
+    w.frames(1);
+    const float along = glm::dot(car.transform().position() - start, ahead);
+    nearest = std::min(nearest, 12.0f - along);
+    if (controls->direction() == platform::CarController::Direction::Reverse &&
+        controls->throttleInput() > 0.0f)
+      reversing += 1.0f / 60.0f;
+    backedTo = std::max(backedTo, (12.0f - along) - nearest);
+  }
+  EXPECT_LT(nearest, 4.0f) << "the car reached the wall";
+  EXPECT_GT(reversing, 0.5f) << "seconds with the throttle in reverse";
+  EXPECT_GT(backedTo, 0.5f) << "metres backed away from where it stood at the wall";
+}
+
 TEST(AutopilotProvingGround, FollowsATrackAndHoldsNitroWhereItAsks) {
   testing_support::TestWorld w;
   MainMenuSelection::carNumber = 1;  // the nitro button boosts the car CarSelection drives

@@ -207,3 +207,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, Overturned,
                                            Wreck{"loop wedge", 5, 2, 9.0, 90.0f, 90.0f, 1.0f}));
 
 }  // namespace
+
+namespace {
+
+// The watch counts one unbroken spell overturned and still: a car that rights itself starts
+// the count again, and a car tilted far over while it moves (along a steep wall, through a
+// loop) is driving, not overturned.
+class OverturnCount : public CarResetTest {
+ protected:
+  // Holds the car tilted `roll` degrees on its side, `lift` metres over the road, moving along
+  // it at `kmh`, for `seconds`.
+  void hold(double distance, float roll, float kmh, double seconds, float lift = 3.0f) {
+    const platform::TrackSample s = path().at(distance);
+    const glm::quat along = glm::quatLookAtLH(s.forward, s.up);
+    const std::int32_t lives = key("AutoStart");
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    // Until the life is lost: the level then reloads with a car of its own.
+    for (int i = 0; i < frames && key("AutoStart") == lives; ++i) {
+      const float t = static_cast<float>(i) / 60.0f;
+      car().transform().setPosition(s.position + s.up * lift + s.forward * (kmh / 3.6f * t));
+      car().transform().setRotation(along * glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1)));
+      car().getComponent<platform::Rigidbody>()->setVelocity(s.forward * (kmh / 3.6f));
+      w.frames(1);
+    }
+  }
+};
+
+TEST_F(OverturnCount, ACarThatRightsItselfStartsTheCountAgain) {
+  setKey("coins", 50);
+  skipIntroAndStart(1);
+  placeOnRoad(60.0, 0.0f, 180.0f, 1.2f);
+  w.seconds(2.2);  // on its roof, short of the three seconds
+  placeOnRoad(60.0);
+  w.seconds(1.0);  // back on its wheels
+  placeOnRoad(60.0, 0.0f, 180.0f, 1.2f);
+  w.seconds(2.2);
+  EXPECT_EQ(key("AutoStart"), 0) << "two short spells are not one long one";
+  w.seconds(1.5);
+  EXPECT_EQ(key("AutoStart"), 1) << "a spell of over three seconds costs the life";
+}
+
+TEST_F(OverturnCount, ACarTiltedFarOverIsOverturnedOnlyWhileItStandsStill) {
+  setKey("coins", 50);
+  skipIntroAndStart(1);
+  hold(40.0, 85.0f, 40.0f, 4.0);
+  EXPECT_EQ(key("AutoStart"), 0) << "on its side at 40 km/h, as along a wall";
+  hold(40.0, 85.0f, 0.0f, 4.0);
+  EXPECT_EQ(key("AutoStart"), 1) << "on its side and still";
+}
+
+}  // namespace

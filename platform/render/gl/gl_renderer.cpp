@@ -164,32 +164,12 @@ struct Renderer::State {
   };
   std::vector<CodeMesh> codeMeshes;
 
-  static glm::vec2 surfaceTexture(TriangleMesh::Surface surface) {
-    using S = TriangleMesh::Surface;
-    const char* name = nullptr;
-    float tile = 4.0f;
-    switch (surface) {
-      case S::Road:
-        name = "tarmac";
-        tile = 6.0f;
-        break;
-      case S::Rail:
-      case S::Ramp:
-      case S::Loop:
-        name = "metal";
-        tile = 3.0f;
-        break;
-      default:
-        break;
-    }
-    return {name ? static_cast<float>(proceduralTextureIndex(name)) : -1.0f, tile};
-  }
-
-  // The deck's edges and underside are drawn as light concrete, whatever plain colour the mesh
-  // carries for them: in the track's dark slate, the outside of a loop or a wall, which the sun
-  // seldom reaches and the chase camera often sees, came out black.
-  static glm::vec3 surfaceColour(TriangleMesh::Surface surface, const glm::vec3& own) {
-    return surface == TriangleMesh::Surface::Side ? glm::vec3(0.56f, 0.58f, 0.6f) : own;
+  // The texture layer (-1: none) and metres per tile the mesh gives a surface.
+  static glm::vec2 surfaceTexture(const TriangleMesh& m, TriangleMesh::Surface surface) {
+    const auto i = static_cast<std::size_t>(surface);
+    if (i >= m.materials.size() || m.materials[i].texture.empty()) return {-1.0f, 4.0f};
+    return {static_cast<float>(proceduralTextureIndex(m.materials[i].texture.c_str())),
+            m.materials[i].tile};
   }
 
   CodeMesh& codeMesh(const std::shared_ptr<const TriangleMesh>& m) {
@@ -204,10 +184,9 @@ struct Renderer::State {
       v[i].normal = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
       const TriangleMesh::Surface surface =
           i < m->surfaces.size() ? m->surfaces[i] : TriangleMesh::Surface::Side;
-      v[i].color = glm::vec4(
-          surfaceColour(surface, i < m->colors.size() ? glm::vec3(m->colors[i]) : glm::vec3(0.8f)),
-          0.0f);
-      v[i].surface = surfaceTexture(surface);
+      v[i].color =
+          glm::vec4(i < m->colors.size() ? glm::vec3(m->colors[i]) : glm::vec3(0.8f), 0.0f);
+      v[i].surface = surfaceTexture(*m, surface);
     }
     glGenVertexArrays(1, &c.vao);
     glBindVertexArray(c.vao);
@@ -534,13 +513,13 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
-    // A face turned to the sun comes out about the colour the scene gave it; one turned away
-    // keeps the sky's light, a third of it or so.
-    const glm::vec3 sunColor = glm::vec3(1.0f, 0.96f, 0.9f) * 1.3f;
+    const SkyLight& light = list.sky.light;
+    const glm::vec3 sunColor = light.sunColor * light.sunIntensity;
     const glm::vec3 horizon =
         toLinear(glm::vec3(list.sky.present ? list.sky.color : list.clearColor));
-    const glm::vec3 skyAmbient = glm::mix(horizon, glm::vec3(0.5f, 0.6f, 0.8f), 0.5f) * 0.5f;
-    const glm::vec3 groundAmbient = glm::vec3(0.20f, 0.19f, 0.16f) * 0.7f;
+    const glm::vec3 skyAmbient =
+        glm::mix(horizon, light.ambientSky, 0.5f) * light.ambientSkyStrength;
+    const glm::vec3 groundAmbient = light.ambientGround;
 
     // Instances: opaque ones grouped by shape, then the see-through ones back to front.
     s.instances.clear();
@@ -726,7 +705,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniform3fv(s.uniform(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
     glUniform3fv(s.uniform(s.mesh, "uGroundAmbient"), 1, glm::value_ptr(groundAmbient));
     glUniform3fv(s.uniform(s.mesh, "uFogColor"), 1, glm::value_ptr(horizon));
-    glUniform1f(s.uniform(s.mesh, "uFogDensity"), 1.0f / 700.0f);
+    glUniform1f(s.uniform(s.mesh, "uFogDensity"), light.fogDensity);
     glUniform3fv(s.uniform(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowMap);

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "level/car_selection.h"
+#include "platform/engine/reflection.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_billboards.h"
 #include "platform/render/render_system.h"
@@ -126,6 +127,42 @@ TEST(DrawList, TheSkyMaterialColoursTheBackgroundAndItsRotationTurnsTheSun) {
                 glm::vec4(still.sky.sunDirection, 0));
   EXPECT_NEAR(glm::distance(turned.sky.sunDirection, expected), 0.0f, 1e-5f);
   EXPECT_NEAR(turned.sky.sunDirection.y, still.sky.sunDirection.y, 1e-5f);  // same height
+}
+
+// The light a scene file gives its sky reaches the frame: the sun's height and colour, the
+// ambient light and the fog; a scene without a sky is lit by the same defaults.
+TEST(DrawList, TheSkyOfTheSceneSaysHowTheFrameIsLit) {
+  testing_support::TestWorld w;
+  w.object("Cam").addComponent<platform::Camera>();
+  w.frames(1);
+  const platform::SkyLight defaults;
+  const DrawList bare = platform::buildDrawList(w.world());
+  EXPECT_FLOAT_EQ(bare.sky.light.fogDensity, defaults.fogDensity);
+  EXPECT_NEAR(glm::distance(bare.sky.sunDirection, glm::normalize(defaults.sunDirection)), 0.0f,
+              1e-6f);
+
+  platform::Sky& sky = w.object("Sky").addComponent<platform::Sky>();
+  const std::pair<const char*, const char*> fields[] = {
+      {"sunDirection", "0 1 0"},      {"sunColor", "1 0.5 0.25"},
+      {"sunIntensity", "2"},          {"ambientSky", "0.1 0.2 0.3"},
+      {"ambientSkyStrength", "0.75"}, {"ambientGround", "0.3 0.2 0.1"},
+      {"fogDensity", "0.01"},
+  };
+  for (const auto& [name, text] : fields) {
+    const platform::FieldInfo* f = sky.classInfo()->field(name);
+    ASSERT_NE(f, nullptr) << name << " is a scene field";
+    std::string why;
+    ASSERT_TRUE(platform::setFieldFromText(sky, *f, text, why)) << name << ": " << why;
+  }
+  w.frames(1);
+  const DrawList lit = platform::buildDrawList(w.world());
+  EXPECT_NEAR(glm::distance(lit.sky.sunDirection, glm::vec3(0, 1, 0)), 0.0f, 1e-6f);
+  EXPECT_EQ(lit.sky.light.sunColor, glm::vec3(1, 0.5f, 0.25f));
+  EXPECT_FLOAT_EQ(lit.sky.light.sunIntensity, 2.0f);
+  EXPECT_EQ(lit.sky.light.ambientSky, glm::vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_FLOAT_EQ(lit.sky.light.ambientSkyStrength, 0.75f);
+  EXPECT_EQ(lit.sky.light.ambientGround, glm::vec3(0.3f, 0.2f, 0.1f));
+  EXPECT_FLOAT_EQ(lit.sky.light.fogDensity, 0.01f);
 }
 
 class NitroFlame : public level_testing::LevelScene {};

@@ -358,6 +358,10 @@ class BadLevels : public testing::TestWithParam<BadLevel> {
     std::ofstream(dir.path() / "scene.json")
         << R"({ "objects": [ { "name": "Keep" }, { "level": "bad.json", "name": "Level03" } ] })";
     std::ofstream(dir.path() / "bad.json") << GetParam().file;
+    // The bad level places the game's kinds, read from beside it.
+    const fs::path levels = testing_support::assetsDir() / "levels";
+    fs::copy(levels / "kinds.json", dir.path() / "kinds.json");
+    fs::copy(levels / "prefabs", dir.path() / "prefabs", fs::copy_options::recursive);
   }
 };
 

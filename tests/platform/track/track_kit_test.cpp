@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <ostream>
+#include <set>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/procedural_textures.h"
 #include "platform/track/track.h"
 #include "tests/support/test_world.h"
 
@@ -192,6 +194,24 @@ TEST(Kit, TheLoopTurnsUpsideDownAndLeavesBesideItsWayIn) {
     worst = std::max(worst, (v * v * bend + 9.81f * s.up.y) / 9.81f);
   }
   EXPECT_LT(worst, 2.0f);
+}
+
+// The road's textures come with its mesh: every surface it has names a texture the renderer
+// makes (a misspelt name would leave the road a flat colour without a word), and the road
+// itself is textured.
+TEST(Kit, TheMeshCarriesATextureTheRendererMakesForEachSurface) {
+  const platform::TriangleMesh m = platform::meshOf(platform::layTrack(pieces(kEveryPiece), {}));
+  std::set<Surface> used(m.surfaces.begin(), m.surfaces.end());
+  for (Surface s : used) {
+    const auto i = static_cast<std::size_t>(s);
+    ASSERT_LT(i, m.materials.size()) << "surface " << i << " has no material";
+    const std::string& t = m.materials[i].texture;
+    if (!t.empty()) {
+      EXPECT_GE(platform::proceduralTextureIndex(t), 0) << "surface " << i << ": " << t;
+      EXPECT_GT(m.materials[i].tile, 0.0f);
+    }
+  }
+  EXPECT_FALSE(m.materials[static_cast<std::size_t>(Surface::Road)].texture.empty());
 }
 
 TEST(Kit, TheMeshShowsEachPartInItsOwnColourAndNothingOverTheGap) {
