@@ -732,7 +732,7 @@ class Builder {
               else
                 fromLevel(*it);
             }
-          component(*target, c, l.file, target->path());
+          component(*target, c, l.components, l.file, target->path());
         }
       }
   }

@@ -162,6 +162,7 @@ STUNTDRIVE_REFLECT(Borrowed) {
   r.field("target", &Borrowed::target);
   r.field("elsewhere", &Borrowed::elsewhere);
 }
+[[maybe_unused]] const bool borrowedRegistered = (stuntdriveRegisterBorrowed(), true);
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
