@@ -10,6 +10,7 @@
 // delivery is dropped. The engine never steps at time scale 0, so neither does physics.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/engine/world.h"
@@ -34,6 +35,8 @@ class PhysicsService : public WorldSystem {
   void markDirty(SceneObject& object);
   // Builds what markDirty queued, now (bodies are wanted before the first step).
   void flush();
+  // Where the roads' collision trees are kept between runs (see triangle_shape.h); empty: not.
+  void setTreeCache(const std::filesystem::path& dir);
 
   // Counts for tests and the benchmark.
   int bodyCount() const;
