@@ -34,8 +34,12 @@ class Renderer : public platform::Renderer {
   // Whether the driver rasterises in software (llvmpipe and the like): such a driver pays for
   // every pixel on the CPU, so that tier draws without multisampling. `init` detects it.
   bool softwareTier() const;
+  // The tier from the next frame on: 1 software, 0 full, -1 the one detected at init. Without
+  // samples asked for at init, it also picks the multisampling (none on the software tier).
+  void setSoftwareTier(int software);
   // The 3-D view is drawn at this share of the window's size in each direction (0.5 to 1) and
-  // stretched to fill it; the UI is drawn at full size on top, so text stays sharp.
+  // stretched to fill it; the UI is drawn at full size on top, so text stays sharp. 0 (the
+  // default) is auto: see render_scale.h.
   void setRenderScale(float scale);
   float renderScale() const;
   // Draws the list into the current framebuffer of width × height pixels.
