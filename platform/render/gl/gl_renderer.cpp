@@ -845,6 +845,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniform1f(s.uniform(s.mesh, "uShadowOffset"), texel * 1.5f);
     glUniform1f(s.uniform(s.mesh, "uShadowStep"), 1.0f / static_cast<float>(s.shadowSize));
     glUniform1i(s.uniform(s.mesh, "uShadowTaps"), drawShadows ? detail.tapsAcross : 0);
+    glUniform1i(s.uniform(s.mesh, "uFilterEverywhere"), filterEverywhere_ ? 1 : 0);
     glUniform3fv(s.uniform(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
     glUniform3fv(s.uniform(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
     glUniform3fv(s.uniform(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));

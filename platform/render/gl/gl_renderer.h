@@ -47,6 +47,9 @@ class Renderer : public platform::Renderer {
   // How the sun's shadows are drawn (the settings' shadows), from the next frame on; off
   // leaves everything lit.
   void setShadowQuality(ShadowQuality q) { quality_ = q; }
+  // For checks of the shadow's edge finding: every lit point takes the filter's taps, as if no
+  // part of the map were known to be clear of edges. The picture must not change.
+  void setShadowFilterEverywhere(bool on) { filterEverywhere_ = on; }
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows
   // them; sizes in window pixels.
   void prepareTexts(const std::vector<std::pair<std::string, int>>& texts);
@@ -58,6 +61,7 @@ class Renderer : public platform::Renderer {
   struct State;
   std::unique_ptr<State> s_;
   ShadowQuality quality_ = ShadowQuality::Low;
+  bool filterEverywhere_ = false;
   int drawCalls_ = 0;
 };
 

@@ -94,6 +94,7 @@ in vec3 vShadow;
 uniform sampler2DArray uTextures;
 uniform sampler2DShadow uShadow;
 uniform sampler2D uShadowRange;  // nearest and farthest depth around each 4 x 4 texel block
+uniform bool uFilterEverywhere;  // for checks: every point takes the taps
 uniform float uShadowStep;  // one texel of the map, in its 0..1 coordinates
 uniform int uShadowTaps;    // depths sampled along each side of the edge filter; 0: all lit
 uniform vec3 uSunDir;
@@ -117,7 +118,12 @@ float lit(vec3 c, float ndl) {
                 c.y < 1.0 && c.z < 1.0;
   float z = c.z - 0.0008;
   vec2 range = texture(uShadowRange, c.xy).rg;
-  float clear = z < range.x - 1e-6 || !inside ? 1.0 : z > range.y + 1e-6 ? 0.0 : -1.0;
+  // 1 all lit, 0 all shadowed, -1 the taps decide.
+  float clear = !inside ? 1.0
+              : uFilterEverywhere ? -1.0
+              : z < range.x - 1e-6 ? 1.0
+              : z > range.y + 1e-6 ? 0.0
+              : -1.0;
   int across = clear < 0.0 ? uShadowTaps : 0;
   float d = uShadowStep * 1.4;
   vec2 corner = c.xy - vec2(0.5 * float(uShadowTaps - 1) * d);
