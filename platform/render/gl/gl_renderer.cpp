@@ -869,11 +869,11 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniformMatrix4fv(s.uniform(s.sky, "uInvViewProj"), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(viewProj)));
     glUniform3fv(s.uniform(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
-    glUniform3fv(s.uniform(s.sky, "uHorizon"), 1,
-                 glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
+    glUniform3fv(s.uniform(s.sky, "uHorizon"), 1, glm::value_ptr(horizon));
     glUniform3fv(s.uniform(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
     glUniform3fv(s.uniform(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(s.uniform(s.sky, "uRotation"), list.sky.rotation);
+    const float turn = glm::radians(list.sky.rotation);
+    glUniform2f(s.uniform(s.sky, "uCloudTurn"), std::cos(turn), std::sin(turn));
     glUniform1i(s.uniform(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);

@@ -240,10 +240,10 @@ const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
-uniform vec3 uHorizon;
+uniform vec3 uHorizon;    // linear light
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uRotation;
+uniform vec2 uCloudTurn;  // cosine and sine of the sky's turn
 uniform int uClouds;
 uniform int uCloudLayer;
 uniform sampler2DArray uTextures;
@@ -251,17 +251,19 @@ out vec4 fragColor;
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
-  vec3 horizon = pow(uHorizon, vec3(2.2));
+  vec3 horizon = uHorizon;
   vec3 zenith = horizon * vec3(0.45, 0.6, 1.05);
   float h = dir.y;
   vec3 sky = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, horizon * vec3(0.7, 0.68, 0.62), clamp(-h * 6.0, 0.0, 1.0));
   float c = max(dot(dir, uSunDir), 0.0);
-  sky += uSunColor * (pow(c, 600.0) * 1.6 + pow(c, 60.0) * 0.18 + pow(c, 6.0) * 0.05);
+  // The sun's glow in three widths; powers by squaring, not a log and an exp each.
+  float c2 = c * c, c6 = c2 * c2 * c2, c12 = c6 * c6, c48 = c12 * c12 * c12 * c12;
+  float c60 = c48 * c12, c120 = c60 * c60, c480 = c120 * c120 * c120 * c120;
+  sky += uSunColor * (c480 * c120 * 1.6 + c60 * 0.18 + c6 * 0.05);
   sky += vec3(1.0, 0.95, 0.85) * smoothstep(0.99955, 0.9997, c) * 4.0;
   if (uClouds != 0 && h > 0.0) {
-    float a = radians(uRotation);
     vec2 uv = dir.xz / (h + 0.1) * 0.12;
-    uv = mat2(cos(a), sin(a), -sin(a), cos(a)) * uv;
+    uv = mat2(uCloudTurn.x, uCloudTurn.y, -uCloudTurn.y, uCloudTurn.x) * uv;
     float cover = texture(uTextures, vec3(uv, float(uCloudLayer))).a;
     vec3 cloud = mix(horizon, vec3(1.0), 0.75) * (0.8 + 0.3 * c);
     sky = mix(sky, cloud, cover * smoothstep(0.0, 0.25, h) * 0.85);
