@@ -31,12 +31,7 @@ class TreeShape : public btBvhTriangleMeshShape {
         array_(std::move(array)) {}
 
   // A tree over this shape's triangles at its scale, the same one its own build would make.
-  std::shared_ptr<btOptimizedBvh> buildTree() const {
-    void* mem = btAlignedAlloc(sizeof(btOptimizedBvh), 16);
-    std::shared_ptr<btOptimizedBvh> tree(new (mem) btOptimizedBvh(), [](btOptimizedBvh* t) {
-      t->~btOptimizedBvh();
-      btAlignedFree(t);
-    });
+  std::shared_ptr<btOptimizedBvh> buildTree(std::shared_ptr<btOptimizedBvh> tree) const {
     tree->build(m_meshInterface, usesQuantizedAabbCompression(), m_localAabbMin, m_localAabbMax);
     return tree;
   }
@@ -87,15 +82,37 @@ struct TreeFileHead {
 
 using TreePtr = std::shared_ptr<btOptimizedBvh>;
 
-// A tree read in place lives at the start of its own buffer: destroyed, the buffer goes too.
-// Bullet makes it a btQuantizedBvh, all a triangle shape asks of its tree; nothing calls the
-// few operations btOptimizedBvh adds (refitting a mesh that moves) on it.
-TreePtr adoptInPlace(btOptimizedBvh* tree) {
-  return TreePtr(tree, [](btOptimizedBvh* t) {
+TreePtr newTree() {
+  void* mem = btAlignedAlloc(sizeof(btOptimizedBvh), 16);
+  return TreePtr(new (mem) btOptimizedBvh(), [](btOptimizedBvh* t) {
     t->~btOptimizedBvh();
     btAlignedFree(t);
   });
 }
+
+// A tree that takes over what Bullet read in place. Bullet's reader makes a btQuantizedBvh
+// inside the file's buffer, pointing into it; the shape wants a btOptimizedBvh of its own, so
+// the read tree's parts are copied into one. (Member pointers named through this class reach
+// the protected parts of any btQuantizedBvh.)
+struct TreeCopy : btOptimizedBvh {
+  static void copy(btQuantizedBvh& from, btOptimizedBvh& to) {
+    auto same = [&](auto member) { to.*member = from.*member; };
+    same(&TreeCopy::m_bvhAabbMin);
+    same(&TreeCopy::m_bvhAabbMax);
+    same(&TreeCopy::m_bvhQuantization);
+    same(&TreeCopy::m_bulletVersion);
+    same(&TreeCopy::m_curNodeIndex);
+    same(&TreeCopy::m_useQuantization);
+    same(&TreeCopy::m_traversalMode);
+    same(&TreeCopy::m_subtreeHeaderCount);
+    auto array = [&](auto member) { (to.*member).copyFromArray(from.*member); };
+    array(&TreeCopy::m_leafNodes);
+    array(&TreeCopy::m_contiguousNodes);
+    array(&TreeCopy::m_quantizedLeafNodes);
+    array(&TreeCopy::m_quantizedContiguousNodes);
+    array(&TreeCopy::m_SubtreeHeaders);
+  }
+};
 
 TreePtr readTree(const std::filesystem::path& file, std::uint64_t key, std::uint64_t triangles) {
   std::ifstream in(file, std::ios::binary);
@@ -108,16 +125,19 @@ TreePtr readTree(const std::filesystem::path& file, std::uint64_t key, std::uint
   if (!buffer) return nullptr;
   const bool whole = static_cast<bool>(
       in.read(static_cast<char*>(buffer), static_cast<std::streamsize>(head.size)));
-  btOptimizedBvh* tree = nullptr;
+  btQuantizedBvh* read = nullptr;
   if (whole && in.peek() == std::char_traits<char>::eof() &&
       hashBytes(0, buffer, static_cast<std::size_t>(head.size)) == head.check)
-    tree = btOptimizedBvh::deSerializeInPlace(buffer, static_cast<unsigned>(head.size), false);
-  if (!tree) {
-    btAlignedFree(buffer);
-    return nullptr;
+    read = btQuantizedBvh::deSerializeInPlace(buffer, static_cast<unsigned>(head.size), false);
+  TreePtr tree;
+  if (read) {
+    tree = newTree();
+    TreeCopy::copy(*read, *tree);
+    read->~btQuantizedBvh();  // its arrays point into the buffer and free nothing
   }
-  TreePtr kept = adoptInPlace(tree);
-  return TriangleTrees::sound(*kept, static_cast<std::size_t>(triangles)) ? kept : nullptr;
+  btAlignedFree(buffer);
+  if (!tree || !TriangleTrees::sound(*tree, static_cast<std::size_t>(triangles))) return nullptr;
+  return tree;
 }
 
 // Through a file of its own renamed over the old one: a reader (another run of the game, at
@@ -229,7 +249,7 @@ std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
     if (tree) {
       ++read_;
     } else {
-      tree = shape->buildTree();
+      tree = shape->buildTree(newTree());
       ++built_;
       if (!file.empty()) writeTree(file, key, mesh->triangleCount(), *tree);
     }
