@@ -2,9 +2,10 @@
 // The OpenGL 3.3 core renderer of the window: draws a DrawList. Needs a current 3.3 core
 // context; nothing of OpenGL shows in this header.
 //
-// A frame: the sun's shadow map (fitted to what the camera sees near it), the sky, the opaque
-// meshes in one instanced draw per shape, the see-through ones back to front, the particles in
-// one draw per kind, then the UI.
+// A frame: the sun's shadow map (fitted to what the camera sees near it) and its depth range per
+// block (so the mesh shader filters only near shadow edges), the opaque meshes (the road first,
+// then one instanced draw per shape, the ground last), the sky where they left pixels, the
+// see-through ones back to front, the particles in one draw per kind, then the UI.
 #pragma once
 
 #include <cstdint>
