@@ -3,6 +3,7 @@
 // the next.
 #include "app/autoplay_run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -27,11 +28,10 @@ bool shown(const platform::Handle<platform::SceneObject>& o) {
   return s && s->activeInHierarchy();
 }
 
-int countTagged(const platform::SceneObject& o, std::string_view tag, bool activeOnly = false) {
-  if (activeOnly && !o.activeInHierarchy()) return 0;
-  int n = o.compareTag(tag) ? 1 : 0;
-  for (const auto& ch : o.children()) n += countTagged(*ch, tag, activeOnly);
-  return n;
+void collectTagged(platform::SceneObject& o, std::string_view tag,
+                   std::vector<platform::Handle<platform::SceneObject>>& out) {
+  if (o.compareTag(tag)) out.emplace_back(&o);
+  for (const auto& ch : o.children()) collectTagged(*ch, tag, out);
 }
 
 // The score reveal has paid out once its last row is shown.
@@ -103,7 +103,7 @@ void AutoplayRun::afterFrame() {
   watchLevel();
 }
 
-const platform::SceneObject* AutoplayRun::levelRoot() const {
+platform::SceneObject* AutoplayRun::levelRoot() const {
   const LevelSeletion* s = LevelSeletion::Instance.get();
   const std::size_t i = static_cast<std::size_t>(current_.level - 1);
   return s && i < s->levels.size() ? s->levels[i].get() : nullptr;
@@ -117,8 +117,9 @@ void AutoplayRun::beginLevel() {
   if (car_ == 0) car_ = current_.car;
   if (const TimerTest* t = TimerTest::Instance.get(); t && t->object().activeInHierarchy())
     current_.limit = std::atoi(t->str.c_str());
-  if (const platform::SceneObject* root = levelRoot())
-    current_.savePointsOnTrack = countTagged(*root, "SavePoint");
+  savePoints_.clear();
+  if (platform::SceneObject* root = levelRoot()) collectTagged(*root, "SavePoint", savePoints_);
+  current_.savePointsOnTrack = static_cast<int>(savePoints_.size());
   if (const Autopilot* p = pilot_.get()) current_.trackLength = p->trackLength();
   if (const LevelMedals* m = LevelMedals::Instance.get()) current_.par = m->par;
   playing_ = true;
@@ -161,8 +162,10 @@ void AutoplayRun::watchLevel() {
     }
   }
   // A passed save point switches itself off for the rest of the load; a pickup counts itself.
-  if (const platform::SceneObject* root = levelRoot()) {
-    const int passed = current_.savePointsOnTrack - countTagged(*root, "SavePoint", true);
+  if (levelRoot()) {
+    const auto on = std::count_if(savePoints_.begin(), savePoints_.end(),
+                                  [](const auto& p) { return shown(p); });
+    const int passed = current_.savePointsOnTrack - static_cast<int>(on);
     for (; current_.savePoints < passed;)
       say(at + "save point " + std::to_string(++current_.savePoints) + " passed");
   }

@@ -54,13 +54,15 @@ class AutoplayRun {
   void leaveAfterFailure();
   void pickInMenu();
   void say(const std::string& line);
-  const platform::SceneObject* levelRoot() const;
+  platform::SceneObject* levelRoot() const;
   double now() const;
 
   platform::GameHost& host_;
   Settings settings_;
   platform::Handle<Autopilot> pilot_;
   std::size_t zonesSeen_ = 0;
+  // The level's save points, found once when it begins: one switched off has been passed.
+  std::vector<platform::Handle<platform::SceneObject>> savePoints_;
   bool playing_ = false;  // a level's record is open
   bool leaving_ = false;  // its result is in; waiting for the next scene
   bool done_ = false;

@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
   }
   ho.dataDir =
       opt.dataDir.empty() ? platform::defaultDataDir() : std::filesystem::path(opt.dataDir);
+  ho.cacheDir = platform::defaultCacheDir();
   ho.fps = opt.fps;
   ho.seed = opt.seed;
   platform::GameHost host(ho);

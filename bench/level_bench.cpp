@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Loading the level scene, all twenty level roots with their prefabs, and a frame of it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,13 +40,25 @@ void BM_LoadLevelScene(benchmark::State& state) {
 BENCHMARK(BM_LoadLevelScene)->Arg(1)->Arg(2)->Arg(13)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The same for the first start of a level in a run: a new host each time, so nothing built by
-// an earlier load of that level (its road's collision tree) is there to reuse.
+// an earlier load of that level (its road's collision tree) is there to reuse in memory. The
+// second argument: 0 a first run ever (no cache folder), 1 a later run (the road's tree in the
+// cache folder, written by a run before the timed ones).
 void BM_FirstLevelStart(benchmark::State& state) {
   MainMenuSelection::carNumber = 1;
   std::string why;
+  platform::HostOptions o = options();
+  std::filesystem::path cache;
+  if (state.range(1)) {
+    cache = std::filesystem::temp_directory_path() /
+            ("stuntdrive-bench-cache-" + std::to_string(::getpid()));
+    o.cacheDir = cache;
+    platform::GameHost warm(o);
+    MainMenuSelection::levelNo = static_cast<int>(state.range(0));
+    if (!warm.world().loadNow(2, &why)) state.SkipWithError(why.c_str());
+  }
   for (auto _ : state) {
     state.PauseTiming();
-    auto host = std::make_unique<platform::GameHost>(options());
+    auto host = std::make_unique<platform::GameHost>(o);
     host->openSave();
     MainMenuSelection::levelNo = static_cast<int>(state.range(0));
     state.ResumeTiming();
@@ -58,8 +72,15 @@ void BM_FirstLevelStart(benchmark::State& state) {
     host.reset();
     state.ResumeTiming();
   }
+  std::error_code ec;
+  if (!cache.empty()) std::filesystem::remove_all(cache, ec);
 }
-BENCHMARK(BM_FirstLevelStart)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLevelStart)
+    ->Args({2, 0})
+    ->Args({20, 0})
+    ->Args({2, 1})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A frame of a running level (after its start pass), physics included. Level 13 has no time
 // limit, so however many frames the benchmark runs, the level is never failed and paused.

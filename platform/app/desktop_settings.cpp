@@ -89,6 +89,19 @@ std::string apply(std::string_view name, std::string_view value, DesktopSettings
     if (value == "off") return s.touchPads = TouchPads::Off, "";
     return "expected auto, on or off";
   }
+  if (name == "quality") {
+    if (value == "auto") return s.tier = RenderTier::Auto, "";
+    if (value == "software") return s.tier = RenderTier::Software, "";
+    if (value == "full") return s.tier = RenderTier::Full, "";
+    return "expected auto, software or full";
+  }
+  if (name == "render_scale") {
+    int v;
+    if (value == "auto") return s.renderScale = 0, "";
+    if (!toInt(value, v) || v < 50 || v > 100)
+      return "expected auto or a percentage from 50 to 100";
+    return s.renderScale = v, "";
+  }
   for (std::string_view prefix : {"key.", "pad."})
     if (name.substr(0, prefix.size()) == prefix) {
       const Key k = keyFromWord(name.substr(prefix.size()));
@@ -111,6 +124,11 @@ std::string DesktopSettings::format() const {
     << (touchPads == TouchPads::Auto ? "auto"
         : touchPads == TouchPads::On ? "on"
                                      : "off")
+    << "\nquality = "
+    << (tier == RenderTier::Auto       ? "auto"
+        : tier == RenderTier::Software ? "software"
+                                       : "full")
+    << "\nrender_scale = " << (renderScale ? std::to_string(renderScale) : std::string("auto"))
     << '\n';
   for (Key k : rebindable()) {
     o << "key." << keyWord(k) << " = " << joined(bindings.keysOf(k)) << '\n';

@@ -12,6 +12,8 @@
 //   vsync = yes
 //   shadows = low           # the sun's shadows: off, low or high (yes and no still read)
 //   touchpads = auto        # the driving pads: on, off, or auto (after a touch, or for the mouse)
+//   quality = auto          # the picture's tier: software (a CPU rasteriser), full, or auto
+//   render_scale = auto     # the 3-D view's size, percent of the window's (50..100), or auto
 //   key.accelerate = Up, W  # keyboard keys as SDL names them
 //   pad.nitro = a           # gamepad buttons as SDL's controller database names them
 //
@@ -31,6 +33,11 @@ namespace platform {
 // screen in this run (a desktop without a touch screen shows none).
 enum class TouchPads { Auto, On, Off };
 
+// How the picture is drawn: the software tier (a driver that rasterises on the CPU) draws
+// without multisampling and, at auto render scale, the 3-D view at no more pixels than
+// 1280 x 720 holds; auto takes the tier the driver is detected to be.
+enum class RenderTier { Auto, Software, Full };
+
 struct DesktopSettings {
   int master = 100, music = 100, effects = 100;  // percent
   bool fullscreen = false;
@@ -38,6 +45,8 @@ struct DesktopSettings {
   bool vsync = true;
   ShadowQuality shadows = ShadowQuality::Low;
   TouchPads touchPads = TouchPads::Auto;
+  RenderTier tier = RenderTier::Auto;
+  int renderScale = 0;  // percent of the window's width and height, 50..100; 0: auto
   Bindings bindings = Bindings::defaults();
 
   bool operator==(const DesktopSettings&) const = default;

@@ -51,6 +51,14 @@ fs::path defaultAssetsDir(const char* argv0) {
 #endif
 }
 
+fs::path defaultCacheDir() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return fs::path(xdg) / "stuntdrive";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".cache" / "stuntdrive";
+  return {};
+}
+
 GameHost::GameHost(HostOptions options)
     : options_(std::move(options)), random_(options_.seed), scenes_(options_.assetsDir / "scenes") {
   if (options_.fps <= 0.0) options_.fps = 60.0;
@@ -66,6 +74,7 @@ GameHost::GameHost(HostOptions options)
   s.renderStats = &renderStats_;
   s.settings = &settings_;
   s.physics = &physics_;
+  if (!options_.cacheDir.empty()) physics_.setTreeCache(options_.cacheDir / "trees");
   app_.input = &input_;
   world_ = std::make_unique<World>(s);
   // Devices first, then the pointer on the UI they moved and the menu keys on what it left

@@ -35,6 +35,7 @@ namespace platform {
 struct HostOptions {
   std::filesystem::path assetsDir;  // holds scenes/
   std::filesystem::path dataDir;    // holds save.db; empty: an in-memory store
+  std::filesystem::path cacheDir;   // what can be made again, kept to save time; empty: none
   double fps = 60.0;
   std::uint64_t seed = 0x5eed;
 };
@@ -45,6 +46,8 @@ struct HostOptions {
 // $XDG_DATA_DIRS (default /usr/local/share:/usr/share). The first that exists wins; with none,
 // the source tree's path or "assets", so the error names a place.
 std::filesystem::path defaultAssetsDir(const char* argv0);
+// $XDG_CACHE_HOME/stuntdrive, else $HOME/.cache/stuntdrive; empty with neither set.
+std::filesystem::path defaultCacheDir();
 // Every place defaultAssetsDir looks, in its order (for the message when none holds scenes/).
 std::vector<std::filesystem::path> assetsPlaces(const char* argv0);
 

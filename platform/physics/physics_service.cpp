@@ -588,6 +588,9 @@ void PhysicsService::flush() { impl_->flush(); }
 int PhysicsService::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsService::zoneCount() const { return impl_->zones; }
 std::uint64_t PhysicsService::stepCount() const { return impl_->steps; }
+void PhysicsService::setTreeCache(const std::filesystem::path& dir) {
+  impl_->trees.setCacheDir(dir);
+}
 
 std::optional<RayHit> PhysicsService::rayCast(const glm::vec3& from, const glm::vec3& to, int mask,
                                               const Rigidbody* ignore) const {

@@ -10,6 +10,7 @@
 // delivery is dropped. The engine never steps at time scale 0, so neither does physics.
 #pragma once
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ class PhysicsService : public WorldSystem {
   void markDirty(SceneObject& object);
   // Builds what markDirty queued, now (bodies are wanted before the first step).
   void flush();
+  // Where the roads' collision trees are kept between runs (see triangle_shape.h); empty: not.
+  void setTreeCache(const std::filesystem::path& dir);
 
   // The first body (or zone) on the straight line from `from` to `to` among the collision groups
   // in `mask` (collision_groups.h), met as a moving body would meet it; the body of `ignore`

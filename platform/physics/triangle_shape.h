@@ -6,9 +6,15 @@
 // to build. A tree depends only on the triangles and the scale, so the trees of the last few
 // meshes are kept: a level started again (the next try after a fall, a restart) gets its road's
 // tree without building it, and the car meets exactly the tree a fresh build would make.
+//
+// With a cache folder, a built tree is also written there, in a file named by a hash of its
+// triangles and scale, so the first start of a level in a later run reads the tree instead of
+// building it. A file that is short, altered or from another build of the physics library is
+// not used (and is written again from a fresh build).
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -28,6 +34,15 @@ class TriangleTrees {
                                              const glm::vec3& scale);
   // Trees built so far (a reused one is not counted).
   std::size_t built() const { return built_; }
+  // Trees read from the cache folder so far.
+  std::size_t read() const { return read_; }
+  // Where trees are kept between runs; empty (the default) keeps none.
+  void setCacheDir(std::filesystem::path dir) { cacheDir_ = std::move(dir); }
+  // The file a mesh's tree at that scale is kept in (under the cache folder).
+  std::filesystem::path cacheFile(const TriangleMesh& mesh, const glm::vec3& scale) const;
+  // Whether every node of a tree read back points inside it and every leaf at one of
+  // `triangles` triangles: what the collision queries walk, checked before they walk it.
+  static bool sound(btOptimizedBvh& tree, std::size_t triangles);
 
  private:
   struct Kept {
@@ -38,6 +53,8 @@ class TriangleTrees {
   static constexpr std::size_t kKept = 2;  // the level being played and the one before
   std::vector<Kept> kept_;                 // newest last
   std::size_t built_ = 0;
+  std::size_t read_ = 0;
+  std::filesystem::path cacheDir_;
 };
 
 }  // namespace platform

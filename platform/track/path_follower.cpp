@@ -55,12 +55,12 @@ void PathFollower::locate(const TrackPath& path, const glm::vec3& position) {
 }
 
 float PathFollower::targetAt(const TrackPath& path, double distance) const {
-  const TrackSample here = path.at(distance);
+  const TrackSample here = path.at(distance, plan_);
   const float target = here.targetSpeed / kKmh;
   // A loop or a steep wall turns the road about its own side; the grip limit is for turns
   // about the road's normal, on a road that is about level.
   if (here.up.y < kLevelUp) return target;
-  const glm::vec3 next = path.at(distance + kCurveSpan).forward;
+  const glm::vec3 next = path.at(distance + kCurveSpan, plan_).forward;
   const float turn = std::abs(glm::dot(glm::cross(here.forward, next), here.up));
   const float curvature = std::asin(std::min(turn, 1.0f)) / static_cast<float>(kCurveSpan);
   if (curvature < 1e-4f) return target;
@@ -72,7 +72,7 @@ float PathFollower::targetAt(const TrackPath& path, double distance) const {
 
 double PathFollower::loopFoot(const TrackPath& path, double within) const {
   for (double s = 0.0; s <= within; s += kPlanStep)
-    if (path.at(distance_ + s).up.y < kLevelUp) return s;
+    if (path.at(distance_ + s, plan_).up.y < kLevelUp) return s;
   return -1.0;
 }
 
@@ -93,7 +93,7 @@ float PathFollower::steerFor(const TrackPath& path, const DriverView& car) const
   // Past the end the line goes on straight, so a car running out over the finish keeps its
   // heading instead of turning back to the last point.
   const double want = distance_ + ahead;
-  const TrackSample end = path.at(want);
+  const TrackSample end = path.at(want, near_);
   const float beyond = static_cast<float>(std::max(0.0, want - path.length()));
   const glm::vec3 to = end.position + end.forward * beyond - car.position;
   const float x = glm::dot(to, car.right);
@@ -130,7 +130,7 @@ DriveCommand PathFollower::drive(const TrackPath& path, const DriverView& car) {
   DriveCommand c;
   if (path.empty()) return c;
   locate(path, car.position);
-  const TrackSample here = path.at(distance_);
+  const TrackSample here = path.at(distance_, near_);
   if (turnRound(here, car, c)) return c;
   wanted_ = speedFor(path, car.speed);
   const float error = wanted_ - car.speed;

@@ -82,6 +82,10 @@ class PathFollower {
   double distance_ = 0.0;
   glm::vec3 last_{0.0f};
   float wanted_ = 0.0f;
+  // Where along the path the last look-ups landed (sample indices): each frame's start from
+  // there, a few samples away, instead of a search of the whole path per look-up.
+  mutable std::size_t plan_ = 0;  // the speed plan's look-ahead
+  mutable std::size_t near_ = 0;  // the car's own place and its steering goal
 };
 
 }  // namespace platform

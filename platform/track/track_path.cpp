@@ -19,7 +19,22 @@ TrackSample TrackPath::at(double distance) const {
   if (samples_.empty()) return {};
   if (distance <= samples_.front().distance) return samples_.front();
   if (distance >= samples_.back().distance) return samples_.back();
-  const std::size_t i = indexBefore(distance);
+  return between(indexBefore(distance), distance);
+}
+
+TrackSample TrackPath::at(double distance, std::size_t& cursor) const {
+  if (samples_.empty()) return {};
+  if (distance <= samples_.front().distance) return samples_.front();
+  if (distance >= samples_.back().distance) return samples_.back();
+  // The last sample at or before the distance, as indexBefore finds it.
+  std::size_t i = std::min(cursor, samples_.size() - 1);
+  while (i + 1 < samples_.size() && samples_[i + 1].distance <= distance) ++i;
+  while (i > 0 && samples_[i].distance > distance) --i;
+  cursor = i;
+  return between(i, distance);
+}
+
+TrackSample TrackPath::between(std::size_t i, double distance) const {
   const TrackSample& a = samples_[i];
   const TrackSample& b = samples_[std::min(i + 1, samples_.size() - 1)];
   const double span = b.distance - a.distance;

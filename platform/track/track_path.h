@@ -34,6 +34,10 @@ class TrackPath {
 
   // The centreline at a distance (clamped to the track), interpolated between samples.
   TrackSample at(double distance) const;
+  // The same, found by walking from `cursor` (a sample index the caller keeps, and this
+  // updates) instead of searching the whole path: a driver asks about distances close to the
+  // ones it asked about before. The same answer as at(distance) from any cursor.
+  TrackSample at(double distance, std::size_t& cursor) const;
   // The distance of the centreline point closest to p, searched within `window` metres of
   // `hint` (the caller's last known distance), so a loop's far side or a crossing road is not
   // mistaken for the car's. A negative window searches the whole track.
@@ -41,6 +45,7 @@ class TrackPath {
 
  private:
   std::size_t indexBefore(double distance) const;
+  TrackSample between(std::size_t i, double distance) const;
   std::vector<TrackSample> samples_;
 };
 

@@ -177,7 +177,13 @@ void SettingsMenu::onUpdate() {
       world().context<FocusState>().capturing = false;
     }
   }
-  refresh();
+  // The labels are written while a screen of them shows: hidden, they were rebuilt every
+  // frame of play for nobody (a tenth of a headless level frame).
+  auto shows = [](const Handle<SceneObject>& h) {
+    const SceneObject* o = h.get();
+    return o && o->activeInHierarchy();
+  };
+  if (shows(panel) || shows(controls)) refresh();
 }
 
 void SettingsMenu::onDisable() {

@@ -15,6 +15,9 @@ void coreAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // A framebuffer that encodes to sRGB as pixels are written, where the driver offers one: the
+  // renderer then leaves the per-pixel gamma to it (and falls back to its own without).
+  SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
   // No multisampled visual: it costs tens of ms at start-up on some drivers; the renderer
   // multisamples into its own framebuffer where that pays.
 }

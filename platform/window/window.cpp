@@ -41,6 +41,7 @@ struct Window::Impl {
   SDL_GLContext gl = nullptr;
   std::unique_ptr<gl::Renderer> renderer;
   std::unique_ptr<RenderSystem> drawing;  // the frame through `renderer`, with the parts below
+  bool tierFromEnv = false, scaleFromEnv = false;  // STUNTDRIVE_QUALITY, STUNTDRIVE_RENDER_SCALE
   std::uint64_t loadsSeen = ~std::uint64_t{0};
   std::uint64_t presented = 0;
   int width = 1280, height = 720;
@@ -176,9 +177,13 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     fatal_ = true;
     return false;
   }
-  // STUNTDRIVE_RENDER_SCALE=S (0.5 to 1) draws the 3-D view at that share of the window.
-  if (const char* scale = std::getenv("STUNTDRIVE_RENDER_SCALE"); scale && std::atof(scale) > 0.0)
+  // STUNTDRIVE_RENDER_SCALE=S (0.5 to 1) draws the 3-D view at that share of the window. Both
+  // variables win over the settings file.
+  impl->tierFromEnv = software >= 0;
+  if (const char* scale = std::getenv("STUNTDRIVE_RENDER_SCALE"); scale && std::atof(scale) > 0.0) {
     impl->renderer->setRenderScale(static_cast<float>(std::atof(scale)));
+    impl->scaleFromEnv = true;
+  }
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
   impl->drawing = std::make_unique<RenderSystem>(*impl->renderer, impl->width, impl->height,
                                                  impl->frameParts());
@@ -242,6 +247,9 @@ void Window::apply(const DesktopSettings& s) {
     SDL_SetWindowSize(w.window, s.width, s.height);
   if (!was || was->vsync != s.vsync) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
   w.renderer->setShadowQuality(s.shadows);
+  if (!w.tierFromEnv)
+    w.renderer->setSoftwareTier(s.tier == RenderTier::Auto ? -1 : s.tier == RenderTier::Software);
+  if (!w.scaleFromEnv) w.renderer->setRenderScale(static_cast<float>(s.renderScale) / 100.0f);
   if (!was || !(was->bindings == s.bindings)) w.input->setBindings(s.bindings);
   w.applied = std::make_unique<DesktopSettings>(s);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -19,6 +20,7 @@
 #include "platform/render/gl/gl_text.h"
 #include "platform/render/particle_billboards.h"
 #include "platform/render/procedural_textures.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/shape_meshes.h"
 
 namespace platform::gl {
@@ -78,6 +80,18 @@ bool softwareDriver() {
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
+// Whether the window's framebuffer stores sRGB, so that with GL_FRAMEBUFFER_SRGB on the driver
+// encodes linear light as each pixel is written (cheaper than a pow() per pixel in a shader).
+bool framebufferEncodes() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLint encoding = GL_LINEAR;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+  return glGetError() == GL_NO_ERROR && encoding == GL_SRGB;
+}
+
 glm::vec3 toLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
 
 // Bounding-sphere test against the six planes of a view-projection matrix.
@@ -104,6 +118,7 @@ float radiusOf(const glm::mat4& m) {
 
 struct Renderer::State {
   GLuint mesh = 0, shadow = 0, sky = 0, particle = 0, ui = 0;  // programs
+  GLuint rangeBlock = 0, rangeWiden = 0;                       // the shadow's depth range
   GLuint shapeVao = 0, shapeVbo = 0, instanceVbo = 0;
   std::array<GLint, kShapeCount> first{}, count{};
   GLuint particleVao = 0, particleVbo = 0;
@@ -113,6 +128,41 @@ struct Renderer::State {
   std::vector<ProceduralTexture> textureInfo;
   GLuint shadowFbo = 0, shadowMap = 0;
   int shadowSize = 1024;  // the map's texels along a side, as last allocated
+  // The map's nearest and farthest depth per 4 x 4 block ([0]), then over the blocks around
+  // each ([1]); the mesh shader reads [1] to skip the filter away from shadow edges.
+  std::array<GLuint, 2> rangeFbo{}, rangeMap{};
+  GLuint depthSampler = 0;  // reads the map's depths without comparing them
+
+  void sizeRange() {
+    const int n = std::max(1, shadowSize / 4);
+    for (GLuint t : rangeMap) {
+      glBindTexture(GL_TEXTURE_2D, t);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32F, n, n, 0, GL_RG, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  // After the map is drawn: its depth range, in two passes of a few texels each per block.
+  void drawRange() {
+    const int n = std::max(1, shadowSize / 4);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glViewport(0, 0, n, n);
+    glBindVertexArray(emptyVao);
+    glActiveTexture(GL_TEXTURE3);
+    glBindFramebuffer(GL_FRAMEBUFFER, rangeFbo[0]);
+    glUseProgram(rangeBlock);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindSampler(3, depthSampler);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(3, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, rangeFbo[1]);
+    glUseProgram(rangeWiden);
+    glBindTexture(GL_TEXTURE_2D, rangeMap[0]);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
   TextCache text;
   std::vector<Instance> instances;
   std::vector<Billboard> billboards;
@@ -123,10 +173,13 @@ struct Renderer::State {
   // Multisampling into a framebuffer of our own, resolved into the window's.
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-  int msaaW = 0, msaaH = 0;
+  int msaaW = 0, msaaH = 0, msaaSamples = 0;
   bool software = false;
+  bool detectedSoftware = false;
+  int samplesAsked = -1, mostSamples = 0;  // -1: the tier picks
+  bool encodes = false;  // the framebuffers store sRGB and the lit shaders write linear light
   // A 3-D view smaller than the window: drawn into a framebuffer of our own, then stretched.
-  float renderScale = 1.0f;
+  float renderScale = 0.0f;  // 0: auto (see render_scale.h)
   GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
   int scaledW = 0, scaledH = 0;
 
@@ -238,14 +291,15 @@ struct Renderer::State {
       }
   }
   void sizeMsaa(int w, int h) {
-    if (!samples || (w == msaaW && h == msaaH)) return;
+    if (!samples || (w == msaaW && h == msaaH && samples == msaaSamples)) return;
     if (!msaaFbo) {
       glGenFramebuffers(1, &msaaFbo);
       glGenRenderbuffers(1, &msaaColor);
       glGenRenderbuffers(1, &msaaDepth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, encodes ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+                                     w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
@@ -255,6 +309,7 @@ struct Renderer::State {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     msaaW = w;
     msaaH = h;
+    msaaSamples = samples;
   }
 
   // False when the driver cannot make the framebuffer (the view is then drawn at full size).
@@ -266,7 +321,7 @@ struct Renderer::State {
       glGenRenderbuffers(1, &scaledDepth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, encodes ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
@@ -284,7 +339,7 @@ struct Renderer::State {
   }
 
   ~State() {
-    for (GLuint p : {mesh, shadow, sky, particle, ui})
+    for (GLuint p : {mesh, shadow, sky, particle, ui, rangeBlock, rangeWiden})
       if (p) glDeleteProgram(p);
     GLuint buffers[] = {shapeVbo, instanceVbo, particleVbo, uiVbo};
     glDeleteBuffers(4, buffers);
@@ -293,6 +348,9 @@ struct Renderer::State {
     GLuint tex[] = {white, textures, shadowMap};
     glDeleteTextures(3, tex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteFramebuffers(2, rangeFbo.data());
+    glDeleteTextures(2, rangeMap.data());
+    if (depthSampler) glDeleteSamplers(1, &depthSampler);
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
     GLuint scaledRb[] = {scaledColor, scaledDepth};
@@ -323,7 +381,14 @@ Renderer::~Renderer() = default;
 
 int Renderer::samples() const { return s_->samples; }
 bool Renderer::softwareTier() const { return s_->software; }
-void Renderer::setRenderScale(float scale) { s_->renderScale = std::clamp(scale, 0.5f, 1.0f); }
+void Renderer::setRenderScale(float scale) {
+  s_->renderScale = scale > 0.0f ? std::clamp(scale, kMinRenderScale, 1.0f) : 0.0f;
+}
+void Renderer::setSoftwareTier(int software) {
+  State& s = *s_;
+  s.software = software < 0 ? s.detectedSoftware : software != 0;
+  if (s.samplesAsked < 0) s.samples = std::min(s.software ? 0 : 4, s.mostSamples);
+}
 float Renderer::renderScale() const { return s_->renderScale; }
 
 bool Renderer::init(std::string& error, int samples, int software) {
@@ -334,9 +399,12 @@ bool Renderer::init(std::string& error, int samples, int software) {
   }
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
-  s.software = software < 0 ? softwareDriver() : software != 0;
+  s.mostSamples = static_cast<int>(most);
+  s.samplesAsked = samples;
+  s.detectedSoftware = softwareDriver();
+  s.software = software < 0 ? s.detectedSoftware : software != 0;
   if (samples < 0) samples = s.software ? 0 : 4;
-  s.samples = std::clamp(samples, 0, static_cast<int>(most));
+  s.samples = std::clamp(samples, 0, s.mostSamples);
   struct Source {
     GLuint* out;
     const char* name;
@@ -349,9 +417,18 @@ bool Renderer::init(std::string& error, int samples, int software) {
       {&s.sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
       {&s.particle, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
       {&s.ui, "UI", shaders::kUiVertex, shaders::kUiFragment},
+      {&s.rangeBlock, "shadow range", shaders::kRangeVertex, shaders::kRangeBlockFragment},
+      {&s.rangeWiden, "shadow range", shaders::kRangeVertex, shaders::kRangeWidenFragment},
   };
-  for (const Source& src : sources)
-    if (!(*src.out = buildProgram(src.name, src.vs, src.fs, error))) return false;
+  s.encodes = framebufferEncodes();
+  for (const Source& src : sources) {
+    // The lit shaders leave the gamma to the framebuffer where it does it.
+    std::string fs = src.fs;
+    if (src.out == &s.mesh || src.out == &s.sky)
+      fs.insert(fs.find('\n') + 1, std::string(s.encodes ? "#define FRAMEBUFFER_ENCODES 1\n" : "") +
+                                       shaders::kLinearOut);
+    if (!(*src.out = buildProgram(src.name, src.vs, fs.c_str(), error))) return false;
+  }
 
   // Every shape in one buffer.
   std::vector<ShapeVertex> all;
@@ -419,6 +496,11 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glUseProgram(s.mesh);
   glUniform1i(loc(s.mesh, "uTextures"), 0);
   glUniform1i(loc(s.mesh, "uShadow"), 1);
+  glUniform1i(loc(s.mesh, "uShadowRange"), 2);
+  glUseProgram(s.rangeBlock);
+  glUniform1i(loc(s.rangeBlock, "uDepth"), 3);
+  glUseProgram(s.rangeWiden);
+  glUniform1i(loc(s.rangeWiden, "uBlocks"), 3);
   glUseProgram(s.sky);
   glUniform1i(loc(s.sky, "uTextures"), 0);
   glUniform1i(loc(s.sky, "uCloudLayer"), proceduralTextureIndex("sky"));
@@ -470,6 +552,24 @@ void Renderer::State::make3d() {
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glGenSamplers(1, &depthSampler);
+  glSamplerParameteri(depthSampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  glSamplerParameteri(depthSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(depthSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenTextures(2, rangeMap.data());
+  glGenFramebuffers(2, rangeFbo.data());
+  sizeRange();
+  for (std::size_t i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, rangeMap[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, rangeFbo[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rangeMap[i], 0);
+    shadows = shadows && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!shadows)
     std::fprintf(stderr, "stuntdrive: the driver cannot draw shadows; none are drawn\n");
@@ -497,9 +597,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     // The view's own size: the window's, or a share of it stretched to fill the window after.
     int viewW = width, viewH = height;
     GLuint target = 0;
-    if (s.renderScale < 1.0f) {
-      const int w = std::max(1, static_cast<int>(std::lround(width * s.renderScale)));
-      const int h = std::max(1, static_cast<int>(std::lround(height * s.renderScale)));
+    if (const float scale = viewScale(s.renderScale, s.software, width, height); scale < 1.0f) {
+      const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+      const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
       if (s.sizeScaled(w, h)) {
         viewW = w;
         viewH = h;
@@ -593,22 +693,25 @@ void Renderer::draw(const DrawList& list, int width, int height) {
                     s.instances.data());
 
     std::optional<Frustum> lightFrustum;  // set once the shadow map is fitted
-    auto drawGroups = [&](bool shadowPass) {
+    // Each shape group's instances from `from` to `to` (relative to the group's first).
+    auto drawShapes = [&](bool shadowPass, auto from, auto to) {
       for (std::size_t k = 0; k < kShapeCount; ++k) {
-        const auto n =
-            static_cast<GLsizei>(shadowPass ? casters[k] : groupStart[k + 1] - groupStart[k]);
-        if (!n) continue;
+        const std::size_t first = from(k), last = to(k);
+        if (last <= first) continue;
         // Planes lie on other surfaces (a road on the ground): pull them forward in depth.
         const bool decal = !shadowPass && k == static_cast<std::size_t>(MeshRenderer::Shape::Plane);
         if (decal) {
           glEnable(GL_POLYGON_OFFSET_FILL);
           glPolygonOffset(-1.0f, -4.0f);
         }
-        s.instanceAttributes(groupStart[k]);
-        glDrawArraysInstanced(GL_TRIANGLES, s.first[k], s.count[k], n);
+        s.instanceAttributes(groupStart[k] + first);
+        glDrawArraysInstanced(GL_TRIANGLES, s.first[k], s.count[k],
+                              static_cast<GLsizei>(last - first));
         if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
         ++drawCalls_;
       }
+    };
+    auto drawCode = [&](bool shadowPass) {
       if (code.empty()) return;
       GLboolean culling = glIsEnabled(GL_CULL_FACE);
       glDisable(GL_CULL_FACE);
@@ -642,6 +745,22 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glBindVertexArray(s.shapeVao);
       if (culling) glEnable(GL_CULL_FACE);
     };
+    auto none = [](std::size_t) { return std::size_t{0}; };
+    auto castersEnd = [&](std::size_t k) { return casters[k]; };
+    auto groupEnd = [&](std::size_t k) { return groupStart[k + 1] - groupStart[k]; };
+    auto drawGroups = [&](bool shadowPass) {
+      if (shadowPass) {
+        drawShapes(true, none, castersEnd);
+        drawCode(true);
+        return;
+      }
+      // Front to back as far as it goes, so the depth test spares pixels their shading: the
+      // road first (the camera rides on it), then the props, and last what only receives
+      // shadows (the ground, a dome), whose pixels the rest mostly covers.
+      drawCode(false);
+      drawShapes(false, none, castersEnd);
+      drawShapes(false, castersEnd, groupEnd);
+    };
 
     // The shadow map: an orthographic box around the part of the view nearest the camera,
     // moved in whole texels so the shadows' edges do not crawl as the camera moves.
@@ -654,6 +773,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s.shadowSize, s.shadowSize, 0,
                    GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
       glBindTexture(GL_TEXTURE_2D, 0);
+      s.sizeRange();
     }
     glm::vec3 centre = cam.eye + cam.forward * (kShadowRadius * 0.8f);
     const glm::mat4 lightView = glm::lookAt(
@@ -679,7 +799,10 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniformMatrix4fv(s.uniform(s.shadow, "uLightViewProj"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProj));
     glBindVertexArray(s.shapeVao);
-    if (drawShadows) drawGroups(true);
+    if (drawShadows) {
+      drawGroups(true);
+      s.drawRange();
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -693,6 +816,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors the game's frame
+    if (s.encodes) glEnable(GL_FRAMEBUFFER_SRGB);
     glUseProgram(s.mesh);
     glUniformMatrix4fv(s.uniform(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(s.uniform(s.mesh, "uLightViewProj"), 1, GL_FALSE,
@@ -700,6 +824,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniform1f(s.uniform(s.mesh, "uShadowOffset"), texel * 1.5f);
     glUniform1f(s.uniform(s.mesh, "uShadowStep"), 1.0f / static_cast<float>(s.shadowSize));
     glUniform1i(s.uniform(s.mesh, "uShadowTaps"), drawShadows ? detail.tapsAcross : 0);
+    glUniform1i(s.uniform(s.mesh, "uFilterEverywhere"), filterEverywhere_ ? 1 : 0);
     glUniform3fv(s.uniform(s.mesh, "uSunDir"), 1, glm::value_ptr(sun));
     glUniform3fv(s.uniform(s.mesh, "uSunColor"), 1, glm::value_ptr(sunColor));
     glUniform3fv(s.uniform(s.mesh, "uSkyAmbient"), 1, glm::value_ptr(skyAmbient));
@@ -709,6 +834,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniform3fv(s.uniform(s.mesh, "uEye"), 1, glm::value_ptr(cam.eye));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowMap);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, s.rangeMap[1]);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.shapeVao);
     drawGroups(false);
@@ -721,11 +848,11 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glUniformMatrix4fv(s.uniform(s.sky, "uInvViewProj"), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(viewProj)));
     glUniform3fv(s.uniform(s.sky, "uEye"), 1, glm::value_ptr(cam.eye));
-    glUniform3fv(s.uniform(s.sky, "uHorizon"), 1,
-                 glm::value_ptr(glm::vec3(list.sky.present ? list.sky.color : list.clearColor)));
+    glUniform3fv(s.uniform(s.sky, "uHorizon"), 1, glm::value_ptr(horizon));
     glUniform3fv(s.uniform(s.sky, "uSunDir"), 1, glm::value_ptr(sun));
     glUniform3fv(s.uniform(s.sky, "uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(s.uniform(s.sky, "uRotation"), list.sky.rotation);
+    const float turn = glm::radians(list.sky.rotation);
+    glUniform2f(s.uniform(s.sky, "uCloudTurn"), std::cos(turn), std::sin(turn));
     glUniform1i(s.uniform(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
@@ -749,6 +876,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         ++drawCalls_;
       }
     }
+
+    // Particles (and the UI after them) blend in the scene's own sRGB colours, as they were made.
+    if (s.encodes) glDisable(GL_FRAMEBUFFER_SRGB);
 
     // Particles: one draw per kind.
     if (!list.particles.empty()) {

@@ -2,9 +2,10 @@
 // The OpenGL 3.3 core renderer of the window: draws a DrawList. Needs a current 3.3 core
 // context; nothing of OpenGL shows in this header.
 //
-// A frame: the sun's shadow map (fitted to what the camera sees near it), the sky, the opaque
-// meshes in one instanced draw per shape, the see-through ones back to front, the particles in
-// one draw per kind, then the UI.
+// A frame: the sun's shadow map (fitted to what the camera sees near it) and its depth range per
+// block (so the mesh shader filters only near shadow edges), the opaque meshes (the road first,
+// then one instanced draw per shape, the ground last), the sky where they left pixels, the
+// see-through ones back to front, the particles in one draw per kind, then the UI.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +35,12 @@ class Renderer : public platform::Renderer {
   // Whether the driver rasterises in software (llvmpipe and the like): such a driver pays for
   // every pixel on the CPU, so that tier draws without multisampling. `init` detects it.
   bool softwareTier() const;
+  // The tier from the next frame on: 1 software, 0 full, -1 the one detected at init. Without
+  // samples asked for at init, it also picks the multisampling (none on the software tier).
+  void setSoftwareTier(int software);
   // The 3-D view is drawn at this share of the window's size in each direction (0.5 to 1) and
-  // stretched to fill it; the UI is drawn at full size on top, so text stays sharp.
+  // stretched to fill it; the UI is drawn at full size on top, so text stays sharp. 0 (the
+  // default) is auto: see render_scale.h.
   void setRenderScale(float scale);
   float renderScale() const;
   // Draws the list into the current framebuffer of width × height pixels.
@@ -43,6 +48,9 @@ class Renderer : public platform::Renderer {
   // How the sun's shadows are drawn (the settings' shadows), from the next frame on; off
   // leaves everything lit.
   void setShadowQuality(ShadowQuality q) { quality_ = q; }
+  // For checks of the shadow's edge finding: every lit point takes the filter's taps, as if no
+  // part of the map were known to be clear of edges. The picture must not change.
+  void setShadowFilterEverywhere(bool on) { filterEverywhere_ = on; }
   // Makes the text textures of these texts now (a scene load), not inside a frame that shows
   // them; sizes in window pixels.
   void prepareTexts(const std::vector<std::pair<std::string, int>>& texts);
@@ -54,6 +62,7 @@ class Renderer : public platform::Renderer {
   struct State;
   std::unique_ptr<State> s_;
   ShadowQuality quality_ = ShadowQuality::Low;
+  bool filterEverywhere_ = false;
   int drawCalls_ = 0;
 };
 

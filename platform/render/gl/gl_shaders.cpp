@@ -3,6 +3,28 @@
 
 namespace platform::gl::shaders {
 
+// What the lit shaders share, put in after their first line (with the defines): a pixel's
+// linear light toned and written out, so the sky meets the fogged ground without a seam.
+const char* const kLinearOut = R"(
+// Linear light to what the framebuffer holds: there the driver does it, as the pixel is
+// written, where it can (a define the renderer puts in front of the source).
+vec3 encode(vec3 c) {
+#ifdef FRAMEBUFFER_ENCODES
+  return c;
+#else
+  return pow(c, vec3(1.0 / 2.2));
+#endif
+}
+
+// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue. The
+// shoulder is a ratio rather than an exponential: the same slope where it starts, and a
+// division per channel instead of an exp2 on a rasteriser that shades on the CPU.
+vec3 tone(vec3 c) {
+  vec3 x = max(c - 0.8, 0.0) * 5.0;
+  return min(c, 0.8 + 0.2 * x / (1.0 + x));
+}
+)";
+
 // Per instance: the world matrix, the colour, (texture layer or -1, emission, gloss, tile
 // metres; negative: once across the width), and the texture's offset and scale.
 const char* const kMeshVertex = R"(#version 330 core
@@ -71,6 +93,8 @@ in vec2 vLight;
 in vec3 vShadow;
 uniform sampler2DArray uTextures;
 uniform sampler2DShadow uShadow;
+uniform sampler2D uShadowRange;  // nearest and farthest depth around each 4 x 4 texel block
+uniform bool uFilterEverywhere;  // for checks: every point takes the taps
 uniform float uShadowStep;  // one texel of the map, in its 0..1 coordinates
 uniform int uShadowTaps;    // depths sampled along each side of the edge filter; 0: all lit
 uniform vec3 uSunDir;
@@ -82,22 +106,32 @@ uniform float uFogDensity;
 uniform vec3 uEye;
 out vec4 fragColor;
 
-// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue.
-vec3 tone(vec3 c) {
-  return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
-}
-
-float lit(vec3 c) {
-  if (uShadowTaps <= 0) return 1.0;
-  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  // Taps 1.4 texels apart, centred on the point: two across is the four-tap square.
+// How much of the sun reaches the point `c` (the shadow map's coordinates) on a face turned
+// `ndl` towards it: the average of a square of filtered depth taps 1.4 texels apart. The range
+// map holds the nearest and farthest depth within reach of any such square around each 4 x 4
+// block of the shadow map: a point nearer the sun than all of them is lit by every tap, one
+// beyond all of them by none, so only points near an edge (or on a surface shadowing itself)
+// take the taps. The taps sit in a loop on purpose: a software rasteriser runs both sides of
+// an `if` for a whole block of pixels, but skips a loop that no pixel of the block enters.
+float lit(vec3 c, float ndl) {
+  bool inside = uShadowTaps > 0 && ndl > 0.0 && c.x > 0.0 && c.x < 1.0 && c.y > 0.0 &&
+                c.y < 1.0 && c.z < 1.0;
+  float z = c.z - 0.0008;
+  vec2 range = texture(uShadowRange, c.xy).rg;
+  // 1 all lit, 0 all shadowed, -1 the taps decide.
+  float clear = !inside ? 1.0
+              : uFilterEverywhere ? -1.0
+              : z < range.x - 1e-6 ? 1.0
+              : z > range.y + 1e-6 ? 0.0
+              : -1.0;
+  int across = clear < 0.0 ? uShadowTaps : 0;
   float d = uShadowStep * 1.4;
-  float mid = 0.5 * float(uShadowTaps - 1);
-  float s = 0.0;
-  for (int i = 0; i < uShadowTaps; ++i)
-    for (int j = 0; j < uShadowTaps; ++j)
-      s += texture(uShadow, vec3(c.xy + (vec2(i, j) - mid) * d, c.z - 0.0008));
-  return s / float(uShadowTaps * uShadowTaps);
+  vec2 corner = c.xy - vec2(0.5 * float(uShadowTaps - 1) * d);
+  float sum = 0.0;
+  for (int i = 0; i < across; ++i)
+    for (int j = 0; j < across; ++j)
+      sum += texture(uShadow, vec3(corner + vec2(i, j) * d, z));
+  return across > 0 ? sum / float(across * across) : clear;
 }
 
 void main() {
@@ -111,14 +145,18 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uSunDir), 0.0);
-  float shade = ndl > 0.0 ? lit(vShadow) : 0.0;
+  float shade = ndl > 0.0 ? lit(vShadow, ndl) : 0.0;
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 color = base * (ambient + uSunColor * (ndl * shade));
   vec3 v = normalize(uEye - vWorld);
   if (vLight.y > 0.0) {
     vec3 h = normalize(v + uSunDir);
-    color += uSunColor * (pow(max(dot(n, h), 0.0), 80.0) * 0.6 * shade * vLight.y);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    // Powers by squaring: pow() is a log and an exp per pixel where the rasteriser is the CPU.
+    float x = max(dot(n, h), 0.0);
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    color += uSunColor * (x32 * x32 * x16 * 0.6 * shade * vLight.y);  // x^80
+    float f = 1.0 - max(dot(n, v), 0.0), f2 = f * f;
+    float fresnel = f2 * f2 * f;
     color += uSkyAmbient * (fresnel * 0.2 * vLight.y);
   }
   color += base * (vLight.x * 2.0);
@@ -128,7 +166,7 @@ void main() {
   // See-through surfaces (zones) fade out as the camera comes up to them, instead of
   // covering the screen when it passes through.
   float alpha = vColor.a < 1.0 ? vColor.a * clamp((eye - 1.5) / 6.0, 0.0, 1.0) : 1.0;
-  fragColor = vec4(pow(tone(color), vec3(1.0 / 2.2)), alpha);
+  fragColor = vec4(encode(tone(color)), alpha);
 }
 )";
 
@@ -148,6 +186,47 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The shadow map's depth range per 4 x 4 block, then widened to the blocks around it (the
+// reach of a tap square from anywhere in the block): a triangle over the whole target.
+const char* const kRangeVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kRangeBlockFragment = R"(#version 330 core
+uniform sampler2D uDepth;  // the shadow map, read without comparing
+out vec2 range;
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy) * 4;
+  float lo = 1.0, hi = 0.0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float d = texelFetch(uDepth, at + ivec2(i, j), 0).r;
+      lo = min(lo, d);
+      hi = max(hi, d);
+    }
+  range = vec2(lo, hi);
+}
+)";
+
+const char* const kRangeWidenFragment = R"(#version 330 core
+uniform sampler2D uBlocks;
+out vec2 range;
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uBlocks, 0) - 1;
+  vec2 r = vec2(1.0, 0.0);
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) {
+      vec2 b = texelFetch(uBlocks, clamp(at + ivec2(i, j), ivec2(0), last), 0).rg;
+      r = vec2(min(r.x, b.x), max(r.y, b.y));
+    }
+  range = r;
+}
+)";
+
 const char* const kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
@@ -161,37 +240,35 @@ const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
-uniform vec3 uHorizon;
+uniform vec3 uHorizon;    // linear light
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uRotation;
+uniform vec2 uCloudTurn;  // cosine and sine of the sky's turn
 uniform int uClouds;
 uniform int uCloudLayer;
 uniform sampler2DArray uTextures;
 out vec4 fragColor;
-// Linear up to 0.8, then a soft shoulder towards white, so bright paint keeps its hue.
-vec3 tone(vec3 c) {
-  return mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0)), step(0.8, c));
-}
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
-  vec3 horizon = pow(uHorizon, vec3(2.2));
+  vec3 horizon = uHorizon;
   vec3 zenith = horizon * vec3(0.45, 0.6, 1.05);
   float h = dir.y;
   vec3 sky = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, horizon * vec3(0.7, 0.68, 0.62), clamp(-h * 6.0, 0.0, 1.0));
   float c = max(dot(dir, uSunDir), 0.0);
-  sky += uSunColor * (pow(c, 600.0) * 1.6 + pow(c, 60.0) * 0.18 + pow(c, 6.0) * 0.05);
+  // The sun's glow in three widths; powers by squaring, not a log and an exp each.
+  float c2 = c * c, c6 = c2 * c2 * c2, c12 = c6 * c6, c48 = c12 * c12 * c12 * c12;
+  float c60 = c48 * c12, c120 = c60 * c60, c480 = c120 * c120 * c120 * c120;
+  sky += uSunColor * (c480 * c120 * 1.6 + c60 * 0.18 + c6 * 0.05);
   sky += vec3(1.0, 0.95, 0.85) * smoothstep(0.99955, 0.9997, c) * 4.0;
   if (uClouds != 0 && h > 0.0) {
-    float a = radians(uRotation);
     vec2 uv = dir.xz / (h + 0.1) * 0.12;
-    uv = mat2(cos(a), sin(a), -sin(a), cos(a)) * uv;
+    uv = mat2(uCloudTurn.x, uCloudTurn.y, -uCloudTurn.y, uCloudTurn.x) * uv;
     float cover = texture(uTextures, vec3(uv, float(uCloudLayer))).a;
     vec3 cloud = mix(horizon, vec3(1.0), 0.75) * (0.8 + 0.3 * c);
     sky = mix(sky, cloud, cover * smoothstep(0.0, 0.25, h) * 0.85);
   }
-  fragColor = vec4(pow(tone(sky), vec3(1.0 / 2.2)), 1.0);
+  fragColor = vec4(encode(tone(sky)), 1.0);
 }
 )";
 

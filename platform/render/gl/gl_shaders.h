@@ -6,10 +6,14 @@
 
 namespace platform::gl::shaders {
 
+extern const char* const kLinearOut;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+extern const char* const kRangeVertex;
+extern const char* const kRangeBlockFragment;
+extern const char* const kRangeWidenFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;

@@ -26,6 +26,8 @@ DesktopSettings changed() {
   s.vsync = false;
   s.shadows = platform::ShadowQuality::High;
   s.touchPads = platform::TouchPads::Off;
+  s.tier = platform::RenderTier::Software;
+  s.renderScale = 75;
   s.bindings.keysOf(Key::Nitro) = {"N"};
   s.bindings.buttonsOf(Key::Camera) = {};
   s.bindings.keysOf(Key::Handbrake) = {"Space", "Right Ctrl"};
@@ -84,6 +86,27 @@ TEST(DesktopSettings, ShadowAndTouchPadWordsAreRead) {
   }
 }
 
+TEST(DesktopSettings, PictureWordsAreRead) {
+  using platform::RenderTier;
+  struct Case {
+    const char* line;
+    RenderTier tier;
+    int scale;
+  } cases[] = {
+      {"quality = software", RenderTier::Software, 0}, {"quality = full", RenderTier::Full, 0},
+      {"quality = auto", RenderTier::Auto, 0},         {"render_scale = 50", RenderTier::Auto, 50},
+      {"render_scale = 100", RenderTier::Auto, 100},   {"render_scale = auto", RenderTier::Auto, 0},
+  };
+  for (const Case& c : cases) {
+    DesktopSettings s = changed();
+    std::string why;
+    ASSERT_TRUE(DesktopSettings::parse(std::string(c.line) + "\n", s, why))
+        << c.line << ": " << why;
+    EXPECT_EQ(s.tier, c.tier) << c.line;
+    EXPECT_EQ(s.renderScale, c.scale) << c.line;
+  }
+}
+
 // Each level costs more than the one below it, and off draws nothing.
 TEST(ShadowQuality, LevelsGrowInMapSizeAndTaps) {
   using platform::shadowDetail;
@@ -109,6 +132,10 @@ TEST(DesktopSettings, ALineThatDoesNotParseRejectsTheFile) {
       {"fullscreen = maybe\n", "yes or no"},
       {"shadows = ultra\n", "off, low or high"},
       {"touchpads = sometimes\n", "auto, on or off"},
+      {"quality = ultra\n", "auto, software or full"},
+      {"render_scale = 40\n", "auto or a percentage from 50 to 100"},
+      {"render_scale = 101\n", "auto or a percentage from 50 to 100"},
+      {"render_scale = 0.75\n", "auto or a percentage from 50 to 100"},
       {"key.fly = X\n", "no control called fly"},
       {"volume = 3\n", "no setting called volume"},
       {"music 20\n", "expected NAME = VALUE"},

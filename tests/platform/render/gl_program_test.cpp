@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Shaders on a real OpenGL 3.3 core context (run under a virtual display): the renderer's own
-// all build, and one that does not compile comes back with the driver's log naming the error.
+// all build, one that does not compile comes back with the driver's log naming the error, and
+// the shadow's edge finding leaves the picture as the filter everywhere draws it.
 #include "platform/render/gl/gl_program.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
 #include "platform/render/gl/gl_renderer.h"
 
 namespace {
+
+constexpr int kW = 320, kH = 240;
 
 class GlContext : public testing::Test {
  protected:
@@ -18,7 +24,7 @@ class GlContext : public testing::Test {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("gl test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     context_ = SDL_GL_CreateContext(window_);
     ASSERT_NE(context_, nullptr) << SDL_GetError();
@@ -45,6 +51,66 @@ TEST_F(GlContext, AShaderThatDoesNotCompileComesBackWithItsLog) {
   EXPECT_EQ(platform::gl::buildProgram("test", vs, broken, error), 0u);
   EXPECT_NE(error.find("the test fragment shader does not compile"), std::string::npos) << error;
   EXPECT_NE(error.find("undeclared"), std::string::npos) << "the driver's log: " << error;
+}
+
+// Ground, a block standing on it, a tilted slab over it, a car-sized box, a thin pole and a
+// thin bar, seen from close by with the sun low: shadow edges across the ground, over the block's
+// faces and on the slab, faces turned from the sun, and plain lit and shadowed ground.
+platform::DrawList shadowScene() {
+  using Shape = platform::MeshRenderer::Shape;
+  platform::DrawList list;
+  list.camera.present = true;
+  // Close, so that a texel of the shadow map covers several pixels.
+  list.camera.eye = {-1.5f, 3.0f, -2.5f};
+  list.camera.forward = glm::normalize(glm::vec3(-2.0f, 0.0f, 1.0f) - list.camera.eye);
+  list.camera.pose = glm::inverse(
+      glm::lookAt(list.camera.eye, list.camera.eye + list.camera.forward, glm::vec3(0, 1, 0)));
+  list.sky.present = true;
+  list.sky.sunDirection = glm::normalize(glm::vec3(0.6f, 0.5f, -0.3f));
+  auto mesh = [&](Shape shape, glm::vec3 at, glm::vec3 size, glm::vec4 color, float tilt = 0.0f) {
+    platform::DrawMesh m;
+    m.shape = shape;
+    m.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), tilt, {0, 0, 1}), size);
+    m.color = color;
+    list.meshes.push_back(m);
+  };
+  mesh(Shape::Plane, {0, 0, 0}, {30, 1, 30}, {0.6f, 0.6f, 0.55f, 1});
+  mesh(Shape::Box, {0, 1, 0}, {2, 2, 2}, {0.8f, 0.3f, 0.2f, 1});
+  mesh(Shape::Box, {-2.5f, 2.5f, 2.0f}, {3, 0.2f, 2}, {0.3f, 0.5f, 0.8f, 1}, 0.4f);
+  mesh(Shape::Box, {2.0f, 0.6f, -3.0f}, {1.8f, 1.2f, 4}, {0.9f, 0.9f, 0.2f, 1}, 0.1f);
+  // Thinner than a texel of the map: a shadow that a coarse look at the map would miss.
+  mesh(Shape::Box, {-1.2f, 1.5f, -1.2f}, {0.03f, 3, 0.03f}, {0.9f, 0.9f, 0.9f, 1});
+  mesh(Shape::Box, {-2.0f, 1.2f, -0.5f}, {2.5f, 0.03f, 0.03f}, {0.9f, 0.9f, 0.9f, 1}, 0.3f);
+  return list;
+}
+
+std::vector<std::uint8_t> drawn(platform::gl::Renderer& r, const platform::DrawList& list) {
+  std::vector<std::uint8_t> rgb;
+  for (int i = 0; i < 2; ++i) r.draw(list, kW, kH);  // the first frame makes the textures
+  r.readPixels(kW, kH, rgb);
+  return rgb;
+}
+
+TEST_F(GlContext, FindingShadowEdgesLeavesThePictureAsTheFilterEverywhere) {
+  for (platform::ShadowQuality q : {platform::ShadowQuality::Low, platform::ShadowQuality::High}) {
+    platform::gl::Renderer r;
+    std::string error;
+    ASSERT_TRUE(r.init(error)) << error;
+    r.setShadowQuality(q);
+    const platform::DrawList list = shadowScene();
+    const auto found = drawn(r, list);
+    r.setShadowFilterEverywhere(true);
+    const auto everywhere = drawn(r, list);
+    r.setShadowQuality(platform::ShadowQuality::Off);
+    const auto unshadowed = drawn(r, list);
+    int differ = 0, shadowed = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      differ += found[i] != everywhere[i];
+      shadowed += everywhere[i] + 8 < unshadowed[i];
+    }
+    EXPECT_EQ(differ, 0) << platform::shadowQualityWord(q);
+    EXPECT_GT(shadowed, 3 * kW * kH / 100) << "the scene must have shadows to find edges in";
+  }
 }
 
 }  // namespace

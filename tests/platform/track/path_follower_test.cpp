@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+
+#include "tests/support/test_seed.h"
 
 namespace {
 
@@ -185,6 +188,42 @@ TEST(PathFollower, TurnsRoundWhenLeftFacingBackAndBacksUpRatherThanGoOverTheEdge
   const auto done = f.drive(road, carAt({0, 0, 50}, 10.0f, 5.0f));
   EXPECT_GT(done.throttle, 0.0f);
   EXPECT_LT(std::abs(done.steer), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A look-up walked from any remembered place answers as the search does, to the bit: the
+// autopilot's line (and so every level's result) stays what it was. Uneven sample spacing and
+// repeated distances (a piece's seam) included; distances and cursors drawn from a printed seed.
+TEST(TrackPathCursor, AnswersAsTheSearchDoesFromAnyCursor) {
+  std::mt19937 draw(testing_support::testSeed());
+  TrackPath p;
+  double d = 0.0;
+  for (int i = 0; i < 400; ++i) {
+    TrackSample s;
+    s.distance = d;
+    s.position = {std::sin(static_cast<float>(d) * 0.05f) * 20.0f, 0.0f, static_cast<float>(d)};
+    s.forward = glm::normalize(glm::vec3(std::cos(static_cast<float>(d) * 0.05f), 0.0f, 1.0f));
+    s.targetSpeed = static_cast<float>(40 + i % 7);
+    s.nitro = i % 5 == 0;
+    p.add(s);
+    d += i % 13 == 0 ? 0.0 : std::uniform_real_distribution<double>(0.2, 3.0)(draw);
+  }
+  std::uniform_real_distribution<double> where(-10.0, p.length() + 10.0);
+  std::uniform_int_distribution<std::size_t> from(0, 1000);
+  std::size_t cursor = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const double at = i % 3 == 0 ? p.samples()[from(draw) % 400].distance : where(draw);
+    if (i % 50 == 0) cursor = from(draw);  // a stale or out-of-range cursor too
+    const TrackSample a = p.at(at), b = p.at(at, cursor);
+    const bool same = a.distance == b.distance && a.position == b.position &&
+                      a.forward == b.forward && a.up == b.up && a.right == b.right &&
+                      a.halfWidth == b.halfWidth && a.targetSpeed == b.targetSpeed &&
+                      a.nitro == b.nitro && a.gap == b.gap;
+    ASSERT_TRUE(same) << "at " << at << ", draw " << i;
+  }
 }
 
 }  // namespace
