@@ -42,7 +42,8 @@ PY
 # A test that forgets --data-dir must not open, lock or move aside the player's own save, nor
 # write the player's settings: the tests get a home of their own.
 export XDG_DATA_HOME="$PWD/build/test-home/data" XDG_CONFIG_HOME="$PWD/build/test-home/config"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+export XDG_CACHE_HOME="$PWD/build/test-home/cache"  # the roads' collision trees
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
 stage "install dependencies" tools/install-deps.sh
 # ccache, where there is one, makes a rebuild on the same machine cheap, from any clone: paths
