@@ -23,7 +23,7 @@ while [[ $# -gt 0 ]]; do
     --out) out=$2; shift ;;
     -j) jobs=$2; shift ;;
     -j*) jobs=${1#-j} ;;
-    -h|--help) sed -n '3,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '3,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -75,13 +75,13 @@ ensure_deb_src() {
   fi
   local made=0 f
   for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f $f ]] && grep -qs 'bookworm' "$f" || continue
+    if [[ ! -f $f ]] || ! grep -qs 'bookworm' "$f"; then continue; fi
     sed -E 's/^Types:.*/Types: deb-src/' "$f" | $sudo tee "/etc/apt/sources.list.d/stuntdrive-src-$(basename "$f")" >/dev/null
     echo "added source entries beside $f"
     made=1
   done
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f $f ]] && grep -qsE '^[[:space:]]*deb[[:space:]].*bookworm' "$f" || continue
+    if [[ ! -f $f ]] || ! grep -qsE '^[[:space:]]*deb[[:space:]].*bookworm' "$f"; then continue; fi
     grep -E '^[[:space:]]*deb[[:space:]].*bookworm' "$f" | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' |
       $sudo tee "/etc/apt/sources.list.d/stuntdrive-src-$(basename "$f" .list).list" >/dev/null
     echo "added source lines beside $f"
