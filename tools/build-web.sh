@@ -4,11 +4,13 @@
 #   (always)       the libraries the game links, from Debian's source packages, into a cache
 #                  folder that later runs reuse (a stamp per library holds the version built);
 #   --core-tests   the engine core, the save store and the physics with their unit tests,
-#                  then runs those tests under node.
+#                  then runs those tests under node;
+#   --cached-only  installs, fetches and builds no library: uses the cache as it is, and
+#                  exits 77 (a skip for ctest) when emscripten or the cache is missing.
 # Nothing is downloaded but Debian's packages and source packages. Uses sudo when not root
 # (only to install emscripten or to add the source lines apt needs).
 #
-#   tools/build-web.sh [--core-tests] [--deps DIR] [--out DIR] [-j N]
+#   tools/build-web.sh [--core-tests] [--cached-only] [--deps DIR] [--out DIR] [-j N]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,20 +18,24 @@ deps="$root/build/web-deps"
 out="$root/build/web-core"
 jobs=4
 core_tests=0
+cached_only=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --core-tests) core_tests=1 ;;
+    --cached-only) cached_only=1 ;;
     --deps) deps=$2; shift ;;
     --out) out=$2; shift ;;
     -j) jobs=$2; shift ;;
     -j*) jobs=${1#-j} ;;
-    -h|--help) sed -n '3,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '3,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
 done
 mkdir -p "$deps"
 deps=$(cd "$deps" && pwd)
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 prefix="$deps/prefix"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo=sudo
@@ -183,11 +189,11 @@ build_freetype() {
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
-build_sdl2() {
+build_libsdl2() {
   cmake_dep "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
 
-build_sdl2_ttf() {
+build_libsdl2_ttf() {
   cmake_dep "$1" "$2" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 }
@@ -264,13 +270,10 @@ link_headers() {
 deps_stage() {
   link_headers
   mkdir -p "$deps/src" "$deps/work" "$deps/stamps" "$deps/logs" "$prefix"
-  build_dep freetype build_freetype
-  build_dep libsdl2 build_sdl2
-  build_dep libsdl2-ttf build_sdl2_ttf
-  build_dep bullet build_bullet
-  build_dep sqlite3 build_sqlite3
-  build_dep zlib build_zlib
-  build_dep googletest build_googletest
+  local pkg
+  for pkg in "${dep_packages[@]}"; do
+    build_dep "$pkg" "build_${pkg//-/_}"
+  done
 }
 
 # The engine core, the save store and the physics with their unit tests, run under node. The
@@ -311,9 +314,24 @@ core_run() {
   echo "all ${#core_targets[@]} core test programs passed under node"
 }
 
-stage "emscripten" ensure_emscripten
-stage "apt source entries" ensure_deb_src
-stage "dependencies into $deps" deps_stage
+dep_packages=(freetype libsdl2 libsdl2-ttf bullet sqlite3 zlib googletest)
+
+if [[ $cached_only -eq 1 ]]; then
+  missing=()
+  command -v emcmake >/dev/null || missing+=("emscripten")
+  for pkg in "${dep_packages[@]}"; do
+    [[ -f $deps/stamps/$pkg ]] || missing+=("$pkg")
+  done
+  if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "skipped: no emscripten build of ${missing[*]} in $deps; tools/build-web.sh makes it"
+    exit 77
+  fi
+  echo "using the dependency cache in $deps as it is"
+else
+  stage "emscripten" ensure_emscripten
+  stage "apt source entries" ensure_deb_src
+  stage "dependencies into $deps" deps_stage
+fi
 if [[ $core_tests -eq 1 ]]; then
   export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
   export PKG_CONFIG_PATH=""
