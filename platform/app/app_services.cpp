@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: MIT
 // The browser is started with posix_spawnp and an argument vector, so an address can never be
-// read as shell syntax, and reaped by a detached thread, so the frame never waits for it.
+// read as shell syntax, and reaped by a detached thread, so the frame never waits for it. In
+// the browser build the page opens it in a new tab instead: there are no processes there.
 #include "platform/app/app_services.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+
+extern char** environ;
+#endif
 
 #include <cctype>
 #include <cerrno>
 #include <thread>
 
-extern char** environ;
+#ifdef __EMSCRIPTEN__
+// The address was checked by the caller; it reaches window.open as a string, never as script.
+// clang-format off
+EM_JS(void, openInNewTab, (const char* address), {
+  if (typeof window !== 'undefined') window.open(UTF8ToString(address), '_blank', 'noopener');
+});
+// clang-format on
+#endif
 
 namespace platform {
 
@@ -33,6 +47,10 @@ bool AppServices::openUrl(const std::string& address) {
   if (!isWebAddress(address)) return false;
   opened_.push_back(address);
   if (!launchBrowser) return true;
+#ifdef __EMSCRIPTEN__
+  openInNewTab(address.c_str());
+  return true;
+#else
   const char* argv[] = {opener.c_str(), address.c_str(), nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, const_cast<char* const*>(argv),
@@ -53,6 +71,7 @@ bool AppServices::openUrl(const std::string& address) {
     running_->fetch_sub(1);
   }
   return true;
+#endif
 }
 
 }  // namespace platform

@@ -10,10 +10,26 @@ namespace {
 // The game's commits hold the write lock for microseconds; a checkpoint that meets one simply
 // waits a little, off the game's thread.
 constexpr int kBusyTimeoutMs = 200;
+
+// The browser build has no threads: there the checkpoint runs in the caller, which is a scene
+// load, a pause or the exit, never a frame's commit.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kOwnThread = false;
+#else
+constexpr bool kOwnThread = true;
+#endif
+
+// The game's own connection does the last checkpoint; this one leaves the log alone.
+void closeLeavingTheLog(sqlite3* db) {
+  if (!db) return;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+}
 }  // namespace
 
 WalCheckpointer::WalCheckpointer(std::filesystem::path file)
-    : file_(std::move(file)), thread_([this] { run(); }) {}
+    : file_(std::move(file)),
+      thread_(kOwnThread ? std::thread([this] { run(); }) : std::thread()) {}
 
 WalCheckpointer::~WalCheckpointer() {
   {
@@ -21,10 +37,17 @@ WalCheckpointer::~WalCheckpointer() {
     stop_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  if (thread_.joinable())
+    thread_.join();  // its end closes the connection
+  else
+    closeLeavingTheLog(db_);
 }
 
 void WalCheckpointer::request() {
+  if (!thread_.joinable()) {
+    checkpointOnce();
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     wanted_ = true;
@@ -79,11 +102,7 @@ void WalCheckpointer::run() {
     if (!wanted_) idle_.notify_all();
   }
   idle_.notify_all();
-  if (db_) {
-    // The game's own connection does the last checkpoint; this one leaves the log alone.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(db_);
-  }
+  closeLeavingTheLog(db_);
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/engine/float_from_chars.h"
+
 namespace platform {
 
 namespace {
@@ -40,7 +42,7 @@ const std::vector<KindInfo>& kinds() {
 
 bool number(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
+  auto [p, ec] = floatFromChars(s.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
 }
 

@@ -104,6 +104,9 @@ class WalkGuard : public testing::TestWithParam<GuardCase> {};
 
 TEST_P(WalkGuard, StopsAnUnsafeChangeWithAMessage) {
   if (!kGuarded) GTEST_SKIP() << "the guard is in debug and sanitize builds";
+#if !GTEST_HAS_DEATH_TEST
+  GTEST_SKIP() << "death tests need a second process, which this platform has not";
+#else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const GuardCase& c = GetParam();
   EXPECT_DEATH(
@@ -117,6 +120,7 @@ TEST_P(WalkGuard, StopsAnUnsafeChangeWithAMessage) {
         w.frame(kFrame);
       },
       c.message);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(

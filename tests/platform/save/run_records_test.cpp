@@ -192,6 +192,9 @@ TEST_F(RunRecordsFile, ABestRunWithItsSplitsAndDriveSurvivesAReopen) {
 }
 
 TEST_F(RunRecordsFile, ABestTimeCommittedWithItsFrameSurvivesKillNine) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs a second process, which this platform has not";
+#endif
   {
     SaveStore s;
     ASSERT_TRUE(s.open(dir_, reporter()));

@@ -227,6 +227,9 @@ TEST(SaveStoreLateRead, AFileThatStaysLockedIsNeverWrittenAndTheChangesAreCounte
 // ---- one game per folder -------------------------------------------------------------------
 
 TEST(SaveStoreOneGame, ASecondStoreOnTheFolderPlaysUnsavedAndNeverWritesTheFile) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build's file locks are no-ops: one page, one game";
+#endif
   TempDir d;
   makeSave(d.path(), kRealProgress);
   SaveStore first;
