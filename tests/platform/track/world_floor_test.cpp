@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/track/track.h"
 #include "tests/level/level_fixture.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ TEST_P(WorldFloor, ACarThrownPastTheTracksFurthestPointsIsCaught) {
       {"corner", {hi.x + kThrownFar, hi.y + 5.0f, hi.z + kThrownFar}},
   };
   for (const auto& [where, at] : drops) {
+    // The sanitizers see the same code in every direction: there the farthest drop stands for all.
+    if (testing_support::kUnderSanitizers && std::string(where) != "corner") continue;
     SCOPED_TRACE(where);
     startLevel(level);
     w.frames(2);
@@ -54,8 +57,8 @@ TEST_P(WorldFloor, ACarThrownPastTheTracksFurthestPointsIsCaught) {
     // From the highest road to the floor 40 m under the lowest takes a few seconds.
     const double fall = std::sqrt(2.0 * (hi.y - lo.y + 60.0) / 9.81) + 2.0;
     for (int i = 0; i < static_cast<int>(fall * 60.0) && key("AutoStart") == 0; ++i) w.frames(1);
-    EXPECT_EQ(key("AutoStart"), 1) << "the car fell past everything from " << at.x << " "
-                                   << at.y << " " << at.z;
+    EXPECT_EQ(key("AutoStart"), 1)
+        << "the car fell past everything from " << at.x << " " << at.y << " " << at.z;
     setKey("AutoStart", 0);
   }
 }
