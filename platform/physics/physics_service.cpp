@@ -703,7 +703,11 @@ STUNTDRIVE_REFLECT(MeshCollider) {
               {"plane", 4},
               {"carBody", 0},
               {"carCabin", 0},
-              {"wheel", 2}});
+              {"wheel", 2},
+              {"carBodyWedge", 0},
+              {"carBodyBoxy", 0},
+              {"carCabinFastback", 0},
+              {"carCabinHatch", 0}});
   r.field("size", &MeshCollider::size);
   r.unsetFieldsFrom("MeshRenderer", {"shape", "size"});
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -141,8 +142,7 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
       }
       if (d.texture.empty()) d.texture = mesh->texture;
       d.emission = mesh->emission;
-      d.glossy = mesh->shape == MeshRenderer::Shape::CarBody ||
-                 mesh->shape == MeshRenderer::Shape::CarCabin;
+      d.glossy = isCarPaint(mesh->shape);
       d.triangles = mesh->triangles;
       d.object = mesh->object().id();
       d.name = mesh->object().name();

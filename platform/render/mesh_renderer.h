@@ -26,7 +26,22 @@ namespace platform {
 
 class MeshRenderer : public Component {
  public:
-  enum class Shape { Box, Ramp, Cylinder, Sphere, Plane, Triangles, CarBody, CarCabin, Wheel };
+  enum class Shape {
+    Box,
+    Ramp,
+    Cylinder,
+    Sphere,
+    Plane,
+    Triangles,
+    CarBody,
+    CarCabin,
+    Wheel,
+    // The other cars' bodies and cabins: a low wedge with a fastback, a boxy hatch.
+    CarBodyWedge,
+    CarBodyBoxy,
+    CarCabinFastback,
+    CarCabinHatch
+  };
   Shape shape = Shape::Box;
   glm::vec3 size{1.0f};                     // metres, before the object's scale
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};  // used when there is no material

@@ -20,7 +20,11 @@ STUNTDRIVE_REFLECT(MeshRenderer) {
               {"plane", 4},
               {"carBody", 6},
               {"carCabin", 7},
-              {"wheel", 8}});
+              {"wheel", 8},
+              {"carBodyWedge", 9},
+              {"carBodyBoxy", 10},
+              {"carCabinFastback", 11},
+              {"carCabinHatch", 12}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
   r.field("material", &MeshRenderer::sharedMaterial);

@@ -2,6 +2,7 @@
 // Low-poly shapes: flat faces where edges are hard, smooth normals around cylinders and spheres.
 #include "platform/render/shape_meshes.h"
 
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -113,17 +114,43 @@ void plane(Builder& b) {
   b.quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f});
 }
 
-// The lower body: a side profile (z, y) extruded across X, bonnet falling to the nose.
-void carBody(Builder& b) {
-  const glm::vec2 p[] = {{-0.47f, -0.5f}, {0.47f, -0.5f}, {0.5f, -0.12f}, {0.47f, 0.22f},
-                         {0.12f, 0.5f},   {-0.44f, 0.5f}, {-0.5f, 0.12f}};
-  constexpr int n = sizeof(p) / sizeof(p[0]);
+// A lower body's side profile (z forward, y up), counter-clockwise from the rear of the floor:
+// seven points, the nose from point 2 to 3, the tail from point 6 back to 0. Convex.
+using Profile = std::array<glm::vec2, 7>;
+
+// The starter's: a bonnet falling to the nose, a short boot.
+constexpr Profile kSaloon{{{-0.47f, -0.5f},
+                           {0.47f, -0.5f},
+                           {0.5f, -0.12f},
+                           {0.47f, 0.22f},
+                           {0.12f, 0.5f},
+                           {-0.44f, 0.5f},
+                           {-0.5f, 0.12f}}};
+// A coupe's: a low, sharp nose and a long raked bonnet.
+constexpr Profile kWedge{{{-0.48f, -0.5f},
+                          {0.48f, -0.5f},
+                          {0.5f, -0.25f},
+                          {0.4f, 0.1f},
+                          {0.0f, 0.5f},
+                          {-0.46f, 0.5f},
+                          {-0.5f, 0.1f}}};
+// A hatch's: upright nose and tail, a short flat bonnet.
+constexpr Profile kBoxy{{{-0.49f, -0.5f},
+                         {0.49f, -0.5f},
+                         {0.5f, -0.1f},
+                         {0.48f, 0.3f},
+                         {0.3f, 0.5f},
+                         {-0.48f, 0.5f},
+                         {-0.5f, 0.3f}}};
+
+// The profile extruded across X; the nose has a grille between the head lights, the tail its
+// tail lamps, both in the faces' planes.
+void carBody(Builder& b, const Profile& p) {
+  constexpr int n = static_cast<int>(Profile{}.size());
   auto L = [&](int i) { return glm::vec3(-0.5f, p[i].y, p[i].x); };
   auto R = [&](int i) { return glm::vec3(0.5f, p[i].y, p[i].x); };
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
-    // The nose (segment 2): grille between the head lights in its upper part. The tail
-    // (segment 6, from the boot's edge down): tail lamps in its upper part.
     if (i == 2 || i == 6) {
       auto at = [&](float s, float t) {
         return glm::mix(glm::mix(L(i), R(i), s), glm::mix(L(j), R(j), s), t);
@@ -150,12 +177,20 @@ void carBody(Builder& b) {
   }
 }
 
+// A cabin's roof over its full-size base: from `rear` to `front` along z, `halfWidth` across.
+struct Roof {
+  float rear, front, halfWidth;
+};
+constexpr Roof kSaloonRoof{-0.32f, 0.18f, 0.42f};
+constexpr Roof kFastbackRoof{-0.08f, 0.22f, 0.4f};  // a long sloping rear window
+constexpr Roof kHatchRoof{-0.47f, 0.26f, 0.45f};    // nearly upright front to back
+
 // The cabin: a roof narrower than its base; windscreen, rear window and side windows framed.
-void carCabin(Builder& b) {
+void carCabin(Builder& b, const Roof& r) {
   const glm::vec3 b0(-0.5f, -0.5f, -0.5f), b1(0.5f, -0.5f, -0.5f), b2(0.5f, -0.5f, 0.5f),
       b3(-0.5f, -0.5f, 0.5f);
-  const glm::vec3 t0(-0.42f, 0.5f, -0.32f), t1(0.42f, 0.5f, -0.32f), t2(0.42f, 0.5f, 0.18f),
-      t3(-0.42f, 0.5f, 0.18f);
+  const glm::vec3 t0(-r.halfWidth, 0.5f, r.rear), t1(r.halfWidth, 0.5f, r.rear),
+      t2(r.halfWidth, 0.5f, r.front), t3(-r.halfWidth, 0.5f, r.front);
   b.framed(b3, b2, t2, t3, 0.08f, kGlass);  // windscreen, facing +Z
   b.framed(b1, b0, t0, t1, 0.1f, kGlass);   // rear window
   b.framed(b2, b1, t1, t2, 0.14f, kGlass);  // +X side
@@ -188,10 +223,22 @@ std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape) {
     case S::Triangles:
       break;
     case S::CarBody:
-      carBody(b);
+      carBody(b, kSaloon);
+      break;
+    case S::CarBodyWedge:
+      carBody(b, kWedge);
+      break;
+    case S::CarBodyBoxy:
+      carBody(b, kBoxy);
       break;
     case S::CarCabin:
-      carCabin(b);
+      carCabin(b, kSaloonRoof);
+      break;
+    case S::CarCabinFastback:
+      carCabin(b, kFastbackRoof);
+      break;
+    case S::CarCabinHatch:
+      carCabin(b, kHatchRoof);
       break;
     case S::Wheel:
       // Five spokes over twenty segments, so a turning wheel is seen to turn.
@@ -202,6 +249,21 @@ std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape) {
       break;
   }
   return b.v;
+}
+
+bool isCarPaint(MeshRenderer::Shape shape) {
+  using S = MeshRenderer::Shape;
+  switch (shape) {
+    case S::CarBody:
+    case S::CarBodyWedge:
+    case S::CarBodyBoxy:
+    case S::CarCabin:
+    case S::CarCabinFastback:
+    case S::CarCabinHatch:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/engine/transform.h"
 #include "platform/input/recording_input.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
@@ -184,6 +186,40 @@ TEST_F(Garage, OfferOfAnUnownedCarCoversTheSelectButton) {
   EXPECT_EQ(key(keys::car1), 1);
   EXPECT_EQ(platform::buttonAt(w.world(), select),
             w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
+}
+
+// Every drawn part under `root` by its path from there: shape, size and place, to the
+// millimetre (paint aside: the garage shows each car in its own colour).
+using Parts = std::map<std::string, std::array<int, 10>>;
+void partsOf(const platform::SceneObject& o, const std::string& path, Parts& out) {
+  auto mm = [](float v) { return static_cast<int>(std::lround(v * 1000.0f)); };
+  if (const auto* mesh = o.getComponent<platform::MeshRenderer>()) {
+    const glm::vec3 p = o.transform().localPosition(), s = mesh->size;
+    const glm::quat q = o.transform().localRotation();
+    out[path] = {static_cast<int>(mesh->shape),
+                 mm(s.x),
+                 mm(s.y),
+                 mm(s.z),
+                 mm(p.x),
+                 mm(p.y),
+                 mm(p.z),
+                 mm(q.x),
+                 mm(q.y),
+                 mm(q.z)};
+  }
+  for (const auto& ch : o.children()) partsOf(*ch, path + "/" + ch->name(), out);
+}
+
+// The car on the turntable is the car that is sold: the same body, cabin, lamps, wheels, rims
+// and small parts as the car the levels drive.
+TEST_F(Garage, EachShownCarIsTheModelThatDrives) {
+  for (int car = 1; car <= 4; ++car) {
+    Parts shown, driven;
+    partsOf(w.at("CarSelectionLive/car" + std::to_string(car) + "/Model"), "", shown);
+    partsOf(w.at("CarSpecs/Car" + std::to_string(car)), "", driven);
+    EXPECT_FALSE(shown.empty()) << "car " << car;
+    EXPECT_EQ(shown, driven) << "car " << car;
+  }
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <tuple>
 
 #include "level/car_selection.h"
 #include "platform/engine/reflection.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_billboards.h"
 #include "platform/render/render_system.h"
+#include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -311,10 +315,92 @@ TEST_F(TheCar, EachSlotHasItsOwnColour) {
     const DrawList list = platform::buildDrawList(world());
     const platform::DrawMesh* m = drawn(list, body);
     ASSERT_NE(m, nullptr) << body;
-    EXPECT_EQ(m->shape, MeshRenderer::Shape::CarBody);
+    EXPECT_TRUE(platform::isCarPaint(m->shape)) << body;
     colours.insert({m->color.r, m->color.g, m->color.b});
   }
   EXPECT_EQ(colours.size(), 6u);
+}
+
+// What a car shows of itself: the outline of its drawn shell (the wheels left out, as they
+// ride on springs) in its own frame, to the centimetre, and its parts (shape and size); its
+// lamps and its rims.
+struct CarLook {
+  std::tuple<int, int, int, int, int, int> outline;
+  std::multiset<std::tuple<int, int, int, int>> parts;
+  int lamps = 0;  // parts that glow while the car stands, brake lights not among them
+  int rims = 0;   // cylinders turning with a tyre, smaller than it
+  int colliders = 0;
+};
+
+struct Part {
+  const SceneObject* object;
+  bool onWheel;
+};
+
+void lookAt(const SceneObject& o, bool onWheel, std::vector<Part>& parts) {
+  onWheel = onWheel || o.name().starts_with("Wheel");
+  parts.push_back({&o, onWheel});
+  for (const auto& ch : o.children()) lookAt(*ch, onWheel, parts);
+}
+
+CarLook lookOf(platform::World& world, const SceneObject& car) {
+  std::vector<Part> parts;
+  lookAt(car, false, parts);
+  CarLook look;
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  auto cm = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+  for (const platform::DrawMesh& m : platform::buildDrawList(world).meshes) {
+    auto at = std::find_if(parts.begin(), parts.end(),
+                           [&](const Part& p) { return p.object->id() == m.object; });
+    if (at == parts.end()) continue;
+    const SceneObject& o = *at->object;
+    // Through the tree rather than the drawn pose, which the physics may have tilted a hair.
+    glm::mat4 inCar = glm::scale(glm::mat4(1.0f), o.getComponent<MeshRenderer>()->size);
+    for (const SceneObject* up = &o; up != &car; up = up->parent())
+      inCar = up->transform().localMatrix() * inCar;
+    for (int corner = 0; corner < 8 && !at->onWheel; ++corner) {
+      const glm::vec4 unit((corner & 1) - 0.5f, (corner >> 1 & 1) - 0.5f, (corner >> 2 & 1) - 0.5f,
+                           1.0f);
+      const glm::vec3 p(inCar * unit);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const auto* mesh = o.getComponent<MeshRenderer>();
+    look.parts.insert(
+        {static_cast<int>(m.shape), cm(mesh->size.x), cm(mesh->size.y), cm(mesh->size.z)});
+    if (m.emission > 0.0f && o.name() != "BrakeLights") ++look.lamps;
+    const SceneObject* tyre = o.parent();
+    const auto* tyreMesh = tyre ? tyre->getComponent<MeshRenderer>() : nullptr;
+    if (m.shape == MeshRenderer::Shape::Cylinder && tyre && tyre->name() == "Tyre" && tyreMesh &&
+        mesh->size.x < tyreMesh->size.x && mesh->size.z < tyreMesh->size.z)
+      ++look.rims;
+  }
+  for (const Part& p : parts)
+    if (p.object->getComponent<platform::Collider>() && p.object != &car) ++look.colliders;
+  look.outline = {cm(lo.x), cm(lo.y), cm(lo.z), cm(hi.x), cm(hi.y), cm(hi.z)};
+  return look;
+}
+
+// The four cars are four models: no two share an outline or a set of parts; each has head
+// lamps, a rim in every wheel, and nothing it draws collides (the car's one box does).
+TEST_F(TheCar, EachOfTheFourIsAModelOfItsOwn) {
+  std::vector<CarLook> looks;
+  for (int car = 1; car <= 4; ++car) {
+    startLevel(1, car);
+    const std::string path = "Cars/Car" + std::to_string(car);
+    looks.push_back(lookOf(world(), w.at(path)));
+    const CarLook& look = looks.back();
+    EXPECT_GE(look.lamps, 2) << path;
+    EXPECT_EQ(look.rims, 4) << path;
+    EXPECT_EQ(look.colliders, 0) << path;
+  }
+  for (std::size_t a = 0; a < looks.size(); ++a)
+    for (std::size_t b = a + 1; b < looks.size(); ++b) {
+      EXPECT_NE(looks[a].outline, looks[b].outline)
+          << "car " << a + 1 << " and car " << b + 1 << ": "
+          << testing::PrintToString(looks[a].outline);
+      EXPECT_NE(looks[a].parts, looks[b].parts) << "car " << a + 1 << " and car " << b + 1;
+    }
 }
 
 // The car controller lights its brake lamps while the driver brakes (not while it coasts or

@@ -38,7 +38,8 @@ TEST_P(Shapes, FacesPointOutOfTheShapeAndStayInTheUnitCube) {
 
 INSTANTIATE_TEST_SUITE_P(Render, Shapes,
                          testing::Values(S::Box, S::Ramp, S::Cylinder, S::Sphere, S::CarBody,
-                                         S::CarCabin, S::Wheel));
+                                         S::CarCabin, S::Wheel, S::CarBodyWedge, S::CarBodyBoxy,
+                                         S::CarCabinFastback, S::CarCabinHatch));
 
 TEST(Shapes, TheCarHasGlassAndLightsAndTheWheelSpokes) {
   auto colours = [](S s) {
