@@ -97,6 +97,8 @@ class EveryCar : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(EveryCar, FinishesCleanly) {
   const auto [level, car] = GetParam();
+  if (testing_support::kUnderSanitizers && car != 4)
+    GTEST_SKIP() << "under the sanitizers these levels are driven with car 4 only";
   expectCleanFinish(play(level, car), level);
 }
 

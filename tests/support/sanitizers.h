@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Whether this test program was built with AddressSanitizer. A table of whole-level drives that
-// repeats the same code with other numbers (other frame rates, other approach speeds) runs one
+// repeats the same code with other numbers (other frame rates, speeds, cars, drop points) runs one
 // variant per level there: the sanitizers look for memory and undefined-behaviour faults, which
 // the repeats cannot add, and each drive costs several times what it does in the default build,
 // which runs the whole table.
