@@ -9,6 +9,8 @@ the standard library only), printing every console line the page writes. The che
   menu      the page without options draws the menu: a screenshot neither blank nor one colour;
   autoplay  ?level=1&autoplay=1&seed=1 prints "level 1: finished in ..." on the console;
   save      the coins that run earned are there after a reload (the "save: N coins" line);
+  touch     a tap on the menu's PLAY reaches the game (the garage replaces the menu), asks
+            for full screen, and lets the sound start (the browser holds it until a gesture);
   fps       frames per second on level 2 at the window's size, over --fps-seconds.
 
 Exit 0 when every check asked for held, 1 when one failed, 77 (a skip for ctest) when the site
@@ -202,7 +204,7 @@ def start_chromium(chromium, profile, size):
             "--no-default-browser-check", "--disable-gpu-sandbox",
             "--use-angle=swiftshader", "--use-gl=angle", "--enable-unsafe-swiftshader",
             "--ignore-gpu-blocklist", "--enable-webgl", "--disable-background-timer-throttling",
-            "--disable-renderer-backgrounding", "--autoplay-policy=no-user-gesture-required",
+            "--disable-renderer-backgrounding",
             f"--window-size={size[0]},{size[1]}", f"--user-data-dir={profile}",
             "--remote-debugging-port=0", "about:blank"]
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -331,6 +333,45 @@ def check_save(page, base, args, state):
     return None
 
 
+def shot(page):
+    width, height, rows = png_pixels(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
+    return [rows[y][x] for y in range(0, height, 8) for x in range(0, width, 8)]
+
+
+def check_touch(page, base, args):
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    page.open(base + "index.html")
+    if not page.wait_for(r"^\[ *[0-9.]+ s\] scene 1 ", args.timeout):
+        return "the menu scene never loaded"
+    page.pump(2.0)
+    sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+    before_sound, before = page.evaluate(sound), shot(page)
+    # PLAY sits at the middle of the 1280 x 720 reference, 275 pixels down at that size.
+    x, y = args_size(args)[0] / 2, args_size(args)[1] * 275 / 720
+    page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    page.pump(0.3)
+    page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    page.pump(1.5)
+    after_sound, after = page.evaluate(sound), shot(page)
+    full = page.evaluate("document.fullscreenElement ? 'yes' : 'no'")
+    changed = sum(1 for a, b in zip(before, after) if max(abs(p - q) for p, q in zip(a, b)) > 24)
+    share = changed / len(before)
+    print(f"  touch: sound {before_sound} -> {after_sound}, full screen {full}, "
+          f"{share:.0%} of the picture changed")
+    page.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    if share < 0.3:
+        return "the tap on PLAY changed little of the picture: it did not reach the menu"
+    if full != "yes":
+        return "the first touch did not ask for full screen"
+    if after_sound != "running":
+        return f"the sound is {after_sound} after the first touch"
+    return None
+
+
+def args_size(args):
+    return tuple(int(v) for v in args.size.split("x"))
+
+
 def check_fps(page, base, args):
     page.open(base + "index.html?level=2&autoplay=1&seed=1")
     if not page.wait_for(r"^level 2 started", args.timeout):
@@ -343,6 +384,10 @@ def check_fps(page, base, args):
     fps = (f1 - f0) / (time.monotonic() - t0)
     size = page.evaluate("[Module.canvas.width, Module.canvas.height].join(' x ')")
     print(f"  fps: {fps:.1f} on level 2 at {size} over {args.fps_seconds:.0f} s ({f1 - f0} frames)")
+    if args.level_screenshot:
+        with open(args.level_screenshot, "wb") as f:
+            f.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
+        print(f"  level 2 screenshot: {args.level_screenshot}")
     if args.min_fps and fps < args.min_fps:
         return f"{fps:.1f} fps is under {args.min_fps}"
     return None
@@ -352,13 +397,14 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
-    ap.add_argument("--checks", default="menu,autoplay,save")
+    ap.add_argument("--checks", default="menu,autoplay,save,touch")
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds for a page to start")
     ap.add_argument("--level-timeout", type=float, default=400.0)
     ap.add_argument("--fps-seconds", type=float, default=20.0)
     ap.add_argument("--min-fps", type=float, default=0.0)
-    ap.add_argument("--screenshot", default="")
+    ap.add_argument("--screenshot", default="", help="the menu check's screenshot, kept")
+    ap.add_argument("--level-screenshot", default="", help="the fps check's, at its end")
     args = ap.parse_args()
     if not os.path.exists(os.path.join(args.site, "stuntdrive.wasm")):
         print(f"skipped: no browser build in {args.site}; tools/build-web.sh makes it")
@@ -366,7 +412,7 @@ def main():
     if not args.chromium:
         print("skipped: no chromium to run the page in (apt-get install chromium)")
         return 77
-    size = tuple(int(v) for v in args.size.split("x"))
+    size = args_size(args)
     server = serve(args.site)
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     profile = tempfile.mkdtemp(prefix="stuntdrive-web-")
@@ -386,6 +432,8 @@ def main():
                 why = check_autoplay(page, base, args, state)
             elif name == "save":
                 why = check_save(page, base, args, state)
+            elif name == "touch":
+                why = check_touch(page, base, args)
             elif name == "fps":
                 why = check_fps(page, base, args)
             else:

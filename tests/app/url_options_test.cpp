@@ -8,6 +8,7 @@
 namespace {
 
 struct Case {
+  const char* name;
   const char* query;
   std::optional<int> level, car;
   bool autoplay;
@@ -36,24 +37,33 @@ const std::uint64_t kDefaultSeed = Options{}.seed;
 INSTANTIATE_TEST_SUITE_P(
     Queries, UrlOptions,
     ::testing::Values(
-        Case{"", std::nullopt, std::nullopt, false, kDefaultSeed, {}},
-        Case{"?level=1&autoplay=1&seed=1", 1, std::nullopt, true, 1, {}},
-        Case{"level=20&car=4", 20, 4, false, kDefaultSeed, {}},
-        Case{"?autoplay=0&autoplay", std::nullopt, std::nullopt, true, kDefaultSeed, {}},
+        Case{"Empty", "", std::nullopt, std::nullopt, false, kDefaultSeed, {}},
+        Case{"TheTestsQuery", "?level=1&autoplay=1&seed=1", 1, std::nullopt, true, 1, {}},
+        Case{"WithoutQuestionMark", "level=20&car=4", 20, 4, false, kDefaultSeed, {}},
+        Case{"AutoplayOffThenOn",
+             "?autoplay=0&autoplay",
+             std::nullopt,
+             std::nullopt,
+             true,
+             kDefaultSeed,
+             {}},
         // Out of range or not a number: left out as the flag refuses it, the rest still read.
-        Case{"?level=21&car=2",
+        Case{"LevelOutOfRange",
+             "?level=21&car=2",
              std::nullopt,
              2,
              false,
              kDefaultSeed,
              {"ignored ?level=21: --level needs a level number from 1 to 20"}},
-        Case{"?car=0&level=x&seed=3",
+        Case{"BadCarAndLevel",
+             "?car=0&level=x&seed=3",
              std::nullopt,
              std::nullopt,
              false,
              3,
              {"ignored ?car=0: --car", "ignored ?level=x: --level"}},
-        Case{"?level=&autoplay=yes&&fps=5",
+        Case{"EmptyAndUnknown",
+             "?level=&autoplay=yes&&fps=5",
              std::nullopt,
              std::nullopt,
              false,
@@ -61,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"ignored ?level=: --level", "ignored ?autoplay=yes: autoplay is 1 or 0",
               "ignored ?fps=5: the page knows"}},
         // A later pair wins over an earlier one, as a repeated flag does.
-        Case{"?level=3&level=5", 5, std::nullopt, false, kDefaultSeed, {}}));
+        Case{"LaterPairWins", "?level=3&level=5", 5, std::nullopt, false, kDefaultSeed, {}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
