@@ -43,6 +43,7 @@ struct Page {
   platform::DesktopSettings savedSettings;
   double last = 0.0;  // ms, the browser's clock
   std::uint64_t frames = 0;
+  double workMs = 0.0;  // spent in the frames' steps and draw calls
   int shownScene = -1;
 };
 
@@ -98,7 +99,8 @@ void frame() {
   p.last = now;
   p.host->step(dt);  // draws the frame at its end; the browser shows it when this returns
   p.window.present();
-  platform::web::countFrame(++p.frames);
+  p.workMs += emscripten_get_now() - now;
+  platform::web::countFrame(++p.frames, p.workMs);
 }
 
 // Says why the page cannot run, over the canvas and on the console.

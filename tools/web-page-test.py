@@ -377,13 +377,19 @@ def check_fps(page, base, args):
     if not page.wait_for(r"^level 2 started", args.timeout):
         return "level 2 never started"
     page.pump(2.0)  # past the first frames, which make the scene's textures
-    f0 = page.evaluate("Module.framesDrawn") or 0
+    f0, w0 = page.evaluate("[Module.framesDrawn, Module.frameWorkMs]")
     t0 = time.monotonic()
     page.pump(args.fps_seconds)
-    f1 = page.evaluate("Module.framesDrawn") or 0
+    f1, w1 = page.evaluate("[Module.framesDrawn, Module.frameWorkMs]")
     fps = (f1 - f0) / (time.monotonic() - t0)
     size = page.evaluate("[Module.canvas.width, Module.canvas.height].join(' x ')")
-    print(f"  fps: {fps:.1f} on level 2 at {size} over {args.fps_seconds:.0f} s ({f1 - f0} frames)")
+    work = (w1 - w0) / max(f1 - f0, 1)
+    gpu = page.evaluate("""(() => { const g = document.createElement('canvas').getContext('webgl2');
+        const e = g && g.getExtension('WEBGL_debug_renderer_info');
+        return e ? g.getParameter(e.UNMASKED_RENDERER_WEBGL) : '?'; })()""")
+    print(f"  WebGL 2 renderer: {gpu}")
+    print(f"  fps: {fps:.1f} on level 2 at {size} over {args.fps_seconds:.0f} s ({f1 - f0} frames, "
+          f"{work:.1f} ms of each in the game's step and draw calls)")
     if args.level_screenshot:
         with open(args.level_screenshot, "wb") as f:
             f.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))

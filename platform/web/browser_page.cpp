@@ -45,7 +45,10 @@ EM_JS(void, jsShowPageMessage, (const char* text), {
   console.error(UTF8ToString(text));
 });
 
-EM_JS(void, jsCountFrame, (double frames), { Module.framesDrawn = frames; });
+EM_JS(void, jsCountFrame, (double frames, double workMs), {
+  Module.framesDrawn = frames;
+  Module.frameWorkMs = workMs;
+});
 
 EM_JS(int, jsPageWidth, (), { return window.innerWidth | 0; });
 EM_JS(int, jsPageHeight, (), { return window.innerHeight | 0; });
@@ -54,7 +57,9 @@ std::string pageQuery() { return taken(jsNewString("query")); }
 std::string storageProblem() { return taken(jsNewString("storage")); }
 void flushStorage() { jsFlushStorage(); }
 void showPageMessage(const std::string& text) { jsShowPageMessage(text.c_str()); }
-void countFrame(std::uint64_t frames) { jsCountFrame(static_cast<double>(frames)); }
+void countFrame(std::uint64_t frames, double workMs) {
+  jsCountFrame(static_cast<double>(frames), workMs);
+}
 void pageSize(int& width, int& height) {
   width = jsPageWidth();
   height = jsPageHeight();

@@ -22,8 +22,10 @@ std::string storageProblem();
 void flushStorage();
 // Puts `text` over the canvas, in plain words, for a fault the game cannot run with.
 void showPageMessage(const std::string& text);
-// Frames drawn so far, for the page and its tests to read (Module.framesDrawn).
-void countFrame(std::uint64_t frames);
+// Frames drawn so far and the milliseconds the game spent making them (the browser's
+// compositing and the GPU's drawing come on top), for the page and its tests to read
+// (Module.framesDrawn, Module.frameWorkMs).
+void countFrame(std::uint64_t frames, double workMs);
 // The page's size in CSS pixels, what the canvas fills.
 void pageSize(int& width, int& height);
 
