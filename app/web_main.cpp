@@ -69,6 +69,9 @@ void keepSettings(Page& p) {
 // The autoplay run's end: its results table, the save closed and copied to the storage, and no
 // more frames. The page stays as it was last drawn.
 void endRun(Page& p) {
+  // A page cannot close its own tab: the player is told the game has ended instead.
+  if (!p.autoplay)
+    platform::web::showPageMessage("Stunt Drive has ended. Reload the page to play again.");
   const int code = p.autoplay ? p.autoplay->finish() : 0;
   p.drawing.reset();
   p.sound.reset();
@@ -127,11 +130,15 @@ int main() {
   p.host = std::make_unique<platform::GameHost>(ho);
   platform::GameHost& host = *p.host;
   host.save().setKeyKinds(saveKeyKind);
-  if (const std::string problem = platform::web::storageProblem(); !problem.empty())
+  if (const std::string problem = platform::web::storageProblem(); !problem.empty()) {
     std::fprintf(stderr,
                  "save: this browser keeps no storage for the page (%s); playing on, but the "
                  "progress will be gone when the page closes\n",
                  problem.c_str());
+    platform::web::showPageNotice(
+        "This browser does not let the game keep its progress here: you can play, but it will "
+        "be gone when the page closes.");
+  }
   host.openSave();
   host.save().afterCommit = [] { platform::web::flushStorage(); };
   // What the page found kept from an earlier visit, in one line its tests can read.

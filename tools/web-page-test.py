@@ -9,6 +9,7 @@ the standard library only), printing every console line the page writes. The che
   menu      the page without options draws the menu: a screenshot neither blank nor one colour;
   autoplay  ?level=1&autoplay=1&seed=1 prints "level 1: finished in ..." on the console;
   save      the coins that run earned are there after a reload (the "save: N coins" line);
+  denied    with IndexedDB refusing to open, the game plays on and says so once;
   touch     a tap on the menu's PLAY reaches the game (the garage replaces the menu), asks
             for full screen, and lets the sound start (the browser holds it until a gesture);
   fps       frames per second on level 2 at the window's size, over --fps-seconds.
@@ -372,6 +373,28 @@ def args_size(args):
     return tuple(int(v) for v in args.size.split("x"))
 
 
+def check_denied(page, base, args):
+    # Storage as a private window may refuse it: IndexedDB there, but opening it fails.
+    script = page.call("Page.addScriptToEvaluateOnNewDocument", source="""
+        Object.defineProperty(window, 'indexedDB', { value: { open() {
+            throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } } });""")
+    try:
+        page.open(base + "index.html?level=1")
+        if not page.wait_for(r"^\[ *[0-9.]+ s\] scene 2 ", args.timeout):
+            return "the game did not play on without storage"
+        page.pump(3.0)
+        said = [l for l in page.lines if "progress will be gone" in l]
+        notice = page.evaluate("document.getElementById('notice').style.display")
+        print(f"  denied: {len(said)} console line(s) about it, notice {notice}")
+        if len(said) != 1:
+            return f"{len(said)} lines about the missing storage, not one"
+        if notice != "block":
+            return "the page does not tell the player"
+        return None
+    finally:
+        page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+
 def check_fps(page, base, args):
     page.open(base + "index.html?level=2&autoplay=1&seed=1")
     if not page.wait_for(r"^level 2 started", args.timeout):
@@ -403,7 +426,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
-    ap.add_argument("--checks", default="menu,autoplay,save,touch")
+    ap.add_argument("--checks", default="menu,autoplay,save,denied,touch")
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds for a page to start")
     ap.add_argument("--level-timeout", type=float, default=400.0)
@@ -438,6 +461,8 @@ def main():
                 why = check_autoplay(page, base, args, state)
             elif name == "save":
                 why = check_save(page, base, args, state)
+            elif name == "denied":
+                why = check_denied(page, base, args)
             elif name == "touch":
                 why = check_touch(page, base, args)
             elif name == "fps":

@@ -45,6 +45,15 @@ EM_JS(void, jsShowPageMessage, (const char* text), {
   console.error(UTF8ToString(text));
 });
 
+EM_JS(void, jsShowPageNotice, (const char* text), {
+  var box = document.getElementById("notice");
+  if (!box) return;
+  box.textContent = UTF8ToString(text);
+  box.style.display = "block";
+  setTimeout(
+      function() { box.style.display = "none"; }, 8000);
+});
+
 EM_JS(void, jsCountFrame, (double frames, double workMs), {
   Module.framesDrawn = frames;
   Module.frameWorkMs = workMs;
@@ -57,6 +66,7 @@ std::string pageQuery() { return taken(jsNewString("query")); }
 std::string storageProblem() { return taken(jsNewString("storage")); }
 void flushStorage() { jsFlushStorage(); }
 void showPageMessage(const std::string& text) { jsShowPageMessage(text.c_str()); }
+void showPageNotice(const std::string& text) { jsShowPageNotice(text.c_str()); }
 void countFrame(std::uint64_t frames, double workMs) {
   jsCountFrame(static_cast<double>(frames), workMs);
 }

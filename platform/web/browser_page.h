@@ -22,6 +22,8 @@ std::string storageProblem();
 void flushStorage();
 // Puts `text` over the canvas, in plain words, for a fault the game cannot run with.
 void showPageMessage(const std::string& text);
+// Puts `text` at the top of the page for a few seconds, over the game that goes on.
+void showPageNotice(const std::string& text);
 // Frames drawn so far and the milliseconds the game spent making them (the browser's
 // compositing and the GPU's drawing come on top), for the page and its tests to read
 // (Module.framesDrawn, Module.frameWorkMs).
