@@ -235,7 +235,13 @@ def page_socket(port):
 
 
 def check_menu(page, base, args):
+    t0 = time.monotonic()
     page.open(base + "index.html")
+    while not page.evaluate("typeof Module !== 'undefined' && Module.framesDrawn ? 1 : 0"):
+        if time.monotonic() - t0 > args.timeout:
+            return "no frame was drawn"
+        page.pump(0.05)
+    print(f"  menu: first frame {time.monotonic() - t0:.2f} s after the page was asked for")
     if not page.wait_for(r"^\[ *[0-9.]+ s\] scene 1 ", args.timeout):
         return "the menu scene never loaded"
     page.pump(3.0)  # a few frames of it drawn
@@ -407,6 +413,8 @@ def check_fps(page, base, args):
     fps = (f1 - f0) / (time.monotonic() - t0)
     size = page.evaluate("[Module.canvas.width, Module.canvas.height].join(' x ')")
     work = (w1 - w0) / max(f1 - f0, 1)
+    memory = page.evaluate("typeof HEAP8 !== 'undefined' ? HEAP8.length : 0")
+    print(f"  memory: the game's WebAssembly heap is {memory / 2**20:.0f} MiB")
     gpu = page.evaluate("""(() => { const g = document.createElement('canvas').getContext('webgl2');
         const e = g && g.getExtension('WEBGL_debug_renderer_info');
         return e ? g.getParameter(e.UNMASKED_RENDERER_WEBGL) : '?'; })()""")
