@@ -16,6 +16,9 @@ struct Case {
   std::vector<std::string> ignored;  // the start of each line, in order
 };
 
+// Named by its case in the test's name, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.query; }
+
 class UrlOptions : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UrlOptions, ReadAsTheirFlags) {
