@@ -9,6 +9,8 @@ the standard library only), printing every console line the page writes. The che
   menu      the page without options draws the menu: a screenshot neither blank nor one colour;
   autoplay  ?level=1&autoplay=1&seed=1 prints "level 1: finished in ..." on the console;
   save      the coins that run earned are there after a reload (the "save: N coins" line);
+  full      the menu again on the full tier with 4 x multisampling, as a phone's GPU gets it:
+            drawn, and no WebGL error on the console;
   denied    with IndexedDB refusing to open, the game plays on and says so once;
   touch     a tap on the menu's PLAY reaches the game (the garage replaces the menu), asks
             for full screen, and lets the sound start (the browser holds it until a gesture);
@@ -234,7 +236,7 @@ def page_socket(port):
     raise RuntimeError("Chromium has no page to drive")
 
 
-def check_menu(page, base, args):
+def check_menu(page, base, args, shot_file=None):
     t0 = time.monotonic()
     page.open(base + "index.html")
     while not page.evaluate("typeof Module !== 'undefined' && Module.framesDrawn ? 1 : 0"):
@@ -247,10 +249,11 @@ def check_menu(page, base, args):
     page.pump(3.0)  # a few frames of it drawn
     shot = page.call("Page.captureScreenshot", format="png")["data"]
     png = base64.b64decode(shot)
-    if args.screenshot:
-        with open(args.screenshot, "wb") as f:
+    shot_file = args.screenshot if shot_file is None else shot_file
+    if shot_file:
+        with open(shot_file, "wb") as f:
             f.write(png)
-        print(f"  menu screenshot: {args.screenshot}")
+        print(f"  menu screenshot: {shot_file}")
     width, height, pixels = png_pixels(png)
     # Colours told apart at 5 bits a channel, over every 4th pixel of every 4th row.
     colours = {tuple(c >> 3 for c in pixels[y][x]) for y in range(0, height, 4) for x in range(0, width, 4)}
@@ -379,6 +382,24 @@ def args_size(args):
     return tuple(int(v) for v in args.size.split("x"))
 
 
+def check_full(page, base, args):
+    # A phone's GPU gets the full tier with multisampling, which SwiftShader would not: asked
+    # for through the game's environment (the variables the desktop reads too), set before main.
+    script = page.call("Page.addScriptToEvaluateOnNewDocument", source="""
+        Object.defineProperty(window, 'Module', { configurable: true,
+            get() { return this.sdModule; },
+            set(m) { m.preRun = [function () { ENV.STUNTDRIVE_MSAA = '4'; ENV.STUNTDRIVE_QUALITY = 'full'; }];
+                     this.sdModule = m; } });""")
+    try:
+        why = check_menu(page, base, args, shot_file=args.full_screenshot)
+        errors = [l for l in page.lines if "GL_INVALID" in l or "WebGL: " in l]
+        if errors:
+            return f"{len(errors)} WebGL errors, the first: {errors[0]}"
+        return why
+    finally:
+        page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+
 def check_denied(page, base, args):
     # Storage as a private window may refuse it: IndexedDB there, but opening it fails.
     script = page.call("Page.addScriptToEvaluateOnNewDocument", source="""
@@ -434,13 +455,14 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
-    ap.add_argument("--checks", default="menu,autoplay,save,denied,touch")
+    ap.add_argument("--checks", default="menu,full,autoplay,save,denied,touch")
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds for a page to start")
     ap.add_argument("--level-timeout", type=float, default=400.0)
     ap.add_argument("--fps-seconds", type=float, default=20.0)
     ap.add_argument("--min-fps", type=float, default=0.0)
     ap.add_argument("--screenshot", default="", help="the menu check's screenshot, kept")
+    ap.add_argument("--full-screenshot", default="", help="the full check's menu, kept")
     ap.add_argument("--level-screenshot", default="", help="the fps check's, at its end")
     args = ap.parse_args()
     if not os.path.exists(os.path.join(args.site, "stuntdrive.wasm")):
@@ -469,6 +491,8 @@ def main():
                 why = check_autoplay(page, base, args, state)
             elif name == "save":
                 why = check_save(page, base, args, state)
+            elif name == "full":
+                why = check_full(page, base, args)
             elif name == "denied":
                 why = check_denied(page, base, args)
             elif name == "touch":
