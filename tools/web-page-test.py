@@ -6,7 +6,8 @@ Serves the site (build/web) from 127.0.0.1 on a free port, starts Chromium headl
 SwiftShader's WebGL 2, and drives the page over the DevTools protocol (a websocket, spoken with
 the standard library only), printing every console line the page writes. The checks:
 
-  menu      the page without options draws the menu: a screenshot neither blank nor one colour;
+  menu      the page without options draws the menu: a screenshot neither blank nor one colour,
+            and no WebGL error on the console;
   autoplay  ?level=1&autoplay=1&seed=1 prints "level 1: finished in ..." on the console;
   save      the coins that run earned are there after a reload (the "save: N coins" line);
   full      the menu again on the full tier with 4 x multisampling, as a phone's GPU gets it:
@@ -260,6 +261,10 @@ def check_menu(page, base, args, shot_file=None):
     print(f"  menu: {width} x {height} screenshot, {len(colours)} distinct colours")
     if len(colours) < 16:
         return f"the menu looks blank: {len(colours)} colours in the screenshot"
+    # A refused call can leave the 3-D view black under a UI that still has its colours.
+    errors = [l for l in page.lines if "GL_INVALID" in l or "WebGL: " in l]
+    if errors:
+        return f"{len(errors)} WebGL errors, the first: {errors[0]}"
     return None
 
 
@@ -391,11 +396,7 @@ def check_full(page, base, args):
             set(m) { m.preRun = [function () { ENV.STUNTDRIVE_MSAA = '4'; ENV.STUNTDRIVE_QUALITY = 'full'; }];
                      this.sdModule = m; } });""")
     try:
-        why = check_menu(page, base, args, shot_file=args.full_screenshot)
-        errors = [l for l in page.lines if "GL_INVALID" in l or "WebGL: " in l]
-        if errors:
-            return f"{len(errors)} WebGL errors, the first: {errors[0]}"
-        return why
+        return check_menu(page, base, args, shot_file=args.full_screenshot)
     finally:
         page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
 
