@@ -84,7 +84,6 @@ class StuntTricks {
 
   // On a steep stretch of road (a loop or a wall), from leaning well over until level again.
   bool steep_ = false;
-  float steepTime_ = 0.0f;
   float minUp_ = 1.0f;     // the lowest the roof pointed (world up . car up)
   float leanTime_ = 0.0f;  // time leaning past kWallRoll on the wheels
   float gap_ = 0.0f;       // the current time off the road within the stretch

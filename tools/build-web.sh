@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the browser version's pieces with emscripten, in stages:
+# Builds the browser version with emscripten, in stages:
 #   (always)       the libraries the game links, from Debian's source packages, into a cache
 #                  folder that later runs reuse (a stamp per library holds the version built);
-#   --core-tests   the engine core, the save store and the physics with their unit tests,
-#                  then runs those tests under node;
+#   (by default)   the game, into a static site (build/web: index.html, stuntdrive.js, .wasm,
+#                  .data with the scenes and the font, the font's licence); serve that folder,
+#                  e.g. python3 -m http.server -d build/web, and open index.html;
+#   --core-tests   instead of the game: the engine core, the save store and the physics with
+#                  their unit tests, then runs those tests under node;
 #   --cached-only  installs, fetches and builds no library: uses the cache as it is, and
 #                  exits 77 (a skip for ctest) when emscripten or the cache is missing.
 # Nothing is downloaded but Debian's packages and source packages. Uses sudo when not root
 # (only to install emscripten or to add the source lines apt needs).
 #
-#   tools/build-web.sh [--core-tests] [--cached-only] [--deps DIR] [--out DIR] [-j N]
+#   tools/build-web.sh [--core-tests] [--cached-only] [--deps DIR] [--out DIR] [--site DIR] [-j N]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 deps="$root/build/web-deps"
 out="$root/build/web-core"
+site="$root/build/web"
+game_out="$root/build/web-game"
 jobs=4
 core_tests=0
 cached_only=0
@@ -25,9 +30,10 @@ while [[ $# -gt 0 ]]; do
     --cached-only) cached_only=1 ;;
     --deps) deps=$2; shift ;;
     --out) out=$2; shift ;;
+    --site) site=$2; shift ;;
     -j) jobs=$2; shift ;;
     -j*) jobs=${1#-j} ;;
-    -h|--help) sed -n '3,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '3,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -142,8 +148,12 @@ build_dep() {
     echo "build-web.sh: apt has no source package '$pkg'" >&2
     exit 1
   fi
+  # A library whose way of building changed says so in its recipe tag, so that a cache built
+  # the old way is built again.
+  local recipe_var="recipe_${pkg//-/_}" recipe=""
+  recipe=${!recipe_var:-}
   for version in "${versions[@]}"; do
-    if [[ -f $stamp && $(cat "$stamp") == "$version" ]]; then
+    if [[ -f $stamp && $(cat "$stamp") == "$version${recipe:+ $recipe}" ]]; then
       echo "$pkg $version: built already (stamp $stamp)"
       return
     fi
@@ -162,7 +172,7 @@ build_dep() {
         tail -n 30 "$deps/logs/$pkg.log" >&2
         exit 1
       fi
-      echo "$version" >"$stamp"
+      echo "$version${recipe:+ $recipe}" >"$stamp"
       echo "$pkg $version: built in $((SECONDS - t0)) s"
       return
     fi
@@ -183,9 +193,16 @@ cmake_dep() {
   cmake --install "$work"
 }
 
+# The browser build draws only our own TTF: no compressed fonts, PNG glyphs or shaping. Without
+# a system zlib FreeType would compile its own copy of zlib's inflate, whose names clash with
+# the zlib the game links; with the gzip option taken out of its options header (in the cache's
+# unpacked copy of the source) it has none.
+recipe_freetype="no-gzip"
 build_freetype() {
-  # The browser build draws only our own TTF: no compressed fonts, PNG glyphs or shaping.
-  cmake_dep "$1" "$2" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  local src=$1 work=$2
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* no gzip-compressed fonts (build-web.sh) */|' \
+    "$src/include/freetype/config/ftoption.h"
+  cmake_dep "$src" "$work" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
@@ -314,6 +331,32 @@ core_run() {
   echo "all ${#core_targets[@]} core test programs passed under node"
 }
 
+# The game as a page's script: the same sources, with the browser's entry point (app/web_main.cpp)
+# and no tests.
+game_build() {
+  emcmake cmake -S "$root" -B "$game_out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_TESTING=OFF \
+    -DSTUNTDRIVE_WERROR=ON ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER}
+  cmake --build "$game_out" -j "$jobs" --target stuntdrive
+}
+
+# The site: the page, the game's script, its WebAssembly and data, and the licence of the font
+# the data carries.
+site_assemble() {
+  rm -rf "$site"
+  mkdir -p "$site"
+  cp "$root/platform/web/index.html" "$site/"
+  local f
+  for f in stuntdrive.js stuntdrive.wasm stuntdrive.data; do
+    cp "$game_out/app/$f" "$site/"
+  done
+  cp /usr/share/doc/fonts-dejavu-core/copyright "$site/DejaVu-LICENSE.txt"
+  local wasm data
+  wasm=$(gzip -9c "$site/stuntdrive.wasm" | wc -c)
+  data=$(gzip -9c "$site/stuntdrive.data" | wc -c)
+  echo "site in $site: $(du -sh "$site" | cut -f1); gzip: .wasm $((wasm / 1024)) KiB, .data $((data / 1024)) KiB"
+}
+
 dep_packages=(freetype libsdl2 libsdl2-ttf bullet sqlite3 zlib googletest)
 
 if [[ $cached_only -eq 1 ]]; then
@@ -332,9 +375,12 @@ else
   stage "apt source entries" ensure_deb_src
   stage "dependencies into $deps" deps_stage
 fi
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
+export PKG_CONFIG_PATH=""
 if [[ $core_tests -eq 1 ]]; then
-  export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
-  export PKG_CONFIG_PATH=""
   stage "core build in $out" core_build
   stage "core tests under node" core_run
+else
+  stage "game build in $game_out" game_build
+  stage "site in $site" site_assemble
 fi

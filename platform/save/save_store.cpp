@@ -343,8 +343,14 @@ struct SaveStore::Db {
       return nullptr;
     }
     // WAL keeps every committed frame through a killed process, and NORMAL sync can only lose
-    // the newest frames on power loss, never leave half of one.
+    // the newest frames on power loss, never leave half of one. The browser's file system lives
+    // in memory and is copied to lasting storage after each commit: there a rollback journal
+    // leaves one file to copy, whole after every commit.
+#ifdef __EMSCRIPTEN__
+    if ((rc = exec(db->handle, "PRAGMA journal_mode=DELETE")) != SQLITE_OK) return fail(rc);
+#else
     if ((rc = exec(db->handle, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+#endif
     if ((rc = exec(db->handle, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     // A checkpoint inside a commit would make that frame wait for two fsyncs; the background
     // connection and the scene loads do them instead.
@@ -727,7 +733,10 @@ void SaveStore::commitFrame() {
     }
     std::string why;
     int code = SQLITE_OK;
-    if (writePending(why, code)) return;
+    if (writePending(why, code)) {
+      if (afterCommit) afterCommit();
+      return;
+    }
     if (damaged(code)) {
       replaceDamagedFile(why);
       return;

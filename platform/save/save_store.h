@@ -72,6 +72,10 @@ class SaveStore {
   // changed. A failed commit keeps the writes queued for the next frame and reports once.
   void commitFrame();
 
+  // Called after each commit that reached the file (the browser build copies the file to its
+  // lasting storage then).
+  std::function<void()> afterCommit;
+
   // Asks the background connection to fold the write-ahead log into the file (scene loads,
   // pause). Returns at once; the frame never waits for the disk.
   void checkpoint();

@@ -22,11 +22,18 @@ void pull(void* mixer, Uint8* stream, int bytes) {
 SdlAudio::SdlAudio(World& world) : world_(world) {
   mixer_.makeClipsAside();
   world_.addSystem(&mixer_);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in the browser: opened here, which costs the page nothing it would notice. The
+  // browser keeps the sound suspended until the player's first click or touch, when SDL
+  // resumes it.
+  open();
+#else
   opener_ = std::thread([this] { open(); });
+#endif
 }
 
 SdlAudio::~SdlAudio() {
-  opener_.join();
+  if (opener_.joinable()) opener_.join();
   if (const std::uint32_t d = device_.load()) {
     SDL_CloseAudioDevice(d);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

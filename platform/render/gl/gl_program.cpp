@@ -1,13 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/gl/gl_program.h"
 
-#include <epoxy/gl.h>
-
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/render/gl/gl_api.h"
 
 namespace platform::gl {
 
 namespace {
+
+// The shaders are written once, for desktop GLSL 3.30. GLSL ES 3.00 takes the same text with
+// its own version line and default precisions (it has none for floats in a fragment shader,
+// nor for array and shadow samplers in either stage).
+std::string forThisGl(const char* source) {
+#ifdef GL_API_ES
+  constexpr std::string_view desktop = "#version 330 core\n";
+  std::string_view text(source);
+  if (text.substr(0, desktop.size()) == desktop) text.remove_prefix(desktop.size());
+  return std::string(
+             "#version 300 es\n"
+             "precision highp float;\n"
+             "precision highp int;\n"
+             "precision highp sampler2D;\n"
+             "precision highp sampler2DArray;\n"
+             "precision highp sampler2DShadow;\n") +
+         std::string(text);
+#else
+  return source;
+#endif
+}
 
 std::string shaderLog(GLuint s) {
   GLint n = 0;
@@ -19,7 +42,9 @@ std::string shaderLog(GLuint s) {
 
 GLuint compile(GLenum kind, const char* source, const std::string& what, std::string& error) {
   const GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const std::string text = forThisGl(source);
+  const char* lines = text.c_str();
+  glShaderSource(s, 1, &lines, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -3,7 +3,11 @@
 // buffer that is orphaned each frame.
 #include "platform/render/gl/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -68,11 +72,26 @@ std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& img, int size)
   return out;
 }
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, rasteriserName, (char* out, int size), {
+  var e = GLctx.getExtension("WEBGL_debug_renderer_info");
+  stringToUTF8(e ? String(GLctx.getParameter(e.UNMASKED_RENDERER_WEBGL)) : "", out, size);
+});
+#endif
+
 // Software rasterizers pay for multisampling in every pixel and in memory (some 24 MB at
 // 1280 x 720); they draw without it unless asked.
 bool softwareDriver() {
+#ifdef __EMSCRIPTEN__
+  // WebGL names itself, not the rasteriser behind it; the browser tells that on request.
+  char unmasked[128] = {};
+  rasteriserName(unmasked, sizeof unmasked);
+  const std::string name = unmasked;
+  if (name.find("SwiftShader") != std::string::npos) return true;
+#else
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = r ? r : "";
+#endif
   for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software"})
     if (name.find(soft) != std::string::npos) return true;
   return false;
@@ -85,11 +104,16 @@ GLint loc(GLuint program, const char* name) { return glGetUniformLocation(progra
 bool framebufferEncodes() {
   while (glGetError() != GL_NO_ERROR) {
   }
-  GLint encoding = GL_LINEAR;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+#ifdef GL_API_ES
+  // ES has no switch for the encoding (and WebGL's canvas is never sRGB): the shaders do it.
+  return false;
+#else
+  GLint encoding = GL_LINEAR;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
                                         GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
   return glGetError() == GL_NO_ERROR && encoding == GL_SRGB;
+#endif
 }
 
 glm::vec3 toLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
@@ -298,8 +322,14 @@ struct Renderer::State {
       glGenRenderbuffers(1, &msaaDepth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+#ifdef GL_API_ES
+    // A multisampled picture is resolved into the window only from the window's own format,
+    // which for a WebGL canvas without alpha has no alpha channel.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGB8, w, h);
+#else
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, encodes ? GL_SRGB8_ALPHA8 : GL_RGBA8,
                                      w, h);
+#endif
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
@@ -549,7 +579,8 @@ void Renderer::State::make3d() {
   glGenFramebuffers(1, &shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum noColour = GL_NONE;
+  glDrawBuffers(1, &noColour);  // ES has only the plural form
   glReadBuffer(GL_NONE);
   shadows = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glGenSamplers(1, &depthSampler);
@@ -816,7 +847,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors the game's frame
+#ifndef GL_API_ES
     if (s.encodes) glEnable(GL_FRAMEBUFFER_SRGB);
+#endif
     glUseProgram(s.mesh);
     glUniformMatrix4fv(s.uniform(s.mesh, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(s.uniform(s.mesh, "uLightViewProj"), 1, GL_FALSE,
@@ -878,7 +911,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     }
 
     // Particles (and the UI after them) blend in the scene's own sRGB colours, as they were made.
+#ifndef GL_API_ES
     if (s.encodes) glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
 
     // Particles: one draw per kind.
     if (!list.particles.empty()) {

@@ -3,12 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/render/gl/font_file.h"
+#include "platform/render/gl/gl_api.h"
 
 namespace platform::gl {
 

@@ -347,6 +347,10 @@ TEST_P(CommitFailure, KeepsTheWholeFrameQueuedAndReportsOnce) {
   Messages messages;
   SaveStore store;
   ASSERT_TRUE(store.open(root_, messages.reporter()));
+  // The browser build copies the file to its storage on this call: only a frame that landed
+  // may cause one.
+  int landed = 0;
+  store.afterCommit = [&landed] { ++landed; };
   RawDb other(file());
   GetParam().raise(other);
 
@@ -360,12 +364,16 @@ TEST_P(CommitFailure, KeepsTheWholeFrameQueuedAndReportsOnce) {
   EXPECT_EQ(messages.containing(file().string()), messages.lines.size());
   EXPECT_EQ(other.rows("SELECT count(*) FROM prefs"), std::vector<std::string>{"0"})
       << "half a frame landed";
+  EXPECT_EQ(landed, 0);
 
   GetParam().lift(other);
   store.commitFrame();
   EXPECT_FALSE(store.hasPendingWrites());
   EXPECT_EQ(other.rows("SELECT key, value FROM prefs ORDER BY key"),
             (std::vector<std::string>{"k1|100", "k2|101", "k3|102", "k4|103", "k5|104"}));
+  EXPECT_EQ(landed, 1);
+  store.commitFrame();
+  EXPECT_EQ(landed, 1) << "a frame with nothing to write wrote nothing";
 
   GetParam().raise(other);
   for (int i = 6; i <= 10; ++i) store.set(numbered("k", i), i);
