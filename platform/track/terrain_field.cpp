@@ -181,8 +181,9 @@ TerrainFrame terrainFrame(const TrackLayout& layout, const TerrainSettings& sett
     lo = glm::min(lo, glm::vec2(s.position.x, s.position.z) - glm::vec2(s.halfWidth));
     hi = glm::max(hi, glm::vec2(s.position.x, s.position.z) + glm::vec2(s.halfWidth));
     lowest = std::min(lowest, s.position.y - s.halfWidth);
+    fr.top = std::max(fr.top, s.position.y);
   }
-  if (layout.sections.empty()) lo = hi = glm::vec2(0.0f), lowest = 0.0f;
+  if (layout.sections.empty()) lo = hi = glm::vec2(0.0f), lowest = 0.0f, fr.top = 0.0f;
   const std::vector<float> levels = groundLevels(layout);
   double sum = 0.0;
   for (float l : levels) sum += l;
@@ -271,10 +272,12 @@ TerrainField makeTerrainField(const TrackLayout& layout, const TerrainSettings& 
       const float x = fr.lo.x + i * fr.cell, z = fr.lo.y + j * fr.cell;
       const float d = nv.distance;
       // Hills grow away from the road, and the ground far out settles to the level's own.
-      const float level = nv.distance == kFar
-                              ? fr.base
-                              : nv.level + (fr.base - nv.level) * glm::smoothstep(40.0f, 250.0f, d);
-      const float wild = d == kFar ? 1.0f : glm::smoothstep(8.0f, 90.0f, d);
+      // Both settle within the road's reach, so the ground has no step where that ends.
+      const float level =
+          nv.distance == kFar
+              ? fr.base
+              : nv.level + (fr.base - nv.level) * glm::smoothstep(20.0f, kReach - 5.0f, d);
+      const float wild = d == kFar ? 1.0f : glm::smoothstep(8.0f, kReach - 10.0f, d);
       const float natural = level + settings.hills * hillNoise(x, z, settings) * wild;
       float h = natural;
       if (d != kFar && nv.void_) {

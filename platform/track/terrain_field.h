@@ -33,6 +33,7 @@ struct TerrainFrame {
   glm::vec2 lo{0.0f}, hi{0.0f};            // the drawn field's corners in XZ
   glm::vec2 reachLo{0.0f}, reachHi{0.0f};  // the part a car can drive on (the collider)
   float base = 0.0f;                       // the road's usual ground level
+  float top = -1e30f;                      // the highest road
   float waterLevel = 0.0f;                 // always at least kWaterBelowRoad under every road
   float cell = 4.0f;
 };

@@ -31,7 +31,8 @@ glm::vec3 groundColour(const glm::vec3& p, const glm::vec3& n, float roadDistanc
   c = glm::mix(c, rock, glm::smoothstep(0.12f, 0.22f, steep + 0.03f * m));
   const float water = f.frame.waterLevel;
   c = glm::mix(sand, c, glm::smoothstep(water + 0.4f, water + 1.8f, p.y + 0.3f * m));
-  const float snowLine = f.frame.base + std::max(22.0f, s.hills * 1.1f);
+  // Snow only on hills well above every road.
+  const float snowLine = f.frame.top + std::max(16.0f, s.hills * 0.9f);
   c = glm::mix(c, snow,
                glm::smoothstep(snowLine, snowLine + 6.0f, p.y + 2.0f * m) *
                    (1.0f - glm::smoothstep(0.2f, 0.35f, steep)));
