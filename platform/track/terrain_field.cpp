@@ -15,13 +15,13 @@ namespace {
 
 constexpr float kMargin = 220.0f;      // drawn ground past the road's footprint, every side
 constexpr float kReachMargin = 90.0f;  // the collider's share of it
-constexpr float kReach = 70.0f;        // how far from its edge the road shapes the ground
+constexpr float kReach = 55.0f;        // how far from its edge the road shapes the ground
 constexpr float kShoulder = 3.0f;      // flat ground at the edge's height beside the road
 constexpr float kBankSlope = 0.6f;     // an embankment's or a cut's rise per metre (about 31°)
 constexpr float kUnderRoad = 0.06f;    // the ground stays this far under the road's surface
 constexpr float kBaseWindow = 100.0f;  // metres of road either side that set its ground level
 constexpr float kNoiseScale = 190.0f;  // metres across the largest hills
-constexpr int kFollowStride = 2;       // sections per span for the nearest-road pass
+constexpr int kFollowStride = 4;       // sections per span for the nearest-road pass
 constexpr float kFar = std::numeric_limits<float>::max();
 
 std::uint32_t hash(std::int32_t x, std::int32_t z, std::uint32_t seed) {
@@ -132,11 +132,17 @@ struct Nearest {
 };
 
 // The grid vertices within `reach` of span a-b: where each projects onto the span (`t`, 0 at a
-// and 1 at b, unclamped), its signed horizontal distance to the right, its distance from the
-// span and how far it lies past the span's nearer end.
+// and 1 at b, unclamped), its signed horizontal distance to the right, and how far it lies past
+// the span's nearer end.
 struct SpanPoint {
-  float t, side, distance, past;
+  float t, side, past;
 };
+
+// The square of a vertex's distance from the footprint of a span `hw` wide each side.
+float footprint2(const SpanPoint& sp, float hw) {
+  const float out = std::max(0.0f, std::abs(sp.side) - hw);
+  return out * out + sp.past * sp.past;
+}
 template <class Visit>
 void visitSpan(const TerrainFrame& fr, int columns, int rows, const TrackSection& a,
                const TrackSection& b, float reach, Visit&& visit) {
@@ -158,11 +164,9 @@ void visitSpan(const TerrainFrame& fr, int columns, int rows, const TrackSection
       const glm::vec2 q(fr.lo.x + i * fr.cell, fr.lo.y + j * fr.cell);
       const float along = glm::dot(q - pa, dir);
       const float t = len2 > 1e-8f ? along / len : 0.0f;
-      const glm::vec2 c = pa + dir * std::clamp(along, 0.0f, len);
-      const float dist = glm::length(q - c);
-      if (dist > reach) continue;
-      visit(i, j,
-            SpanPoint{t, glm::dot(q - pa, right), dist, std::max({0.0f, -along, along - len})});
+      const glm::vec2 c = pa + dir * std::clamp(along, 0.0f, len), off = q - c;
+      if (glm::dot(off, off) > reach * reach) continue;
+      visit(i, j, SpanPoint{t, glm::dot(q - pa, right), std::max({0.0f, -along, along - len})});
     }
 }
 
@@ -224,8 +228,10 @@ TerrainField makeTerrainField(const TrackLayout& layout, const TerrainSettings& 
     const float hw = std::max(xa.reach, xb.reach);
     visitSpan(fr, f.columns, f.rows, a, b, hw + kReach, [&](int i, int j, const SpanPoint& sp) {
       Nearest& nv = near[index(i, j)];
-      // From the span's footprint: a span further along the road is not under the vertex.
-      const float d = std::hypot(std::max(0.0f, std::abs(sp.side) - hw), sp.past);
+      // From the span's footprint (a span further along the road is not under the vertex),
+      // squared until every span is laid.
+      const float d = footprint2(sp, hw);
+      if (d > kReach * kReach) return;
       const float t = std::clamp(sp.t, 0.0f, 1.0f), side = sp.side;
       if (!follows) {
         // A loop's sides and top: nothing to meet, but nothing stands under them either.
@@ -254,7 +260,7 @@ TerrainField makeTerrainField(const TrackLayout& layout, const TerrainSettings& 
     const bool loop = !upright(a) || !upright(b);
     const float hw = std::max(xa.reach, xb.reach);
     visitSpan(fr, f.columns, f.rows, a, b, hw + capReach, [&](int i, int j, const SpanPoint& sp) {
-      if (std::hypot(std::max(0.0f, std::abs(sp.side) - hw), sp.past) > capReach) return;
+      if (footprint2(sp, hw) > capReach * capReach) return;
       const float ca = capAt(a, xa, sp.side, fr.cell), cb = capAt(b, xb, sp.side, fr.cell);
       float low = level ? std::min(ca, cb) : ca + (cb - ca) * sp.t;
       if (loop) low = std::min(a.position.y, b.position.y) - std::max(a.halfWidth, b.halfWidth);
@@ -268,7 +274,8 @@ TerrainField makeTerrainField(const TrackLayout& layout, const TerrainSettings& 
   for (int j = 0; j < f.rows; ++j)
     for (int i = 0; i < f.columns; ++i) {
       const std::size_t v = index(i, j);
-      const Nearest& nv = near[v];
+      Nearest& nv = near[v];
+      if (nv.distance != kFar) nv.distance = std::sqrt(nv.distance);
       const float x = fr.lo.x + i * fr.cell, z = fr.lo.y + j * fr.cell;
       const float d = nv.distance;
       // Hills grow away from the road, and the ground far out settles to the level's own.
