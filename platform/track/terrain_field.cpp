@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr float kMargin = 220.0f;      // drawn ground past the road's footprint, every side
+constexpr float kMargin = 170.0f;      // drawn ground past the road's footprint, every side
 constexpr float kReachMargin = 90.0f;  // the collider's share of it
 constexpr float kReach = 55.0f;        // how far from its edge the road shapes the ground
 constexpr float kShoulder = 3.0f;      // flat ground at the edge's height beside the road
@@ -194,7 +194,7 @@ TerrainFrame terrainFrame(const TrackLayout& layout, const TerrainSettings& sett
   fr.base = levels.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(levels.size()));
   // The drawn field grows with the road, but its cell count stays near 100k vertices.
   const glm::vec2 span = hi - lo + glm::vec2(2.0f * kMargin);
-  fr.cell = std::max(4.0f, std::ceil(std::sqrt(span.x * span.y / 100000.0f)));
+  fr.cell = std::max(5.0f, std::ceil(std::sqrt(span.x * span.y / 40000.0f)));
   fr.lo = glm::floor((lo - glm::vec2(kMargin)) / fr.cell) * fr.cell;
   fr.hi = fr.lo + glm::ceil(span / fr.cell) * fr.cell;
   fr.reachLo = lo - glm::vec2(kReachMargin);
