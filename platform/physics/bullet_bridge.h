@@ -43,6 +43,7 @@ struct PhysicsBody {
   SceneObject* owner = nullptr;    // valid while `object` resolves
   Rigidbody* rigidbody = nullptr;  // nullptr for a static body
   Kind kind = Kind::Static;
+  float grip = 1.0f;         // its first solid collider's, for the wheels that roll on it
   std::uint64_t serial = 0;  // unique per build, so a rebuilt body is a new one (a switch between
                              // kinematic and dynamic is not a rebuild)
   std::size_t index = 0;     // place in the service's list

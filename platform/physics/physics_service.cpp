@@ -5,6 +5,8 @@
 // plainly, and only a file that the host uses is sure to be linked with its registrations.
 #include "platform/physics/physics_service.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -56,6 +58,28 @@ std::unique_ptr<btCollisionShape> rampShape(const glm::vec3& size, const glm::ve
   return hull;
 }
 
+// A height field that keeps its grid alive as long as Bullet reads it.
+class HeightShape : public btHeightfieldTerrainShape {
+ public:
+  explicit HeightShape(std::shared_ptr<const HeightGrid> grid)
+      : btHeightfieldTerrainShape(grid->columns, grid->rows, grid->heights.data(), 1.0f,
+                                  grid->lowest, grid->highest, 1, PHY_FLOAT, false),
+        grid_(std::move(grid)) {
+    setLocalScaling(btVector3(grid_->cell, 1.0f, grid_->cell));
+  }
+
+ private:
+  std::shared_ptr<const HeightGrid> grid_;
+};
+
+std::unique_ptr<btCollisionShape> heightShape(const MeshCollider& m) {
+  const HeightGrid* g = m.heights.get();
+  if (!g || g->columns < 2 || g->rows < 2 ||
+      g->heights.size() != static_cast<std::size_t>(g->columns) * g->rows)
+    return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), glm::vec3(1.0f)));
+  return std::make_unique<HeightShape>(m.heights);
+}
+
 std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& scale,
                                            TriangleTrees& trees) {
   if (auto* box = dynamic_cast<const BoxCollider*>(&c))
@@ -79,6 +103,8 @@ std::unique_ptr<btCollisionShape> shapeFor(const Collider& c, const glm::vec3& s
     }
     case MeshCollider::Shape::Triangles:
       return trees.shapeFor(m->triangles, m->size * scale);
+    case MeshCollider::Shape::Heights:
+      return heightShape(*m);
   }
   return std::make_unique<btBoxShape>(half(glm::vec3(1.0f), scale));
 }
@@ -249,6 +275,7 @@ void PhysicsServiceImpl::build(SceneObject& o) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), b.solidShape, inertia);
     info.m_friction = solid[0].collider->friction;
     info.m_restitution = solid[0].collider->bounciness;
+    b.grip = solid[0].collider->grip;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     int group = collision_group::Static, mask = collision_group::StaticMask;
@@ -678,6 +705,7 @@ void colliderFields(ClassBuilder<C>& r) {
   r.field("center", &Collider::center);
   r.field("friction", &Collider::friction);
   r.field("bounciness", &Collider::bounciness);
+  r.field("grip", &Collider::grip);
 }
 }  // namespace
 

@@ -27,6 +27,37 @@ struct SpeedProbe : btActionInterface {
   void debugDraw(btIDebugDraw*) override {}
 };
 
+// Bullet's vehicle with each wheel's friction scaled by the grip of the surface under it for the
+// one step: grass holds less than tarmac.
+struct SurfaceVehicle : btRaycastVehicle {
+  SurfaceVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRays* rays)
+      : btRaycastVehicle(tuning, chassis, rays), rays(rays) {}
+  void updateVehicle(btScalar step) override {
+    rays->cast = 0;
+    btRaycastVehicle::updateVehicle(step);
+  }
+  void updateFriction(btScalar step) override {
+    kept.resize(static_cast<std::size_t>(getNumWheels()));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      btWheelInfo& w = getWheelInfo(static_cast<int>(i));
+      kept[i] = w.m_frictionSlip;
+      w.m_frictionSlip *= grip(static_cast<int>(i));
+    }
+    btRaycastVehicle::updateFriction(step);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      getWheelInfo(static_cast<int>(i)).m_frictionSlip = kept[i];
+  }
+  // What the last step's ray for wheel i met (1 in the air, or before any step).
+  float grip(int i) const {
+    const auto k = static_cast<std::size_t>(i);
+    return getWheelInfo(i).m_raycastInfo.m_isInContact && k < rays->cast && k < WheelRays::kGrips
+               ? rays->grips[k]
+               : 1.0f;
+  }
+  WheelRays* rays;
+  std::vector<btScalar> kept;
+};
+
 PhysicsBody* rideable(Rigidbody& rb) {
   PhysicsBody* b = bodyOf(rb);
   return b && b->body && b->kind == PhysicsBody::Kind::Dynamic ? b : nullptr;
@@ -40,7 +71,7 @@ struct RaycastVehicle::Impl : BodyAttachment {
   btDiscreteDynamicsWorld* world = nullptr;
   WheelRays rays;
   SpeedProbe probe;
-  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::unique_ptr<SurfaceVehicle> vehicle;
 
   void bodyRemoved() override {
     if (vehicle) {
@@ -78,7 +109,7 @@ std::unique_ptr<RaycastVehicle> RaycastVehicle::build(Rigidbody& rb, const Tunin
   tuning.m_frictionSlip = t.frictionSlip;
   tuning.m_maxSuspensionTravelCm = t.maxSuspensionTravelCm;
   tuning.m_maxSuspensionForce = t.maxSuspensionForce;
-  v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b->body.get(), &v->rays);
+  v->vehicle = std::make_unique<SurfaceVehicle>(tuning, b->body.get(), &v->rays);
   v->vehicle->setCoordinateSystem(0, 1, 2);
   b->body->setActivationState(DISABLE_DEACTIVATION);
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
@@ -115,6 +146,8 @@ bool RaycastVehicle::inContact(int i) const {
 }
 
 float RaycastVehicle::skid(int i) const { return impl_->vehicle->getWheelInfo(i).m_skidInfo; }
+
+float RaycastVehicle::grip(int i) const { return impl_->vehicle->grip(i); }
 
 void RaycastVehicle::setEngineForce(int i, float force) {
   impl_->vehicle->applyEngineForce(force, i);

@@ -63,6 +63,7 @@ class RaycastVehicle {
   // What the last step found under wheel i.
   bool inContact(int i) const;
   float skid(int i) const;  // the tyre's grip share: 1 rolling, towards 0 as it slides
+  float grip(int i) const;  // the grip of the surface under it (Collider::grip; 1 in the air)
   // For the next step, per wheel: engine force (N), brake (an impulse), steering (radians).
   void setEngineForce(int i, float force);
   void setBrake(int i, float impulse);

@@ -5,6 +5,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <cstddef>
+
 #include "platform/physics/bullet_bridge.h"
 
 namespace platform {
@@ -13,6 +16,12 @@ namespace platform {
 struct WheelRays : btVehicleRaycaster {
   btDynamicsWorld* world = nullptr;
   const btCollisionObject* self = nullptr;
+  // The grip of what each ray met (1 for nothing), in the order cast since `cast` was last set
+  // to 0: Bullet casts one ray per wheel in the wheels' order each step, and keeps no note of
+  // what a wheel stands on. The list wraps, so a caster nobody resets never grows.
+  static constexpr std::size_t kGrips = 8;
+  std::array<float, kGrips> grips{1, 1, 1, 1, 1, 1, 1, 1};
+  std::size_t cast = 0;
 
   struct Closest : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -30,9 +39,12 @@ struct WheelRays : btVehicleRaycaster {
     hit.m_collisionFilterGroup = collision_group::Dynamic;
     hit.m_collisionFilterMask = collision_group::Solid;
     world->rayTest(from, to, hit);
+    float& grip = grips[cast++ % kGrips];
+    grip = 1.0f;
     if (!hit.hasHit()) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
     if (!body || !body->hasContactResponse()) return nullptr;
+    if (const auto* b = static_cast<const PhysicsBody*>(body->getUserPointer())) grip = b->grip;
     result.m_hitPointInWorld = hit.m_hitPointWorld;
     result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
     result.m_distFraction = hit.m_closestHitFraction;

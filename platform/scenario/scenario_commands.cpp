@@ -188,6 +188,19 @@ bool fieldOf(GameHost& h, const CommandArgs& a, Component*& c, const FieldInfo*&
   return true;
 }
 
+// set field PATH CLASS FIELD VALUE: a component's scene field, as the scene file would set it
+// (a camera's distance for a picture from above, a surface's grip).
+R setField(GameHost& h, ScenarioState&, const CommandArgs& a) {
+  Component* c;
+  const FieldInfo* f;
+  R r;
+  if (!fieldOf(h, a, c, f, r)) return r;
+  std::string why;
+  if (!setFieldFromText(*c, *f, a.text(3), why))
+    return R::invalid(a.words[1] + "." + a.words[2] + ": " + why);
+  return R::ok();
+}
+
 R expectField(GameHost& h, ScenarioState&, const CommandArgs& a) {
   Component* c;
   const FieldInfo* f;
@@ -280,6 +293,7 @@ void addCoreCommands(CommandTable& t) {
   t.add({"set key", 2, 2, setKey});
   t.add({"tick key", 1, free, tickKey});
   t.add({"set static", 3, 3, setStatic});
+  t.add({"set field", 4, free, setField});
   t.add({"call", 3, free, call});
   t.add({"key", 2, 2, key});
   t.add({"move", 4, 4, move});

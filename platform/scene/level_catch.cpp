@@ -15,13 +15,15 @@ namespace {
 
 constexpr float kCatchBelow = 2.5f;    // catch zones start this far under the road
 constexpr float kCatchBeside = 14.0f;  // and reach this far past its edges
+// Over a bridge's or a jump's ravine they reach across its floor.
+constexpr float kCatchBesideVoid = 30.0f;
+constexpr double kVoidEdge = 10.0;  // metres of road either side of one that still get zones
 constexpr float kCatchDepth = 10.0f;
 constexpr float kCatchSpan = 12.0f;  // metres of road per catch zone
 // Where the road runs straight and level a zone may reach this far: every zone is a body in the
 // physics world's broadphase, and the catch zones are most of a level's bodies.
 constexpr float kCatchLongSpan = 48.0f;
 constexpr float kFloorBelow = 40.0f;  // the world floor, under the lowest road
-constexpr float kGroundBelow = 15.0f;
 
 // Whether the section `to` may share a catch zone with `from`.
 bool within(const TrackSection& from, const TrackSection& to) {
@@ -47,7 +49,8 @@ void bounds(const TrackLayout& layout, glm::vec3& lo, glm::vec3& hi) {
 
 }  // namespace
 
-// A car that leaves the road anywhere costs a life rather than falling for ever. Upside-down
+// A car that leaves the road over a void (a jump's gap, a bridge) costs a life rather than
+// falling for ever; beside the rest of the road the ground is there to drive on. Upside-down
 // road (a loop's top) gets none: its zone would stand in the road below; a loop's footprint gets
 // one of its own.
 json catchZones(const TrackLayout& layout, const std::vector<TrackPiece>& pieces,
@@ -63,6 +66,15 @@ json catchZones(const TrackLayout& layout, const std::vector<TrackPiece>& pieces
     o["tag"] = tag;
     out.push_back(posed(std::move(o), centre + origin, r, {0, 1, 0}, f));
   };
+  // The ground falls away a few metres either side of a gap or a bridge too (its ravine's edge).
+  std::vector<bool> nearVoid(s.size(), false);
+  for (std::size_t k = 1; k < s.size(); ++k) {
+    if (!overVoid(layout, k)) continue;
+    for (std::size_t m = k; m > 0 && s[k].distance - s[m].distance < kVoidEdge; --m)
+      nearVoid[m] = true;
+    for (std::size_t m = k; m < s.size() && s[m].distance - s[k].distance < kVoidEdge; ++m)
+      nearVoid[m] = true;
+  }
   std::size_t i = 0;
   while (i + 1 < s.size()) {
     if (kindAt(i + 1) == PieceKind::Loop) {
@@ -88,8 +100,10 @@ json catchZones(const TrackLayout& layout, const std::vector<TrackPiece>& pieces
     }
     const std::size_t first = i;
     float low = 1e9f, hw = 0.0f;
+    bool overNothing = false;
     do {
       const TrackSection& x = s[i];
+      overNothing = overNothing || nearVoid[i + 1];
       const glm::vec3 r = glm::normalize(glm::cross(x.up, x.forward));
       const float rise = x.wallBank > 0.0f ? 0.0f : std::abs(r.y) * x.halfWidth;
       low = std::min(low, x.position.y - rise);
@@ -97,13 +111,14 @@ json catchZones(const TrackLayout& layout, const std::vector<TrackPiece>& pieces
       ++i;
     } while (i + 1 < s.size() && within(s[first], s[i]) && kindAt(i + 1) != PieceKind::Loop);
     low = std::min(low, s[i].position.y);
+    if (!overNothing) continue;
     const glm::vec3 a = s[first].position, b = s[i].position;
     glm::vec3 f(b.x - a.x, 0.0f, b.z - a.z);
     const float len = glm::length(f);
     if (len < 1e-3f) f = s[first].forward;
     const glm::vec3 mid = (a + b) * 0.5f;
     add({mid.x, low - kCatchBelow - kCatchDepth * 0.5f, mid.z}, f,
-        {2 * (hw + kCatchBeside), kCatchDepth, len + 3.0f});
+        {2 * (hw + kCatchBesideVoid), kCatchDepth, len + 3.0f});
   }
   return out;
 }
@@ -119,16 +134,25 @@ json worldFloor(const TrackLayout& layout, const glm::vec3& origin, const std::s
   return o;
 }
 
-json ground(const TrackLayout& layout, const glm::vec3& origin) {
-  glm::vec3 lo, hi;
-  bounds(layout, lo, hi);
-  const glm::vec3 m = (lo + hi) * 0.5f + origin;
-  const float size = std::max(hi.x - lo.x, hi.z - lo.z) + 600.0f;
-  json g = meshRenderer("plane", {size, 1.0f, size}, "#5f8a48ff");
-  g["texture"] = "grass";
-  json o = jsonObject("Ground", json::array({std::move(g)}));
-  o["position"] = jsonVec({m.x, lowest(layout) - kGroundBelow, m.z});
-  return o;
+json terrainCatch(const TerrainFrame& fr, const glm::vec3& origin, const std::string& tag) {
+  json out = json::array();
+  auto add = [&](const std::string& name, const glm::vec2& centre, float y, const glm::vec3& size) {
+    json o = jsonObject(name, json::array({triggerBox(size)}));
+    o["tag"] = tag;
+    o["position"] = jsonVec(glm::vec3(centre.x, y, centre.y) + origin);
+    out.push_back(std::move(o));
+  };
+  const glm::vec2 lo = fr.reachLo, hi = fr.reachHi, mid = (lo + hi) * 0.5f, span = hi - lo;
+  // Under the water: a car that drives or falls in.
+  add("Water", mid, fr.waterLevel - kWaterCatchBelow - kEdgeCatchTall * 0.05f,
+      {span.x, kEdgeCatchTall * 0.1f, span.y});
+  // Round the ground a car can reach: past it there is nothing to stand on.
+  const float y = fr.base, t = kEdgeCatchThick;
+  add("EdgeWest", {lo.x - t * 0.5f, mid.y}, y, {t, kEdgeCatchTall, span.y + 2 * t});
+  add("EdgeEast", {hi.x + t * 0.5f, mid.y}, y, {t, kEdgeCatchTall, span.y + 2 * t});
+  add("EdgeSouth", {mid.x, lo.y - t * 0.5f}, y, {span.x, kEdgeCatchTall, t});
+  add("EdgeNorth", {mid.x, hi.y + t * 0.5f}, y, {span.x, kEdgeCatchTall, t});
+  return out;
 }
 
 }  // namespace platform

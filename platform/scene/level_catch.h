@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What a level gets from its road alone: trigger boxes under and beside it that catch a car
-// leaving it, a floor under the whole world that catches what gets past them, and the ground
-// drawn below. The trigger's tag comes from the kinds table, so the game decides what a catch
-// means. Private to platform/scene.
+// What a level gets from its road alone: trigger boxes under and beside it where a car leaving
+// it falls (a jump's gap, a bridge, a loop), round the ground it can drive on and under its
+// water, and a floor under the whole world that catches what gets past them. The trigger's tag
+// comes from the kinds table, so the game decides what a catch means. Private to platform/scene.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/track/terrain_field.h"
 #include "platform/track/track.h"
 
 namespace platform {
@@ -22,6 +23,12 @@ nlohmann::json catchZones(const TrackLayout& layout, const std::vector<TrackPiec
 inline constexpr float kFloorMargin = 2000.0f;
 nlohmann::json worldFloor(const TrackLayout& layout, const glm::vec3& origin,
                           const std::string& tag);
-nlohmann::json ground(const TrackLayout& layout, const glm::vec3& origin);
+// A car this far under the water has gone in.
+inline constexpr float kWaterCatchBelow = 0.8f;
+inline constexpr float kEdgeCatchThick = 4.0f;
+inline constexpr float kEdgeCatchTall = 400.0f;
+// The boxes under the ground's water and round the part of it a car can reach.
+nlohmann::json terrainCatch(const TerrainFrame& frame, const glm::vec3& origin,
+                            const std::string& tag);
 
 }  // namespace platform

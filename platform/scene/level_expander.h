@@ -13,6 +13,7 @@
 #include "platform/scene/level_file.h"
 #include "platform/scene/level_kinds.h"
 #include "platform/scene/level_parts.h"
+#include "platform/track/terrain_field.h"
 #include "platform/track/track.h"
 
 namespace platform::level_expand {
@@ -42,6 +43,11 @@ inline constexpr Range kRanges[] = {
     {"side", -100, 100},
     {"height", -50, 100},
     {"at", -kMaxTrackLength, kMaxTrackLength},
+    // The ground's, inside "terrain".
+    {"seed", 0, 999999},
+    {"hills", 0, 80},
+    {"roughness", 0, 1},
+    {"water", -100, 0},
 };
 inline constexpr Range kDistanceRange{"", -kMaxTrackLength, kMaxTrackLength};
 inline constexpr double kMaxZoneSize = 200.0;
@@ -98,6 +104,10 @@ class Expander {
   }
 
   json track() const;
+  // The level's "terrain" numbers, checked.
+  void readTerrain();
+  // Piers under every bridge, down into the ravine beneath it.
+  json piers() const;
 
   // A wall across the road where the start pad begins: a car backing away from the start line
   // meets it instead of running off the end of the road into a catch zone.
@@ -126,6 +136,7 @@ class Expander {
   std::string source_;
   int level_ = 0;
   TrackSettings settings_;
+  TerrainSettings terrain_;
   std::vector<TrackPiece> pieces_;
   std::vector<std::string> texts_;
   TrackLayout layout_;

@@ -20,9 +20,16 @@ namespace platform {
 
 namespace level_expand {
 
+namespace {
+constexpr float kGroundGrip = 0.65f;   // of tarmac's, on the grass beside the road
+constexpr double kPierSpacing = 22.0;  // metres of bridge per span between piers
+constexpr float kDeckDepth = 0.6f;     // the road's slab, under its surface
+constexpr float kPierFooting = 4.0f;   // metres a pier reaches into the ravine's floor
+}  // namespace
+
 json Expander::run() {
-  std::set<std::string> known = {"level", "name",  "width",     "rails",  "pieces",
-                                 "zones", "props", "setPieces", "comment"};
+  std::set<std::string> known = {"level", "name",  "width",     "rails",   "pieces",
+                                 "zones", "props", "setPieces", "terrain", "comment"};
   if (!doc_.is_object()) fail("a level file holds one JSON object");
   if (!doc_.contains("level") || !doc_["level"].is_number_integer())
     fail("missing field \"level\" (the level's number)");
@@ -38,6 +45,7 @@ json Expander::run() {
     if (!doc_["rails"].is_boolean()) fail("\"rails\" must be true or false");
     settings_.rails = doc_["rails"].get<bool>();
   }
+  readTerrain();
   readPieces();
   layout_ = layTrack(pieces_, settings_);
   if (!layout_.complete) {
@@ -57,8 +65,11 @@ json Expander::run() {
   for (json& z : zones()) children.push_back(std::move(z));
   children.push_back(jsonObject("CatchZones", json::array(),
                                 catchZones(layout_, pieces_, kOrigin, kinds_.catchTag)));
+  children.push_back(
+      jsonObject("GroundCatch", json::array(),
+                 terrainCatch(terrainFrame(layout_, terrain_), kOrigin, kinds_.catchTag)));
   children.push_back(worldFloor(layout_, kOrigin, kinds_.catchTag));
-  children.push_back(ground(layout_, kOrigin));
+  children.push_back(jsonObject("Piers", json::array(), piers()));
   children.push_back(jsonObject("Props", json::array(), props()));
   children.push_back(jsonObject("SetPieces", json::array(), setPieces()));
   for (const Section& s : kinds_.sections)
@@ -167,7 +178,55 @@ json Expander::track() const {
                                    {{"type", "MeshCollider"}, {"friction", 0.3}},
                                }));
   o["position"] = jsonVec(kOrigin);
+  // The ground a car may drive onto: grass holds less than tarmac.
+  json ground = jsonObject("Terrain",
+                           json::array({
+                               {{"type", "Terrain"},
+                                {"seed", terrain_.seed},
+                                {"hills", terrain_.hills},
+                                {"roughness", terrain_.roughness},
+                                {"water", terrain_.water}},
+                               {{"type", "MeshRenderer"}, {"color", "#5f8a48ff"}},
+                               {{"type", "MeshCollider"}, {"friction", 0.8}, {"grip", kGroundGrip}},
+                           }));
+  o["children"] = json::array({std::move(ground)});
   return o;
+}
+
+void Expander::readTerrain() {
+  if (!doc_.contains("terrain")) return;
+  const json& t = doc_["terrain"];
+  const std::string where = "\"terrain\"";
+  if (!t.is_object()) failAt(where, "must be an object such as {\"seed\": 7, \"hills\": 12}");
+  for (auto it = t.begin(); it != t.end(); ++it)
+    if (it.key() != "seed" && it.key() != "hills" && it.key() != "roughness" && it.key() != "water")
+      failAt(where, "unknown field \"" + it.key() + "\"");
+  if (t.contains("seed") && !t["seed"].is_number_integer())
+    failAt(where, "\"seed\" must be a whole number");
+  terrain_.seed = static_cast<std::uint32_t>(number(t, "seed", 1.0f, where));
+  if (t.contains("seed")) terrain_.seed = static_cast<std::uint32_t>(t["seed"].get<std::int64_t>());
+  terrain_.hills = number(t, "hills", terrain_.hills, where);
+  terrain_.roughness = number(t, "roughness", terrain_.roughness, where);
+  terrain_.water = number(t, "water", terrain_.water, where);
+}
+
+json Expander::piers() const {
+  json out = json::array();
+  for (std::size_t p = 0; p < pieces_.size(); ++p) {
+    if (pieces_[p].kind != PieceKind::Bridge) continue;
+    const double a = layout_.pieceStart[p], b = layout_.pieceEnd[p];
+    const int spans = std::max(1, static_cast<int>(std::round((b - a) / kPierSpacing)));
+    for (int k = 1; k < spans; ++k) {
+      const Frame fr = at(a + (b - a) * k / spans);
+      const glm::vec3 f = glm::normalize(glm::vec3(fr.f.x, 0.0f, fr.f.z));
+      const glm::vec3 size{1.2f, kRavineDepth + kPierFooting, 1.2f};
+      json o = jsonObject("Pier" + std::to_string(out.size() + 1),
+                          json::array({meshRenderer("box", size, "#9a9a94ff")}));
+      out.push_back(posed(std::move(o), fr.p - glm::vec3(0, kDeckDepth + size.y * 0.5f, 0),
+                          glm::cross(glm::vec3(0, 1, 0), f), {0, 1, 0}, f));
+    }
+  }
+  return out;
 }
 
 // A wall across the road where the start pad begins: a car backing away from the start line

@@ -3,8 +3,8 @@
 // distance along the road (plus a sideways offset and a height), rather than by world
 // coordinates. The scene loader expands a use such as
 //   { "level": "../levels/level03.json", "name": "Level03", "active": false, ... }
-// into the level root's objects (the road, its start point, the zones, catch zones under
-// everything a car can fall from, a world floor, the ground, props and set pieces), then lays
+// into the level root's objects (the road and the ground round it, its start point, the zones,
+// catch zones where a car can fall, a world floor, props and set pieces), then lays
 // the use's own keys over them as it does for a prefab.
 //
 // A level file:
@@ -12,7 +12,8 @@
 //     "pieces": [ "start", "straight length=80", ..., "finish" ],
 //     "zones":  [ { "tag": TAG, "at": 120 }, { "tag": TAG, "at": 60, "side": 2 } ],
 //     "props":  [ { "kind": KIND, "at": 200, "side": 6, ...the kind's own params } ],
-//     "setPieces": { SET_PIECE: { ...its distances, places and params }, ... } }
+//     "setPieces": { SET_PIECE: { ...its distances, places and params }, ... },
+//     "terrain": { "seed": 7, "hills": 12, "roughness": 0.5, "water": -3 } }
 // What a zone tag, a prop kind or a set piece builds is the kinds table's (level_kinds.h);
 // this file lays out the road and carries each kind to its place on it.
 // Private to platform/scene.

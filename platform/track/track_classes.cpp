@@ -7,6 +7,9 @@
 
 namespace platform {
 
-void registerTrackClasses() { STUNTDRIVE_REGISTER(Track); }
+void registerTrackClasses() {
+  STUNTDRIVE_REGISTER(Track);
+  STUNTDRIVE_REGISTER(Terrain);
+}
 
 }  // namespace platform

@@ -91,6 +91,14 @@ float CarController::tyreSlip() const {
   return slip;
 }
 
+float CarController::roughGround() const {
+  if (!hasVehicle()) return 0.0f;
+  int on = 0, rough = 0;
+  for (int i = 0; i < vehicle_->wheelCount(); ++i)
+    if (vehicle_->inContact(i)) ++on, rough += vehicle_->grip(i) < 1.0f ? 1 : 0;
+  return on ? static_cast<float>(rough) / static_cast<float>(on) : 0.0f;
+}
+
 void CarController::dropVehicle() { vehicle_.reset(); }
 
 bool CarController::ensureVehicle() {

@@ -87,6 +87,9 @@ class CarController : public Component {
   bool handbrakeHeld() const { return handbrake_; }
   // How hard the wheels on the ground slide, 0 gripping .. 1 sliding, as the last step found.
   float tyreSlip() const;
+  // The share of the wheels on the ground that roll on a surface rougher than tarmac (one whose
+  // grip is below 1: the grass beside the road), as the last step found.
+  float roughGround() const;
   // Speed along the car's own forward axis, km/h (negative when rolling backwards).
   float forwardSpeed() const;
   int wheelsOnGround() const;

@@ -100,7 +100,13 @@ void ChaseCamera::onLateUpdate() {
   }
   const glm::vec3 eye = at + up * lookHeight;
   me.setPosition(inFrontOfTheRoad(world(), *car, eye, me.position()));
-  me.lookAt(eye, up);
+  // Only the aim trembles, so the follow above never carries the shake on.
+  const float t = static_cast<float>(world().time().time);
+  const float rough = car->roughGround() * std::clamp(std::abs(car->speed) / 60.0f, 0.0f, 1.0f);
+  const glm::vec3 tremble(std::sin(t * 37.0f) + 0.5f * std::sin(t * 71.0f),
+                          std::sin(t * 53.0f + 1.3f) + 0.5f * std::sin(t * 97.0f), 0.0f);
+  shake_ = roughShake * rough;
+  me.lookAt(eye + tremble * (shake_ / 1.5f), up);
   if (Camera* cam = object().getComponent<Camera>()) cam->fieldOfView = fieldOfView();
 }
 
@@ -110,6 +116,7 @@ STUNTDRIVE_REFLECT(ChaseCamera) {
   r.field("maxFov", &ChaseCamera::maxFov);
   r.field("fullFovSpeed", &ChaseCamera::fullFovSpeed);
   r.field("landingDip", &ChaseCamera::landingDip);
+  r.field("roughShake", &ChaseCamera::roughShake);
   r.field("distance", &ChaseCamera::distance);
   r.field("height", &ChaseCamera::height);
   r.field("lookHeight", &ChaseCamera::lookHeight);

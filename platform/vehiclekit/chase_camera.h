@@ -9,7 +9,8 @@
 // Disabled, it stays where it is.
 //
 // A landing the car's impact effects report dips the camera, as deep as the landing was hard,
-// and springs it back within about half a second.
+// and springs it back within about half a second. On rough ground (grass) the view trembles,
+// the more the faster the car goes.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -29,11 +30,14 @@ class ChaseCamera : public Component {
   float lookHeight = 1.0f;
   float followRate = 6.0f;  // how quickly it closes on its place, per second
   bool finishView = false;
-  float orbit = 0.0f;       // degrees about the car's up axis, 0 behind it
-  float landingDip = 0.6f;  // metres the hardest landing lowers the camera
+  float orbit = 0.0f;        // degrees about the car's up axis, 0 behind it
+  float landingDip = 0.6f;   // metres the hardest landing lowers the camera
+  float roughShake = 0.05f;  // metres the point looked at trembles on rough ground at speed
 
   // Metres the camera is lowered now by the last landing (0 at rest).
   float dip() const { return -dip_; }
+  // Metres the point looked at is off now for rough ground (0 on tarmac).
+  float shake() const { return shake_; }
 
   // The field of view for the followed car's current speed.
   float fieldOfView() const;
@@ -46,7 +50,7 @@ class ChaseCamera : public Component {
   CarController::Direction lastDirection_ = CarController::Direction::Forward;
   bool placed_ = false;
   int landingsSeen_ = -1;
-  float dip_ = 0.0f, dipDepth_ = 0.0f, sinceLanding_ = 0.0f;
+  float dip_ = 0.0f, dipDepth_ = 0.0f, sinceLanding_ = 0.0f, shake_ = 0.0f;
   void followLandings(const CarController& car, float dt);
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The raycast vehicle on a plain box: its wheels hold the body up off the ground at rest, and
-// it lets go when its body leaves the world or stops being dynamic, so a driver builds anew.
+// The raycast vehicle on a plain box: its wheels hold the body up off the ground at rest, grip
+// as much as the ground's surface gives, and it lets go when its body leaves the world or stops
+// being dynamic, so a driver builds anew.
 #include "platform/physics/raycast_vehicle.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@ struct Chassis {
   SceneObject& box = w.object("Box");
   Rigidbody* rb = nullptr;
 
-  Chassis() {
+  explicit Chassis(float grip = 1.0f) {
     SceneObject& ground = w.object("Ground");
     ground.transform().setLocalPosition({0, -0.5f, 0});
-    ground.addComponent<platform::BoxCollider>().size = {40, 1, 40};
+    auto& floor = ground.addComponent<platform::BoxCollider>();
+    floor.size = {40, 1, 40};
+    floor.grip = grip;
     box.transform().setLocalPosition({0, 1.0f, 0});
     box.addComponent<platform::BoxCollider>().size = {2, 0.6f, 4};
     rb = &box.addComponent<Rigidbody>();
@@ -51,6 +54,23 @@ TEST(RaycastVehicle, ItsWheelsHoldTheBodyUpAtRest) {
   // The box's bottom stays clear of the ground: it stands on its springs, not on its collider.
   EXPECT_GT(c.box.transform().position().y - 0.3f, 0.15f);
   EXPECT_LT(glm::length(v->velocity()), 0.05f) << "read before the wheels push, at rest is still";
+}
+
+// A car sliding sideways across the ground: the tyres stop it sooner on tarmac than on grass.
+TEST(RaycastVehicle, ItsWheelsGripAsMuchAsTheSurfaceGives) {
+  float sliding[2] = {};
+  const float grips[2] = {1.0f, 0.5f};
+  for (int k = 0; k < 2; ++k) {
+    Chassis c(grips[k]);
+    auto v = c.build();
+    ASSERT_NE(v, nullptr);
+    c.w.seconds(1);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(v->grip(i), grips[k]);
+    c.rb->setVelocity({6.0f, 0.0f, 0.0f});
+    c.w.seconds(0.25);
+    sliding[k] = v->velocity().x;
+  }
+  EXPECT_GT(sliding[1], sliding[0] + 0.5f) << "tarmac " << sliding[0] << ", grass " << sliding[1];
 }
 
 TEST(RaycastVehicle, LetsGoWhenItsBodyLeavesOrStopsBeingDynamic) {

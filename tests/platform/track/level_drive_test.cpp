@@ -2,14 +2,16 @@
 // Each level's road in the real level scene, with physics: a car at the track's target speed
 // (give or take 4 km/h, 6 over a jump of 16 m or more) gets through every jump and loop under a
 // plain scripted driver; a car put back at any save point stands on the road facing along it
-// and stays there; a car dropped off either side anywhere meets a crash zone within five
-// seconds. One test per level, so they run in parallel.
+// and stays there; a car dropped off either side lands on the grass where the road runs on the
+// ground, and meets a crash zone within five seconds over a bridge's or a jump's ravine. One
+// test per level, so they run in parallel.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "level/checkpoint_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/track/terrain.h"
 #include "tests/platform/track/level_track.h"
 #include "tests/support/sanitizers.h"
 
@@ -100,24 +102,39 @@ TEST_P(EachLevel, ACarPutBackAtAnySavePointStaysOnTheRoadFacingAlongIt) {
   }
 }
 
-TEST_P(EachLevel, ACarDroppedOffEitherSideMeetsACrashZoneWithinFiveSeconds) {
+TEST_P(EachLevel, ACarDroppedOffEitherSideLandsOnTheGrassOrOverADropMeetsACrashZone) {
   LevelTrack t(GetParam());
+  const auto* ground =
+      t.w.at(tracktest::levelRoot(GetParam()) + "/Track/Terrain").getComponent<platform::Terrain>();
+  ASSERT_NE(ground, nullptr);
   // Car-sized bodies, every 10 m, a few metres past each edge (past a half-pipe's sides).
   struct Probe {
     double at;
+    bool overDrop;  // beside a bridge or a jump's gap
     platform::SceneObject* body;
     tracktest::ZoneRecorder* zones;
   };
   std::vector<Probe> probes;
-  const auto& sections = t.track->layout().sections;
+  const auto& layout = t.track->layout();
+  const auto& sections = layout.sections;
   const glm::mat4 toWorld =
       t.w.at(tracktest::levelRoot(GetParam()) + "/Track").transform().worldMatrix();
   double next = 0.0;
-  for (const auto& sec : sections) {
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const auto& sec = sections[k];
     if (sec.distance < next) continue;
     next = sec.distance + 10.0;
     const auto s = t.path().at(sec.distance);
     if (s.up.y < 0.5f) continue;  // a loop's upper part: below it lies the loop's own road
+    // Well inside a ravine's span, or on the ground well clear of one.
+    bool inside = false, near = false;
+    for (std::size_t m = 1; m < sections.size(); ++m)
+      if (platform::overVoid(layout, m)) {
+        const double gap = std::abs(sections[m].distance - sec.distance);
+        inside = inside || gap < 1.0;
+        near = near || gap < 12.0;
+      }
+    if (near && !inside) continue;
     const float out = s.halfWidth + (sec.wallBank > 0.0f ? 7.0f : 5.0f);
     for (float side : {-out, out}) {
       platform::SceneObject& p = t.w.object("Probe");
@@ -127,29 +144,37 @@ TEST_P(EachLevel, ACarDroppedOffEitherSideMeetsACrashZoneWithinFiveSeconds) {
       p.transform().setLocalRotation(glm::quatLookAtLH(s.forward, glm::vec3(0, 1, 0)));
       p.addComponent<platform::BoxCollider>().size = {1.8f, 0.7f, 4.2f};
       p.addComponent<platform::Rigidbody>().mass = 1200.0f;
-      probes.push_back({sec.distance, &p, &p.addComponent<tracktest::ZoneRecorder>()});
+      probes.push_back({sec.distance, inside, &p, &p.addComponent<tracktest::ZoneRecorder>()});
       p.setActive(true);
     }
   }
   ASSERT_GT(probes.size(), 20u);
   t.w.seconds(5.0);
-  // Beside a loop lies the loop's own way out: a car dropped there lands on the road, which is
-  // as good as a crash zone.
-  int missed = 0, onRoad = 0;
+  // Beside a loop lies the loop's own way out: a car dropped there lands on the road.
+  int onGrass = 0, drops = 0;
   for (const Probe& p : probes) {
-    if (p.zones->entered.count("GameOver")) continue;
+    const bool caught = p.zones->entered.count("GameOver") > 0;
     const glm::vec3 at = p.body->transform().position();
-    const auto s = t.path().at(t.path().nearest(at));
-    const float h = glm::dot(at - s.position, s.up);
-    if (std::abs(glm::dot(at - s.position, s.right)) < s.halfWidth + 1.0f && h > -0.5f &&
-        h < 3.0f) {
-      ++onRoad;
+    if (p.overDrop) {
+      ++drops;
+      EXPECT_TRUE(caught) << "a car dropped off over the drop at " << p.at << " m fell on";
       continue;
     }
-    if (++missed <= 5) ADD_FAILURE() << "a car dropped off at " << p.at << " m fell on";
+    if (caught) continue;  // over water, or where the ground beside a loop falls away
+    const auto s = t.path().at(t.path().nearest(at));
+    const float h = glm::dot(at - s.position, s.up);
+    const bool onRoad =
+        std::abs(glm::dot(at - s.position, s.right)) < s.halfWidth + 1.0f && h > -0.5f && h < 3.0f;
+    // At rest on the grass (or on something standing on it), never under it.
+    const float above = at.y - ground->heightAt(at.x, at.z);
+    const float moving = glm::length(p.body->getComponent<platform::Rigidbody>()->velocity());
+    EXPECT_TRUE(onRoad || (above > 0.0f && moving < 0.5f))
+        << "a car dropped off at " << p.at << " m is " << above << " m over the ground at "
+        << moving << " m/s";
+    onGrass += !onRoad && above < 1.5f ? 1 : 0;
   }
-  EXPECT_EQ(missed, 0);
-  EXPECT_LT(onRoad, static_cast<int>(probes.size()) / 10);
+  // Most of any road runs on the ground, and the grass there holds the car at no cost.
+  EXPECT_GT(onGrass, static_cast<int>(probes.size() - drops) * 3 / 4);
 }
 
 TEST(ProvingGround, ACarThatDrivesOffTheGroundMeetsTheWorldFloor) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The twenty level files as a level designer reads them: every piece kind in use, no two tracks
-// alike, enough save points and pickups, every prop and set piece on some track, catch zones
-// under everything a car can leave and none in the road, and bad files refused with a message
-// that says where, before anything of the running scene is replaced.
+// alike, enough save points and pickups, every prop and set piece on some track, ground or a
+// catch zone under everything a car can leave, no catch zone in the road or on the ground beside
+// it, and bad files refused with a message that says where, before anything of the running
+// scene is replaced.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "platform/engine/transform.h"
 #include "platform/scene/level_file.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/track/terrain_field.h"
 #include "platform/track/track.h"
 #include "tests/support/test_world.h"
 
@@ -52,6 +54,8 @@ struct Level {
   platform::TrackPath path;  // in the level root's frame
   std::vector<Box> zones;
   std::multiset<std::string> components;
+  platform::TerrainField ground;  // in the track's frame
+  glm::vec3 trackAt{0.0f};
 
   explicit Level(int n) : number(n) {
     char name[32];
@@ -64,9 +68,26 @@ struct Level {
     EXPECT_TRUE(
         platform::parsePieces(track["pieces"].get<std::vector<std::string>>(), pieces, bad, why));
     layout = platform::layTrack(pieces, {track["width"].get<float>(), track["rails"].get<bool>()});
-    path = platform::pathOf(layout,
-                            glm::translate(glm::mat4(1.0f), vec(root["children"][0]["position"])));
+    trackAt = vec(root["children"][0]["position"]);
+    path = platform::pathOf(layout, glm::translate(glm::mat4(1.0f), trackAt));
+    const json& t = root["children"][0]["children"][0]["components"][0];
+    EXPECT_EQ(t["type"], "Terrain");
+    platform::TerrainSettings ts;
+    ts.seed = t["seed"].get<std::uint32_t>();
+    ts.hills = t["hills"].get<float>();
+    ts.roughness = t["roughness"].get<float>();
+    ts.water = t["water"].get<float>();
+    ground = platform::makeTerrainField(layout, ts);
     walk(root, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  }
+  // The ground's height under a point of the level root's frame.
+  float groundAt(const glm::vec3& p) const {
+    return ground.heightAt(p.x - trackAt.x, p.z - trackAt.z) + trackAt.y;
+  }
+  bool reachable(const glm::vec3& p) const {
+    const glm::vec2 q(p.x - trackAt.x, p.z - trackAt.z);
+    return q.x > ground.frame.reachLo.x && q.x < ground.frame.reachHi.x &&
+           q.y > ground.frame.reachLo.y && q.y < ground.frame.reachHi.y;
   }
   double length() const { return path.length(); }
   int count(const std::string& tag) const {
@@ -215,8 +236,9 @@ TEST(LevelFiles, EveryPropAndSetPieceStandsOnSomeTrack) {
 }
 
 // Where a car that leaves the road ends: every 10 m, beside either edge and under the middle,
-// straight down into a catch zone within 15 m (the world floor is only the last resort).
-TEST(LevelFiles, CatchZonesLieUnderAndBesideEveryPartOfTheRoad) {
+// straight down onto ground it can drive on (within a metre) or into a catch zone within 15 m
+// (the world floor is only the last resort).
+TEST(LevelFiles, GroundOrACatchZoneLiesUnderAndBesideEveryPartOfTheRoad) {
   for (const Level& l : levels()) {
     SCOPED_TRACE("level " + std::to_string(l.number));
     const auto catches = l.tagged("GameOver");
@@ -229,16 +251,45 @@ TEST(LevelFiles, CatchZonesLieUnderAndBesideEveryPartOfTheRoad) {
       if (s.up.y < 0.5f) continue;  // a loop's upper part: below it lies the loop itself
       for (float side : {-(s.halfWidth + 2.0f), 0.0f, s.halfWidth + 2.0f}) {
         const glm::vec3 from = s.position + s.right * side;
-        bool caught = false;
+        bool caught = side != 0.0f && l.reachable(from) && from.y - l.groundAt(from) < 1.0f;
         for (float drop = 0.0f; drop < 15.0f && !caught; drop += 0.5f)
           for (const Box* b : catches)
             if (b->name != "WorldFloor" && b->contains(from - glm::vec3(0, drop, 0))) caught = true;
+        if (!caught && side == 0.0f) caught = from.y - l.groundAt(from) < 1.0f;
         if (!caught) {
-          ADD_FAILURE() << "nothing catches a car falling at " << d << " m, side " << side;
+          ADD_FAILURE() << "nothing catches a car falling at " << d << " m, side " << side
+                        << " (road at " << from.y << " m, ground at " << l.groundAt(from) << " m)";
           if (++missing > 5) return;
         }
       }
     }
+  }
+}
+
+// Beside road that runs on the ground, the grass a car drives onto costs nothing: no catch zone
+// stands on it, a few metres out from either edge.
+TEST(LevelFiles, NoCatchZoneStandsOnTheGroundBesideTheRoad) {
+  for (const Level& l : levels()) {
+    SCOPED_TRACE("level " + std::to_string(l.number));
+    const auto catches = l.tagged("GameOver");
+    int onGround = 0;
+    for (double d = 0.0; d <= l.length(); d += 5.0) {
+      const auto s = l.path.at(d);
+      if (s.up.y < 0.8f) continue;
+      for (float out : {1.0f, 4.0f, 6.0f})
+        for (float side : {-(s.halfWidth + out), s.halfWidth + out}) {
+          const glm::vec3 beside = s.position + s.right * side;
+          const float ground = l.groundAt(beside);
+          // Only where the ground meets the road: a ravine's edge is a drop.
+          if (std::abs(ground - beside.y) > 0.5f) continue;
+          ++onGround;
+          for (const Box* b : catches)
+            EXPECT_FALSE(b->contains({beside.x, ground + 0.5f, beside.z}))
+                << b->name << " stands on the ground " << out << " m beside the road at " << d
+                << " m";
+        }
+    }
+    EXPECT_GT(onGround, 20);
   }
 }
 
@@ -434,6 +485,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "zones": [{"tag": "SavePoint", "at": 12}],
                  "setPieces": {"nitro": {"on": 1e30, "at": 20, "off": 30}}})",
                  "\"on\" = 1e+30 must lie in -50000..50000"},
+        BadLevel{"HillsTooHigh", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": {"seed": 4, "hills": 200}})",
+                 "level 3: \"terrain\": \"hills\" = 200 must lie in 0..80"},
+        BadLevel{"RoughnessPastOne", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": {"roughness": 1.5}})",
+                 "level 3: \"terrain\": \"roughness\" = 1.5 must lie in 0..1"},
+        BadLevel{"WaterAboveTheGround", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": {"water": 2}})",
+                 "level 3: \"terrain\": \"water\" = 2 must lie in -100..0"},
+        BadLevel{"SeedNotWhole", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": {"seed": 1.5}})",
+                 "level 3: \"terrain\": \"seed\" must be a whole number"},
+        BadLevel{"SeedNegative", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": {"seed": -1}})",
+                 "level 3: \"terrain\": \"seed\" = -1 must lie in 0..999999"},
+        BadLevel{"TerrainUnknownKey", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": {"mountains": 3}})",
+                 "level 3: \"terrain\": unknown field \"mountains\""},
+        BadLevel{"TerrainNotAnObject", R"({"level": 3, "pieces": ["start", "finish"],
+                 "terrain": 7})",
+                 "level 3: \"terrain\": must be an object"},
         BadLevel{"TrackLongerThanTheBound", kTooLongTrack.c_str(),
                  "level 3: piece 51 \"straight length=1000\": the track is longer than 50000 m"},
         BadLevel{"LevelNumberOutOfRange",
