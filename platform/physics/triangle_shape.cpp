@@ -47,10 +47,6 @@ class TreeShape : public btBvhTriangleMeshShape {
   std::shared_ptr<btOptimizedBvh> tree_;  // also held by TriangleTrees while it is kept
 };
 
-bool sameTriangles(const TriangleMesh& a, const TriangleMesh& b) {
-  return &a == &b || (a.indices == b.indices && a.positions == b.positions);
-}
-
 // A 64-bit hash, eight bytes at a time (a megabyte of triangles in well under a millisecond).
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
   constexpr std::uint64_t k1 = 0x9e3779b97f4a7c15ull, k2 = 0xc2b2ae3d27d4eb4full;
@@ -187,6 +183,60 @@ std::string hex(std::uint64_t v) {
   return text;
 }
 
+// Where the shape's triangles lie, found as Bullet's own shape finds it (the first vertex
+// furthest along each axis, scaled, no margin) but in one pass over the indices instead of six
+// over the triangles: the same box to the bit, so the tree built in it is the same too.
+void boxAround(const TriangleMesh& mesh, const glm::vec3& scale, btVector3& lo, btVector3& hi) {
+  glm::vec3 min(0.0f), max(0.0f);
+  bool first = true;
+  for (std::uint32_t i : mesh.indices) {
+    const glm::vec3 p = mesh.positions[i] * scale;
+    for (int a = 0; a < 3; ++a) {
+      if (first || p[a] > max[a]) max[a] = p[a];
+      if (first || p[a] < min[a]) min[a] = p[a];
+    }
+    first = false;
+  }
+  lo = toBt(min) - btVector3(0.0f, 0.0f, 0.0f);
+  hi = toBt(max) + btVector3(0.0f, 0.0f, 0.0f);
+}
+
+// A shape over the mesh's triangles scaled by `scale`, with no tree yet.
+std::unique_ptr<TreeShape> treeShape(const std::shared_ptr<const TriangleMesh>& mesh,
+                                     const glm::vec3& scale) {
+  static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(mesh->triangleCount());
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+  part.m_numVertices = static_cast<int>(mesh->positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
+  part.m_vertexStride = sizeof(glm::vec3);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  auto array = std::make_unique<btTriangleIndexVertexArray>();
+  array->addIndexedMesh(part, PHY_INTEGER);
+  array->setScaling(toBt(scale));
+  btVector3 lo, hi;
+  boxAround(*mesh, scale, lo, hi);
+  array->setPremadeAabb(lo, hi);
+  return std::make_unique<TreeShape>(mesh, std::move(array));
+}
+
+// The tree of a shape's triangles: read from the cache folder, else built (and then written
+// there). Touches nothing but its arguments and the folder, so the worker may run it.
+TreePtr treeFor(const TreeShape& shape, const TriangleMesh& mesh, const glm::vec3& scale,
+                const std::filesystem::path& dir, bool& built) {
+  const std::uint64_t key = dir.empty() ? 0 : treeKey(mesh, scale);
+  const std::filesystem::path file = dir.empty() ? dir : dir / ("tree-" + hex(key) + ".bvh");
+  TreePtr tree = file.empty() ? nullptr : readTree(file, key, mesh.triangleCount());
+  built = !tree;
+  if (tree) return tree;
+  tree = shape.buildTree(newTree());
+  if (!file.empty()) writeTree(file, key, mesh.triangleCount(), *tree);
+  return tree;
+}
+
 }  // namespace
 
 bool TriangleTrees::sound(btOptimizedBvh& tree, std::size_t triangles) {
@@ -220,21 +270,7 @@ std::filesystem::path TriangleTrees::cacheFile(const TriangleMesh& mesh,
 std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
     const std::shared_ptr<const TriangleMesh>& mesh, const glm::vec3& scale) {
   if (!mesh || mesh->empty()) return std::make_unique<btEmptyShape>();
-  static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
-  btIndexedMesh part;
-  part.m_numTriangles = static_cast<int>(mesh->triangleCount());
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-  part.m_numVertices = static_cast<int>(mesh->positions.size());
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
-  part.m_vertexStride = sizeof(glm::vec3);
-  part.m_indexType = PHY_INTEGER;
-  part.m_vertexType = PHY_FLOAT;
-  auto array = std::make_unique<btTriangleIndexVertexArray>();
-  array->addIndexedMesh(part, PHY_INTEGER);
-  array->setScaling(toBt(scale));
-  auto shape = std::make_unique<TreeShape>(mesh, std::move(array));
-
+  auto shape = treeShape(mesh, scale);
   auto it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
     return k.scale == scale && sameTriangles(*k.mesh, *mesh);
   });
@@ -242,23 +278,27 @@ std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
   if (it != kept_.end()) {
     found = std::move(*it);
     kept_.erase(it);
+  } else if (TreePtr ahead = worker_.take(*mesh, scale)) {
+    found = {mesh, scale, std::move(ahead)};
   } else {
-    const std::uint64_t key = cacheDir_.empty() ? 0 : treeKey(*mesh, scale);
-    const std::filesystem::path file = cacheDir_.empty() ? cacheDir_ : cacheFile(*mesh, scale);
-    TreePtr tree = file.empty() ? nullptr : readTree(file, key, mesh->triangleCount());
-    if (tree) {
-      ++read_;
-    } else {
-      tree = shape->buildTree(newTree());
-      ++built_;
-      if (!file.empty()) writeTree(file, key, mesh->triangleCount(), *tree);
-    }
-    found = {mesh, scale, std::move(tree)};
+    bool built = false;
+    found = {mesh, scale, treeFor(*shape, *mesh, scale, cacheDir_, built)};
+    ++(built ? built_ : read_);
   }
   shape->useTree(found.tree);
   kept_.push_back(std::move(found));
   if (kept_.size() > kKept) kept_.erase(kept_.begin());
   return shape;
+}
+
+void TriangleTrees::prepare(TreeWorker::MakeMeshes meshes, const glm::vec3& scale) {
+  // The folder is copied into the job: the worker reads nothing of this object.
+  worker_.prepare(
+      std::move(meshes), scale,
+      [dir = cacheDir_](const std::shared_ptr<const TriangleMesh>& mesh, const glm::vec3& scale) {
+        bool built = false;
+        return treeFor(*treeShape(mesh, scale), *mesh, scale, dir, built);
+      });
 }
 
 }  // namespace platform

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// The worker thread that builds roads' collision trees ahead, and the hand-over of its trees.
+#include "platform/physics/tree_worker.h"
+
+#include <algorithm>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kOwnThread = false;
+#else
+constexpr bool kOwnThread = true;
+#endif
+}  // namespace
+
+bool sameTriangles(const TriangleMesh& a, const TriangleMesh& b) {
+  return &a == &b || (a.indices == b.indices && a.positions == b.positions);
+}
+
+TreeWorker::~TreeWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TreeWorker::prepare(MakeMeshes meshes, const glm::vec3& scale, MakeTree tree) {
+  if (!kOwnThread) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.push_back({std::move(meshes), scale, std::move(tree)});
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  wake_.notify_one();
+}
+
+TreeWorker::TreePtr TreeWorker::take(const TriangleMesh& mesh, const glm::vec3& scale) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Only finished trees are listed, and listed meshes are never written: comparing them here
+  // races with nothing.
+  auto it = std::find_if(made_.begin(), made_.end(), [&](const Made& m) {
+    return m.scale == scale && sameTriangles(*m.mesh, mesh);
+  });
+  if (it == made_.end()) return nullptr;
+  TreePtr tree = std::move(it->tree);
+  made_.erase(it);
+  ++takenCount_;
+  return tree;
+}
+
+void TreeWorker::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+std::size_t TreeWorker::made() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return madeCount_;
+}
+
+std::size_t TreeWorker::taken() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return takenCount_;
+}
+
+void TreeWorker::run() {
+#if defined(__linux__)
+  // The lowest share of a busy machine: the menu's frames (and a software renderer's threads)
+  // go first. Nothing ever waits for this thread but the end of the run.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (stop_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    for (const MeshPtr& mesh : job.meshes()) {
+      if (!mesh || mesh->empty()) continue;
+      TreePtr tree = job.tree(mesh, job.scale);
+      lock.lock();
+      const bool stopping = stop_;
+      if (tree && !stopping) {
+        made_.push_back({mesh, job.scale, std::move(tree)});
+        ++madeCount_;
+      }
+      lock.unlock();
+      if (stopping) break;
+    }
+    lock.lock();
+    busy_ = false;
+    if (jobs_.empty()) idle_.notify_all();
+  }
+}
+
+}  // namespace platform
