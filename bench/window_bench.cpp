@@ -98,7 +98,7 @@ Run measureWhileTreesBuild(platform::GameHost& host, platform::Window& window, i
   std::thread again([&] {
     while (!done) {
       platform::TriangleTrees trees;  // afresh each time: nothing made before is reused
-      trees.prepare([&library] { return library.levelRoads(2); }, glm::vec3(1.0f));
+      trees.prepare([&library](const auto& each) { library.levelRoads(2, each); }, glm::vec3(1.0f));
       trees.waitPrepared();
       ++rounds;
     }

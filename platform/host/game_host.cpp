@@ -112,7 +112,9 @@ void GameHost::openSave() {
 
 void GameHost::prepareRoads(int buildIndex) {
   // A copy of the library: the worker may still read files after this host's members go.
-  physics_.prepareTrees([library = scenes_, buildIndex] { return library.levelRoads(buildIndex); });
+  physics_.prepareTrees([library = scenes_, buildIndex](const PhysicsService::EachMesh& each) {
+    library.levelRoads(buildIndex, each);
+  });
 }
 
 bool GameHost::start(int buildIndex, std::string& error) {

@@ -591,8 +591,7 @@ std::uint64_t PhysicsService::stepCount() const { return impl_->steps; }
 void PhysicsService::setTreeCache(const std::filesystem::path& dir) {
   impl_->trees.setCacheDir(dir);
 }
-void PhysicsService::prepareTrees(
-    std::function<std::vector<std::shared_ptr<const TriangleMesh>>()> meshes) {
+void PhysicsService::prepareTrees(std::function<void(const EachMesh&)> meshes) {
   // Roads are built at scale one: a level root is never scaled.
   impl_->trees.prepare(std::move(meshes), glm::vec3(1.0f));
 }

@@ -54,10 +54,12 @@ class PhysicsService : public WorldSystem {
   void flush();
   // Where the roads' collision trees are kept between runs (see triangle_shape.h); empty: not.
   void setTreeCache(const std::filesystem::path& dir);
-  // Makes the trees of the meshes `meshes` returns on a worker thread (`meshes` runs there
-  // too, so it may read files but must share nothing with the game), so that a scene whose
-  // road is among them loads without building its tree. Set the cache folder first.
-  void prepareTrees(std::function<std::vector<std::shared_ptr<const TriangleMesh>>()> meshes);
+  // Makes the trees of the meshes `meshes` gives to its argument, one by one, on a worker
+  // thread (`meshes` runs there too, so it may read files but must share nothing with the
+  // game; it stops when its argument returns false), so that a scene whose road is among them
+  // loads without building its tree. Set the cache folder first.
+  using EachMesh = std::function<bool(std::shared_ptr<const TriangleMesh>)>;
+  void prepareTrees(std::function<void(const EachMesh&)> meshes);
   // Blocks until the trees asked for are made (a benchmark's or a test's stand-in for the
   // time a player spends in the menu).
   void waitForTrees();

@@ -19,10 +19,6 @@ constexpr bool kOwnThread = true;
 #endif
 }  // namespace
 
-bool sameTriangles(const TriangleMesh& a, const TriangleMesh& b) {
-  return &a == &b || (a.indices == b.indices && a.positions == b.positions);
-}
-
 TreeWorker::~TreeWorker() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -41,13 +37,9 @@ void TreeWorker::prepare(MakeMeshes meshes, const glm::vec3& scale, MakeTree tre
   wake_.notify_one();
 }
 
-TreeWorker::TreePtr TreeWorker::take(const TriangleMesh& mesh, const glm::vec3& scale) {
+TreeWorker::TreePtr TreeWorker::take(std::uint64_t key) {
   std::lock_guard<std::mutex> lock(mutex_);
-  // Only finished trees are listed, and listed meshes are never written: comparing them here
-  // races with nothing.
-  auto it = std::find_if(made_.begin(), made_.end(), [&](const Made& m) {
-    return m.scale == scale && sameTriangles(*m.mesh, mesh);
-  });
+  auto it = std::find_if(made_.begin(), made_.end(), [&](const Ready& m) { return m.key == key; });
   if (it == made_.end()) return nullptr;
   TreePtr tree = std::move(it->tree);
   made_.erase(it);
@@ -58,6 +50,11 @@ TreeWorker::TreePtr TreeWorker::take(const TriangleMesh& mesh, const glm::vec3& 
 void TreeWorker::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+std::size_t TreeWorker::waiting() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return made_.size();
 }
 
 std::size_t TreeWorker::made() const {
@@ -84,18 +81,15 @@ void TreeWorker::run() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    for (const MeshPtr& mesh : job.meshes()) {
-      if (!mesh || mesh->empty()) continue;
-      TreePtr tree = job.tree(mesh, job.scale);
-      lock.lock();
-      const bool stopping = stop_;
-      if (tree && !stopping) {
-        made_.push_back({mesh, job.scale, std::move(tree)});
-        ++madeCount_;
-      }
-      lock.unlock();
-      if (stopping) break;
-    }
+    job.meshes([&](MeshPtr mesh) {
+      if (!mesh || mesh->empty()) return true;
+      Ready ready = job.tree(mesh, job.scale);
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (stop_) return false;
+      ++madeCount_;
+      if (ready.tree) made_.push_back(std::move(ready));
+      return true;
+    });
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();

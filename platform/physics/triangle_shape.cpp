@@ -19,6 +19,10 @@ namespace platform {
 
 namespace {
 
+bool sameTriangles(const TriangleMesh& a, const TriangleMesh& b) {
+  return &a == &b || (a.indices == b.indices && a.positions == b.positions);
+}
+
 // A triangle-mesh shape that keeps the mesh it points into, and the tree over it, alive as long
 // as itself.
 class TreeShape : public btBvhTriangleMeshShape {
@@ -138,7 +142,7 @@ TreePtr readTree(const std::filesystem::path& file, std::uint64_t key, std::uint
 
 // Through a file of its own renamed over the old one: a reader (another run of the game, at
 // the same time) sees the whole file or none.
-void writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64_t triangles,
+bool writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64_t triangles,
                const btOptimizedBvh& tree) {
   static std::atomic<unsigned> serial{0};
   std::error_code ec;
@@ -148,7 +152,7 @@ void writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64
   head.triangles = triangles;
   head.size = tree.calculateSerializeBufferSize();
   void* buffer = btAlignedAlloc(static_cast<std::size_t>(head.size), 16);
-  if (!buffer) return;
+  if (!buffer) return false;
   std::memset(buffer, 0, static_cast<std::size_t>(head.size));  // the same bytes every time
   bool ok = tree.btQuantizedBvh::serialize(buffer, static_cast<unsigned>(head.size), false);
   head.check = hashBytes(0, buffer, static_cast<std::size_t>(head.size));
@@ -164,6 +168,7 @@ void writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64
   btAlignedFree(buffer);
   if (ok) std::filesystem::rename(temp, file, ec);
   if (!ok || ec) std::filesystem::remove(temp, ec);
+  return ok && !ec;
 }
 
 std::uint64_t treeKey(const TriangleMesh& mesh, const glm::vec3& scale) {
@@ -223,17 +228,18 @@ std::unique_ptr<TreeShape> treeShape(const std::shared_ptr<const TriangleMesh>& 
   return std::make_unique<TreeShape>(mesh, std::move(array));
 }
 
-// The tree of a shape's triangles: read from the cache folder, else built (and then written
-// there). Touches nothing but its arguments and the folder, so the worker may run it.
-TreePtr treeFor(const TreeShape& shape, const TriangleMesh& mesh, const glm::vec3& scale,
-                const std::filesystem::path& dir, bool& built) {
-  const std::uint64_t key = dir.empty() ? 0 : treeKey(mesh, scale);
+// The tree of a shape's triangles (`key` their treeKey): read from the cache folder, else built
+// (and then written there; `stored` says whether the folder holds it now). Touches nothing but
+// its arguments and the folder, so the worker may run it.
+TreePtr treeFor(const TreeShape& shape, const TriangleMesh& mesh, std::uint64_t key,
+                const std::filesystem::path& dir, bool& built, bool& stored) {
   const std::filesystem::path file = dir.empty() ? dir : dir / ("tree-" + hex(key) + ".bvh");
   TreePtr tree = file.empty() ? nullptr : readTree(file, key, mesh.triangleCount());
   built = !tree;
+  stored = !built;
   if (tree) return tree;
   tree = shape.buildTree(newTree());
-  if (!file.empty()) writeTree(file, key, mesh.triangleCount(), *tree);
+  if (!file.empty()) stored = writeTree(file, key, mesh.triangleCount(), *tree);
   return tree;
 }
 
@@ -278,12 +284,17 @@ std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
   if (it != kept_.end()) {
     found = std::move(*it);
     kept_.erase(it);
-  } else if (TreePtr ahead = worker_.take(*mesh, scale)) {
-    found = {mesh, scale, std::move(ahead)};
   } else {
-    bool built = false;
-    found = {mesh, scale, treeFor(*shape, *mesh, scale, cacheDir_, built)};
-    ++(built ? built_ : read_);
+    // The hash names the cache file and a tree made ahead; without either it is not needed.
+    const bool named = !cacheDir_.empty() || worker_.waiting() > 0;
+    const std::uint64_t key = named ? treeKey(*mesh, scale) : 0;
+    TreePtr tree = named ? worker_.take(key) : nullptr;
+    if (!tree) {
+      bool built = false, stored = false;
+      tree = treeFor(*shape, *mesh, key, cacheDir_, built, stored);
+      ++(built ? built_ : read_);
+    }
+    found = {mesh, scale, std::move(tree)};
   }
   shape->useTree(found.tree);
   kept_.push_back(std::move(found));
@@ -296,8 +307,10 @@ void TriangleTrees::prepare(TreeWorker::MakeMeshes meshes, const glm::vec3& scal
   worker_.prepare(
       std::move(meshes), scale,
       [dir = cacheDir_](const std::shared_ptr<const TriangleMesh>& mesh, const glm::vec3& scale) {
-        bool built = false;
-        return treeFor(*treeShape(mesh, scale), *mesh, scale, dir, built);
+        bool built = false, stored = false;
+        const std::uint64_t key = treeKey(*mesh, scale);
+        TreePtr tree = treeFor(*treeShape(mesh, scale), *mesh, key, dir, built, stored);
+        return TreeWorker::Ready{key, stored ? nullptr : std::move(tree)};
       });
 }
 

@@ -14,7 +14,7 @@
 //
 // Trees can also be made ahead, on a worker thread, from meshes the caller makes there (the
 // level files' roads, read while the menu shows): the first start of a level then finds its
-// tree made, even in the first run ever.
+// tree made, even in the first run ever (in the cache folder, or kept in memory without one).
 #pragma once
 
 #include <cstddef>
@@ -41,13 +41,14 @@ class TriangleTrees {
   std::size_t built() const { return built_; }
   // Trees shapeFor read from the cache folder so far.
   std::size_t read() const { return read_; }
-  // Makes, off this thread, the trees of the meshes `meshes` returns (called on the worker)
-  // at that scale, read from the cache folder or built (and written there), for shapeFor to
-  // take. A shape wanted before its tree is made is built as if nothing had been asked.
+  // Makes, off this thread, the trees of the meshes `meshes` makes (it runs on the worker) at
+  // that scale, read from the cache folder or built and written there (kept in memory where
+  // they cannot be), for shapeFor to find. A shape wanted before its tree is made is built as
+  // if nothing had been asked.
   void prepare(TreeWorker::MakeMeshes meshes, const glm::vec3& scale);
   // Blocks until every prepared job is done.
   void waitPrepared() { worker_.wait(); }
-  // Trees made ahead so far, and those shapeFor took.
+  // Trees made ahead so far, and those shapeFor took from memory.
   std::size_t madeAhead() const { return worker_.made(); }
   std::size_t takenAhead() const { return worker_.taken(); }
   // Where trees are kept between runs; empty (the default) keeps none.

@@ -43,28 +43,30 @@ std::shared_ptr<const TriangleMesh> roadOf(const fs::path& file) {
   return kept;
 }
 
-void findLevels(const json& objects, const fs::path& dir,
-                std::vector<std::shared_ptr<const TriangleMesh>>& out) {
-  if (!objects.is_array()) return;
+using EachRoad = std::function<bool(std::shared_ptr<const TriangleMesh>)>;
+
+// False once `each` asked to stop.
+bool findLevels(const json& objects, const fs::path& dir, const EachRoad& each) {
+  if (!objects.is_array()) return true;
   for (const json& o : objects) {
     if (!o.is_object()) continue;
     if (auto it = o.find("level"); it != o.end() && it->is_string())
-      if (auto road = roadOf(dir / it->get<std::string>())) out.push_back(std::move(road));
-    if (auto it = o.find("children"); it != o.end()) findLevels(*it, dir, out);
+      if (auto road = roadOf(dir / it->get<std::string>()); road && !each(std::move(road)))
+        return false;
+    if (auto it = o.find("children"); it != o.end() && !findLevels(*it, dir, each)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-std::vector<std::shared_ptr<const TriangleMesh>> SceneLibrary::levelRoads(int buildIndex) const {
-  std::vector<std::shared_ptr<const TriangleMesh>> roads;
-  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildList_.size()) return roads;
+void SceneLibrary::levelRoads(int buildIndex, const EachRoad& each) const {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildList_.size()) return;
   const fs::path file = dir_ / buildList_[static_cast<std::size_t>(buildIndex)];
   json doc;
   std::string why;
   if (readJsonFile(file, doc, why) && doc.is_object() && doc.contains("objects"))
-    findLevels(doc["objects"], file.parent_path(), roads);
-  return roads;
+    findLevels(doc["objects"], file.parent_path(), each);
 }
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +51,12 @@ class SceneLibrary {
 
   // The roads of the levels the scene with that build index uses, as their Track components
   // will lay them out (positions and indices only), read from the level files without
-  // building the scene: what the physics service makes collision trees of ahead. Reads only
-  // files and this object's fixed fields, so another thread may call it. A level file that
-  // cannot be read gives no road (its load reports it).
-  std::vector<std::shared_ptr<const TriangleMesh>> levelRoads(int buildIndex) const;
+  // building the scene and given to `each` one by one until it returns false: what the
+  // physics service makes collision trees of ahead. Reads only files and this object's fixed
+  // fields, so another thread may call it. A level file that cannot be read gives no road
+  // (its load reports it).
+  void levelRoads(int buildIndex,
+                  const std::function<bool(std::shared_ptr<const TriangleMesh>)>& each) const;
 
   const std::filesystem::path& scenesDir() const { return dir_; }
   int buildIndexOf(const std::filesystem::path& file) const;

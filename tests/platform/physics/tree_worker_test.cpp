@@ -3,11 +3,13 @@
 // takes it instead of building one, and only for the same triangles at the same scale.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/physics/bullet_bridge.h"
@@ -78,7 +80,7 @@ TEST_P(MadeAhead, IsTheTreeBulletBuildsAndIsTakenNotBuilt) {
 
   TriangleTrees ahead;
   const MeshPtr copy = std::make_shared<const TriangleMesh>(*mesh);  // another object, same data
-  ahead.prepare([copy] { return std::vector<MeshPtr>{copy}; }, scale);
+  ahead.prepare([copy](const auto& each) { each(copy); }, scale);
   ahead.waitPrepared();
   EXPECT_EQ(ahead.madeAhead(), 1u);
   auto taken = ahead.shapeFor(mesh, scale);
@@ -97,16 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TreeWorker, OnlyTheSameTrianglesAtTheSameScaleTakeATreeMadeAhead) {
-  testing_support::TempDir dir;
   TriangleTrees trees;
-  trees.setCacheDir(dir.path());
   const MeshPtr made = road(100);
-  trees.prepare([made] { return std::vector<MeshPtr>{made, nullptr}; }, glm::vec3(1.0f));
+  trees.prepare(
+      [made](const auto& each) {
+        each(nullptr);
+        each(made);
+      },
+      glm::vec3(1.0f));
   trees.waitPrepared();
   EXPECT_EQ(trees.madeAhead(), 1u);
-  // The worker wrote it to the cache folder as a build would have.
-  EXPECT_TRUE(std::filesystem::exists(trees.cacheFile(*made, glm::vec3(1.0f))));
-
   trees.shapeFor(road(101), glm::vec3(1.0f));
   trees.shapeFor(road(100), glm::vec3(1.0f, 2.0f, 1.0f));
   EXPECT_EQ(trees.takenAhead(), 0u);
@@ -114,7 +116,43 @@ TEST(TreeWorker, OnlyTheSameTrianglesAtTheSameScaleTakeATreeMadeAhead) {
   trees.shapeFor(road(100), glm::vec3(1.0f));
   EXPECT_EQ(trees.takenAhead(), 1u);
   EXPECT_EQ(trees.built(), 2u);
-  EXPECT_EQ(trees.read(), 0u);
+}
+
+// With a cache folder the worker leaves its trees there, holding none in memory, and the load
+// reads them back.
+TEST(TreeWorker, WithACacheFolderTheTreesAreLeftThere) {
+  testing_support::TempDir dir;
+  TriangleTrees trees;
+  trees.setCacheDir(dir.path());
+  const MeshPtr made = road(100);
+  trees.prepare([made](const auto& each) { each(made); }, glm::vec3(1.0f));
+  trees.waitPrepared();
+  EXPECT_EQ(trees.madeAhead(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(trees.cacheFile(*made, glm::vec3(1.0f))));
+  auto shape = trees.shapeFor(road(100), glm::vec3(1.0f));
+  EXPECT_EQ(trees.built(), 0u);
+  EXPECT_EQ(trees.read(), 1u);
+  EXPECT_EQ(trees.takenAhead(), 0u);
+  TriangleTrees fresh;
+  EXPECT_EQ(image(treeOf(*shape)), image(treeOf(*fresh.shapeFor(road(100), glm::vec3(1.0f)))));
+}
+
+// A job that would go on for ever is stopped when its worker goes (the game ending), and the
+// worker is gone only once the job has returned.
+TEST(TreeWorker, AJobStopsWhenTheWorkerGoes) {
+  std::atomic<bool> returned{false};
+  {
+    TriangleTrees trees;
+    trees.prepare(
+        [&returned](const auto& each) {
+          while (each(road(50))) {
+          }
+          returned = true;
+        },
+        glm::vec3(1.0f));
+    while (trees.madeAhead() < 2) std::this_thread::yield();
+  }
+  EXPECT_TRUE(returned);
 }
 
 }  // namespace

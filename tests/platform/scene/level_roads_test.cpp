@@ -13,8 +13,9 @@ namespace {
 
 TEST(LevelRoads, EveryLevelStartsWithItsTreeMadeAhead) {
   testing_support::TestWorld t;
-  const auto roads = t.host().scenes().levelRoads(2);
-  ASSERT_EQ(roads.size(), 20u);
+  int roads = 0;
+  t.host().scenes().levelRoads(2, [&](auto) { return ++roads > 0; });
+  ASSERT_EQ(roads, 20);
   t.host().prepareRoads(2);
   t.host().physics().waitForTrees();
   const platform::PhysicsService& physics = t.host().physics();
@@ -32,9 +33,15 @@ TEST(LevelRoads, EveryLevelStartsWithItsTreeMadeAhead) {
 
 TEST(LevelRoads, ASceneWithoutLevelsOrNoSceneHasNone) {
   testing_support::TestWorld t;
-  EXPECT_TRUE(t.host().scenes().levelRoads(1).empty());
-  EXPECT_TRUE(t.host().scenes().levelRoads(7).empty());
-  EXPECT_TRUE(t.host().scenes().levelRoads(-1).empty());
+  for (int scene : {1, 7, -1}) {
+    int roads = 0;
+    t.host().scenes().levelRoads(scene, [&](auto) { return ++roads > 0; });
+    EXPECT_EQ(roads, 0) << "scene " << scene;
+  }
+  // Asked to stop, it stops.
+  int roads = 0;
+  t.host().scenes().levelRoads(2, [&](auto) { return ++roads < 3; });
+  EXPECT_EQ(roads, 3);
 }
 
 }  // namespace
