@@ -70,7 +70,7 @@ std::size_t TreeWorker::taken() const {
 void TreeWorker::run() {
 #if defined(__linux__)
   // The lowest share of a busy machine: the menu's frames (and a software renderer's threads)
-  // go first. Nothing ever waits for this thread but the end of the run.
+  // go first. The game never waits for this thread but at the end of the run.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 #endif
   std::unique_lock<std::mutex> lock(mutex_);
@@ -81,15 +81,23 @@ void TreeWorker::run() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    job.meshes([&](MeshPtr mesh) {
-      if (!mesh || mesh->empty()) return true;
-      Ready ready = job.tree(mesh, job.scale);
+    auto stopping = [this] {
       std::lock_guard<std::mutex> hold(mutex_);
-      if (stop_) return false;
-      ++madeCount_;
-      if (ready.tree) made_.push_back(std::move(ready));
-      return true;
-    });
+      return stop_;
+    };
+    try {
+      job.meshes([&](MeshPtr mesh) {
+        if (stopping()) return false;
+        if (!mesh || mesh->empty()) return true;
+        Ready ready = job.tree(mesh, job.scale);
+        std::lock_guard<std::mutex> hold(mutex_);
+        ++madeCount_;
+        if (ready.tree) made_.push_back(std::move(ready));
+        return !stop_;
+      });
+    } catch (...) {
+      // Out of memory or a file that could not be taken apart: the loads build what is missing.
+    }
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();
