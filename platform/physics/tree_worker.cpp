@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -69,9 +71,13 @@ std::size_t TreeWorker::taken() const {
 
 void TreeWorker::run() {
 #if defined(__linux__)
-  // The lowest share of a busy machine: the menu's frames (and a software renderer's threads)
-  // go first. The game never waits for this thread but at the end of the run.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+  // The weakest claim on a core there is: the menu's frames and a software renderer's threads
+  // go first. Frames drawn while it builds are still somewhat slower on a machine with few
+  // cores (the caches are shared), so the game starts it before the boot splash, which it
+  // outlasts by far. The game never waits for this thread but at the end of the run.
+  sched_param idle{};
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 #endif
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
