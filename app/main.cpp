@@ -227,6 +227,12 @@ int main(int argc, char** argv) {
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
   if (opt.level) MainMenuSelection::levelNo = *opt.level;
   if (opt.level) MainMenuSelection::takeSoundFrom(host.audio().volume);  // as the menu's start
+  // While the boot and the menu show, the levels' road trees are made on a worker, so even the
+  // first start of a level in the first run ever builds none. Only a window a player watches
+  // has that time: a headless or scripted run is not paced, and one that starts in a level
+  // needs no other level's tree (one that plays them all in the window does).
+  if (!headless && opt.script.empty() && opt.scene.empty() && (!opt.level || allLevels))
+    host.prepareRoads(kLevelScene);
 
   auto startScene = [&](std::string& why) {
     bool ok;

@@ -41,14 +41,15 @@ BENCHMARK(BM_LoadLevelScene)->Arg(1)->Arg(2)->Arg(13)->Arg(20)->Unit(benchmark::
 
 // The same for the first start of a level in a run: a new host each time, so nothing built by
 // an earlier load of that level (its road's collision tree) is there to reuse in memory. The
-// second argument: 0 a first run ever (no cache folder), 1 a later run (the road's tree in the
-// cache folder, written by a run before the timed ones).
+// second argument: 0 a first run ever (no cache folder) started straight into the level, 1 a
+// later run (the road's tree in the cache folder, written by a run before the timed ones), 2 a
+// first run ever through the menu (the roads' trees made on the worker while it showed).
 void BM_FirstLevelStart(benchmark::State& state) {
   MainMenuSelection::carNumber = 1;
   std::string why;
   platform::HostOptions o = options();
   std::filesystem::path cache;
-  if (state.range(1)) {
+  if (state.range(1) == 1) {
     cache = std::filesystem::temp_directory_path() /
             ("stuntdrive-bench-cache-" + std::to_string(::getpid()));
     o.cacheDir = cache;
@@ -61,6 +62,10 @@ void BM_FirstLevelStart(benchmark::State& state) {
     auto host = std::make_unique<platform::GameHost>(o);
     host->openSave();
     MainMenuSelection::levelNo = static_cast<int>(state.range(0));
+    if (state.range(1) == 2) {
+      host->prepareRoads(2);
+      host->physics().waitForTrees();
+    }
     state.ResumeTiming();
     if (!host->world().loadNow(2, &why)) {
       state.SkipWithError(why.c_str());
@@ -80,6 +85,8 @@ BENCHMARK(BM_FirstLevelStart)
     ->Args({20, 0})
     ->Args({2, 1})
     ->Args({20, 1})
+    ->Args({2, 2})
+    ->Args({20, 2})
     ->Unit(benchmark::kMillisecond);
 
 // A frame of a running level (after its start pass), physics included. Level 13 has no time

@@ -7,17 +7,23 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/window_bench [FRAMES [LEVELS [WxH]]]
 //
 // LEVELS is a comma-separated list of the levels to play (13 when not given), each measured on
-// its own line; WxH the window's size (1280x720 when not given).
+// its own line; WxH the window's size (1280x720 when not given). With STUNTDRIVE_BENCH_TREES=1
+// the menu is measured four times, taking turns with and without the levels' road trees being
+// made on the worker all the while (as they are while a player's menu shows).
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_classes.h"
 #include "platform/host/game_host.h"
+#include "platform/physics/triangle_shape.h"
 #include "platform/vehiclekit/car_controller.h"
 #include "platform/window/window.h"
 #include "platform/window/window_drawing.h"
@@ -83,6 +89,27 @@ void report(const char* name, const Run& r) {
       1000.0 / quantile(r.total, 0.5), r.cpuPerFrame);
 }
 
+// The menu measured while the worker makes the levels' road trees over and over, as the game
+// makes them once at start-up: what the worker costs the frames it overlaps.
+Run measureWhileTreesBuild(platform::GameHost& host, platform::Window& window, int frames) {
+  std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
+  const platform::SceneLibrary library = host.scenes();
+  std::thread again([&] {
+    while (!done) {
+      platform::TriangleTrees trees;  // afresh each time: nothing made before is reused
+      trees.prepare([&library](const auto& each) { library.levelRoads(2, each); }, glm::vec3(1.0f));
+      trees.waitPrepared();
+      ++rounds;
+    }
+  });
+  Run r = measure(host, window, 60, frames, false);
+  done = true;
+  again.join();
+  std::printf("(the worker made the twenty roads' trees %d times meanwhile)\n", rounds.load());
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +141,11 @@ int main(int argc, char** argv) {
   // Drawn as in the game (the wheels are placed), but each frame's drawing is timed apart.
   platform::WindowDrawing drawing(host.world(), window, false);
   report("menu", measure(host, window, 60, frames, false));
+  if (const char* trees = std::getenv("STUNTDRIVE_BENCH_TREES"); trees && *trees == '1') {
+    report("menu+trees", measureWhileTreesBuild(host, window, frames));
+    report("menu", measure(host, window, 60, frames, false));
+    report("menu+trees", measureWhileTreesBuild(host, window, frames));
+  }
   for (int level : levels) {
     // Level 13 has no time limit: every frame measured is a played one. Others may end or
     // fail within the frames measured; what is drawn then is still the level.

@@ -110,6 +110,13 @@ void GameHost::openSave() {
   analytics_.open(options_.dataDir);
 }
 
+void GameHost::prepareRoads(int buildIndex) {
+  // A copy of the library: the worker may still read files after this host's members go.
+  physics_.prepareTrees([library = scenes_, buildIndex](const PhysicsService::EachMesh& each) {
+    library.levelRoads(buildIndex, each);
+  });
+}
+
 bool GameHost::start(int buildIndex, std::string& error) {
   const bool ok = world_->loadNow(buildIndex, &error);
   save_.commitFrame();

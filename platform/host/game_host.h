@@ -60,6 +60,11 @@ class GameHost {
   // first scene; with no data folder both stay in memory.
   void openSave();
 
+  // Makes the collision trees of the roads of that scene's levels on a worker thread while
+  // the game goes on (the menu shows), so a level's first start takes its tree ready-made.
+  // Call after the cache folder is set (the constructor does), once per run.
+  void prepareRoads(int buildIndex);
+
   // Loads the first scene at once; false with the message when its file is bad.
   bool start(int buildIndex, std::string& error);
   bool startFile(const std::filesystem::path& sceneFile, std::string& error);

@@ -618,6 +618,15 @@ std::uint64_t PhysicsService::stepCount() const { return impl_->steps; }
 void PhysicsService::setTreeCache(const std::filesystem::path& dir) {
   impl_->trees.setCacheDir(dir);
 }
+void PhysicsService::prepareTrees(std::function<void(const EachMesh&)> meshes) {
+  // Roads are built at scale one: a level root is never scaled.
+  impl_->trees.prepare(std::move(meshes), glm::vec3(1.0f));
+}
+void PhysicsService::waitForTrees() { impl_->trees.waitPrepared(); }
+PhysicsService::TreeCounts PhysicsService::treeCounts() const {
+  const TriangleTrees& t = impl_->trees;
+  return {t.built(), t.read(), t.madeAhead(), t.takenAhead()};
+}
 
 std::optional<RayHit> PhysicsService::rayCast(const glm::vec3& from, const glm::vec3& to, int mask,
                                               const Rigidbody* ignore) const {

@@ -10,12 +10,17 @@
 // delivery is dropped. The engine never steps at time scale 0, so neither does physics.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/world.h"
+#include "platform/render/triangle_mesh.h"
 
 namespace platform {
 
@@ -49,6 +54,15 @@ class PhysicsService : public WorldSystem {
   void flush();
   // Where the roads' collision trees are kept between runs (see triangle_shape.h); empty: not.
   void setTreeCache(const std::filesystem::path& dir);
+  // Makes the trees of the meshes `meshes` gives to its argument, one by one, on a worker
+  // thread (`meshes` runs there too, so it may read files but must share nothing with the
+  // game; it stops when its argument returns false), so that a scene whose road is among them
+  // loads without building its tree. Set the cache folder first.
+  using EachMesh = std::function<bool(std::shared_ptr<const TriangleMesh>)>;
+  void prepareTrees(std::function<void(const EachMesh&)> meshes);
+  // Blocks until the trees asked for are made (a benchmark's or a test's stand-in for the
+  // time a player spends in the menu).
+  void waitForTrees();
 
   // The first body (or zone) on the straight line from `from` to `to` among the collision groups
   // in `mask` (collision_groups.h), met as a moving body would meet it; the body of `ignore`
@@ -61,6 +75,12 @@ class PhysicsService : public WorldSystem {
   int bodyCount() const;
   int zoneCount() const;
   std::uint64_t stepCount() const;
+  // Roads' trees so far: built in a load, read from the cache folder in one, made ahead by the
+  // worker, and made ahead then taken by a load.
+  struct TreeCounts {
+    std::size_t built = 0, read = 0, madeAhead = 0, takenAhead = 0;
+  };
+  TreeCounts treeCounts() const;
 
   // Internals for the rest of platform/physics and the benchmarks (the Bullet side lives in a
   // private header).

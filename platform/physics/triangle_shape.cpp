@@ -19,6 +19,10 @@ namespace platform {
 
 namespace {
 
+bool sameTriangles(const TriangleMesh& a, const TriangleMesh& b) {
+  return &a == &b || (a.indices == b.indices && a.positions == b.positions);
+}
+
 // A triangle-mesh shape that keeps the mesh it points into, and the tree over it, alive as long
 // as itself.
 class TreeShape : public btBvhTriangleMeshShape {
@@ -46,10 +50,6 @@ class TreeShape : public btBvhTriangleMeshShape {
   std::unique_ptr<btTriangleIndexVertexArray> array_;
   std::shared_ptr<btOptimizedBvh> tree_;  // also held by TriangleTrees while it is kept
 };
-
-bool sameTriangles(const TriangleMesh& a, const TriangleMesh& b) {
-  return &a == &b || (a.indices == b.indices && a.positions == b.positions);
-}
 
 // A 64-bit hash, eight bytes at a time (a megabyte of triangles in well under a millisecond).
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
@@ -142,7 +142,7 @@ TreePtr readTree(const std::filesystem::path& file, std::uint64_t key, std::uint
 
 // Through a file of its own renamed over the old one: a reader (another run of the game, at
 // the same time) sees the whole file or none.
-void writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64_t triangles,
+bool writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64_t triangles,
                const btOptimizedBvh& tree) {
   static std::atomic<unsigned> serial{0};
   std::error_code ec;
@@ -152,7 +152,7 @@ void writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64
   head.triangles = triangles;
   head.size = tree.calculateSerializeBufferSize();
   void* buffer = btAlignedAlloc(static_cast<std::size_t>(head.size), 16);
-  if (!buffer) return;
+  if (!buffer) return false;
   std::memset(buffer, 0, static_cast<std::size_t>(head.size));  // the same bytes every time
   bool ok = tree.btQuantizedBvh::serialize(buffer, static_cast<unsigned>(head.size), false);
   head.check = hashBytes(0, buffer, static_cast<std::size_t>(head.size));
@@ -168,6 +168,7 @@ void writeTree(const std::filesystem::path& file, std::uint64_t key, std::uint64
   btAlignedFree(buffer);
   if (ok) std::filesystem::rename(temp, file, ec);
   if (!ok || ec) std::filesystem::remove(temp, ec);
+  return ok && !ec;
 }
 
 std::uint64_t treeKey(const TriangleMesh& mesh, const glm::vec3& scale) {
@@ -185,6 +186,61 @@ std::string hex(std::uint64_t v) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
   return text;
+}
+
+// Where the shape's triangles lie, found as Bullet's own shape finds it (the first vertex
+// furthest along each axis, scaled, no margin) but in one pass over the indices instead of six
+// over the triangles: the same box to the bit, so the tree built in it is the same too.
+void boxAround(const TriangleMesh& mesh, const glm::vec3& scale, btVector3& lo, btVector3& hi) {
+  glm::vec3 min(0.0f), max(0.0f);
+  bool first = true;
+  for (std::uint32_t i : mesh.indices) {
+    const glm::vec3 p = mesh.positions[i] * scale;
+    for (int a = 0; a < 3; ++a) {
+      if (first || p[a] > max[a]) max[a] = p[a];
+      if (first || p[a] < min[a]) min[a] = p[a];
+    }
+    first = false;
+  }
+  lo = toBt(min) - btVector3(0.0f, 0.0f, 0.0f);
+  hi = toBt(max) + btVector3(0.0f, 0.0f, 0.0f);
+}
+
+// A shape over the mesh's triangles scaled by `scale`, with no tree yet.
+std::unique_ptr<TreeShape> treeShape(const std::shared_ptr<const TriangleMesh>& mesh,
+                                     const glm::vec3& scale) {
+  static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(mesh->triangleCount());
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+  part.m_numVertices = static_cast<int>(mesh->positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
+  part.m_vertexStride = sizeof(glm::vec3);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  auto array = std::make_unique<btTriangleIndexVertexArray>();
+  array->addIndexedMesh(part, PHY_INTEGER);
+  array->setScaling(toBt(scale));
+  btVector3 lo, hi;
+  boxAround(*mesh, scale, lo, hi);
+  array->setPremadeAabb(lo, hi);
+  return std::make_unique<TreeShape>(mesh, std::move(array));
+}
+
+// The tree of a shape's triangles (`key` their treeKey): read from the cache folder, else built
+// (and then written there; `stored` says whether the folder holds it now). Touches nothing but
+// its arguments and the folder, so the worker may run it.
+TreePtr treeFor(const TreeShape& shape, const TriangleMesh& mesh, std::uint64_t key,
+                const std::filesystem::path& dir, bool& built, bool& stored) {
+  const std::filesystem::path file = dir.empty() ? dir : dir / ("tree-" + hex(key) + ".bvh");
+  TreePtr tree = file.empty() ? nullptr : readTree(file, key, mesh.triangleCount());
+  built = !tree;
+  stored = !built;
+  if (tree) return tree;
+  tree = shape.buildTree(newTree());
+  if (!file.empty()) stored = writeTree(file, key, mesh.triangleCount(), *tree);
+  return tree;
 }
 
 }  // namespace
@@ -220,21 +276,7 @@ std::filesystem::path TriangleTrees::cacheFile(const TriangleMesh& mesh,
 std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
     const std::shared_ptr<const TriangleMesh>& mesh, const glm::vec3& scale) {
   if (!mesh || mesh->empty()) return std::make_unique<btEmptyShape>();
-  static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
-  btIndexedMesh part;
-  part.m_numTriangles = static_cast<int>(mesh->triangleCount());
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-  part.m_numVertices = static_cast<int>(mesh->positions.size());
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
-  part.m_vertexStride = sizeof(glm::vec3);
-  part.m_indexType = PHY_INTEGER;
-  part.m_vertexType = PHY_FLOAT;
-  auto array = std::make_unique<btTriangleIndexVertexArray>();
-  array->addIndexedMesh(part, PHY_INTEGER);
-  array->setScaling(toBt(scale));
-  auto shape = std::make_unique<TreeShape>(mesh, std::move(array));
-
+  auto shape = treeShape(mesh, scale);
   auto it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
     return k.scale == scale && sameTriangles(*k.mesh, *mesh);
   });
@@ -243,15 +285,14 @@ std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
     found = std::move(*it);
     kept_.erase(it);
   } else {
-    const std::uint64_t key = cacheDir_.empty() ? 0 : treeKey(*mesh, scale);
-    const std::filesystem::path file = cacheDir_.empty() ? cacheDir_ : cacheFile(*mesh, scale);
-    TreePtr tree = file.empty() ? nullptr : readTree(file, key, mesh->triangleCount());
-    if (tree) {
-      ++read_;
-    } else {
-      tree = shape->buildTree(newTree());
-      ++built_;
-      if (!file.empty()) writeTree(file, key, mesh->triangleCount(), *tree);
+    // The hash names the cache file and a tree made ahead; without either it is not needed.
+    const bool named = !cacheDir_.empty() || worker_.waiting() > 0;
+    const std::uint64_t key = named ? treeKey(*mesh, scale) : 0;
+    TreePtr tree = named ? worker_.take(key) : nullptr;
+    if (!tree) {
+      bool built = false, stored = false;
+      tree = treeFor(*shape, *mesh, key, cacheDir_, built, stored);
+      ++(built ? built_ : read_);
     }
     found = {mesh, scale, std::move(tree)};
   }
@@ -259,6 +300,18 @@ std::unique_ptr<btCollisionShape> TriangleTrees::shapeFor(
   kept_.push_back(std::move(found));
   if (kept_.size() > kKept) kept_.erase(kept_.begin());
   return shape;
+}
+
+void TriangleTrees::prepare(TreeWorker::MakeMeshes meshes, const glm::vec3& scale) {
+  // The folder is copied into the job: the worker reads nothing of this object.
+  worker_.prepare(
+      std::move(meshes), scale,
+      [dir = cacheDir_](const std::shared_ptr<const TriangleMesh>& mesh, const glm::vec3& scale) {
+        bool built = false, stored = false;
+        const std::uint64_t key = treeKey(*mesh, scale);
+        TreePtr tree = treeFor(*treeShape(mesh, scale), *mesh, key, dir, built, stored);
+        return TreeWorker::Ready{key, stored ? nullptr : std::move(tree)};
+      });
 }
 
 }  // namespace platform

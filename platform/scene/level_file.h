@@ -38,6 +38,9 @@ bool expandLevelFile(const std::filesystem::path& file, nlohmann::json& out, std
 bool expandLevel(const nlohmann::json& doc, const std::string& source, const KindsTable& kinds,
                  nlohmann::json& out, std::string& error);
 
+// A JSON file held to the scene files' bounds on size and depth; false with why not.
+bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+
 // Metres along the road where the car starts (the start areas stand there).
 inline constexpr double kStartDistance = 10.0;
 

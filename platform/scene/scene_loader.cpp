@@ -801,6 +801,10 @@ class Builder {
 
 }  // namespace
 
+bool readJsonFile(const fs::path& file, json& out, std::string& why) {
+  return readJson(file, out, why);
+}
+
 SceneLibrary::SceneLibrary(fs::path scenesDir, std::vector<std::string> buildList)
     : dir_(std::move(scenesDir)), buildList_(std::move(buildList)) {}
 

@@ -23,10 +23,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/world.h"
+#include "platform/render/triangle_mesh.h"
 
 namespace platform {
 
@@ -45,6 +48,15 @@ class SceneLibrary {
                  std::vector<std::string>& errors) const;
   // A provider for World::setSceneProvider that joins the errors into one message.
   World::SceneProvider provider(World& world) const;
+
+  // The roads of the levels the scene with that build index uses, as their Track components
+  // will lay them out (positions and indices only), read from the level files without
+  // building the scene and given to `each` one by one until it returns false: what the
+  // physics service makes collision trees of ahead. Reads only files and this object's fixed
+  // fields, so another thread may call it. A level file that cannot be read gives no road
+  // (its load reports it).
+  void levelRoads(int buildIndex,
+                  const std::function<bool(std::shared_ptr<const TriangleMesh>)>& each) const;
 
   const std::filesystem::path& scenesDir() const { return dir_; }
   int buildIndexOf(const std::filesystem::path& file) const;

@@ -30,9 +30,7 @@ bool parsePieces(const std::vector<std::string>& texts, std::vector<TrackPiece>&
   return true;
 }
 
-void Track::build() const {
-  if (built_) return;
-  built_ = true;
+TrackLayout layRoad(const std::vector<std::string>& pieces, float width, bool rails) {
   std::vector<TrackPiece> parsed;
   std::size_t bad = 0;
   std::string why;
@@ -40,7 +38,13 @@ void Track::build() const {
   if (!parsePieces(pieces, parsed, bad, why)) parsed.resize(bad);
   // The same width range a level file is held to; layTrack itself stops at the track's bounds.
   const float w = std::isfinite(width) ? std::clamp(width, 3.0f, 40.0f) : 10.0f;
-  layout_ = layTrack(parsed, {w, rails});
+  return layTrack(parsed, {w, rails});
+}
+
+void Track::build() const {
+  if (built_) return;
+  built_ = true;
+  layout_ = layRoad(pieces, width, rails);
   path_ = pathOf(layout_, transform().worldMatrix());
   mesh_ = std::make_shared<const TriangleMesh>(meshOf(layout_));
 }

@@ -39,6 +39,10 @@ class Track : public Component {
   mutable std::shared_ptr<const TriangleMesh> mesh_;
 };
 
+// What a Track with these fields lays out (its road is meshOf that): also how a road is made
+// ahead of its level's load, so the two are the same to the bit.
+TrackLayout layRoad(const std::vector<std::string>& pieces, float width, bool rails);
+
 // Pieces from their texts; false with the first bad piece's index and why.
 bool parsePieces(const std::vector<std::string>& texts, std::vector<TrackPiece>& out,
                  std::size_t& badIndex, std::string& error);

@@ -210,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                      w.at("Grand/Parent").transform().setLocalPosition({0, 0, -15});
                    }},
         StaticMove{"ItsGrandparentsRotation",
-                   [](TestWorld& w) { w.at("Grand").transform().rotate({0, 1, 0}, 180.0f); }},
+                   [](TestWorld& w) {
+                     w.at("Grand").transform().rotate({0, 1, 0}, 180.0f);
+                   }},
         StaticMove{"ANewParentWithTheLocalPoseKept",
                    [](TestWorld& w) {
                      w.at("Grand/Parent/Zone").setParent(&w.at("Holder"), false);

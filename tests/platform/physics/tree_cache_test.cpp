@@ -13,6 +13,7 @@
 
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/triangle_shape.h"
+#include "tests/platform/physics/tree_test_support.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -20,36 +21,9 @@ namespace {
 using platform::TriangleMesh;
 using platform::TriangleTrees;
 
-// A wavy strip along +Z, two triangles per metre, so the tree has some depth to it.
-std::shared_ptr<const TriangleMesh> road(int squares) {
-  auto m = std::make_shared<TriangleMesh>();
-  for (int i = 0; i <= squares; ++i) {
-    const float z = static_cast<float>(i), y = 0.3f * std::sin(z * 0.1f);
-    m->positions.push_back({-4.0f, y, z});
-    m->positions.push_back({4.0f, y, z});
-  }
-  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(squares); ++i) {
-    const std::uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-    m->indices.insert(m->indices.end(), {a, c, b, b, c, d});
-  }
-  return m;
-}
-
-btOptimizedBvh& treeOf(btCollisionShape& shape) {
-  return *static_cast<btBvhTriangleMeshShape&>(shape).getOptimizedBvh();
-}
-
-// Bullet's own image of a tree: equal images, equal trees for every query.
-std::vector<unsigned char> image(const btOptimizedBvh& tree) {
-  const unsigned size = tree.calculateSerializeBufferSize();
-  void* buffer = btAlignedAlloc(size, 16);
-  std::memset(buffer, 0, size);
-  EXPECT_TRUE(tree.btQuantizedBvh::serialize(buffer, size, false));
-  std::vector<unsigned char> bytes(static_cast<unsigned char*>(buffer),
-                                   static_cast<unsigned char*>(buffer) + size);
-  btAlignedFree(buffer);
-  return bytes;
-}
+using tree_tests::image;
+using tree_tests::road;
+using tree_tests::treeOf;
 
 // The height of the road under (x, z), found by a ray through the shape's tree; -100 for none.
 float heightUnder(btCollisionShape& shape, float x, float z) {
