@@ -78,6 +78,17 @@ bool softwareDriver() {
   return false;
 }
 
+// Anisotropic filtering where the driver has it (an extension before OpenGL 4.6); 1 if not.
+float mostAnisotropy() {
+  if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+      !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+    return 1.0f;
+  GLfloat most = 1.0f;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  return most;
+}
+constexpr float kAnisotropy = 8.0f;
+
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
 // Whether the window's framebuffer stores sRGB, so that with GL_FRAMEBUFFER_SRGB on the driver
@@ -384,6 +395,12 @@ bool Renderer::softwareTier() const { return s_->software; }
 void Renderer::setRenderScale(float scale) {
   s_->renderScale = scale > 0.0f ? std::clamp(scale, kMinRenderScale, 1.0f) : 0.0f;
 }
+void Renderer::setSamples(int samples) {
+  State& s = *s_;
+  s.samplesAsked = samples;
+  s.samples = samples < 0 ? std::min(s.software ? 0 : 4, s.mostSamples)
+                          : std::clamp(samples, 0, s.mostSamples);
+}
 void Renderer::setSoftwareTier(int software) {
   State& s = *s_;
   s.software = software < 0 ? s.detectedSoftware : software != 0;
@@ -533,6 +550,11 @@ void Renderer::State::make3d() {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // The road and the ground are seen at a glancing angle, where plain mipmapping blurs them
+  // within metres of the car.
+  if (const float most = mostAnisotropy(); most > 1.0f)
+    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                    std::min(most, kAnisotropy));
   for (auto& t : textureInfo) std::vector<std::uint8_t>().swap(t.rgba);  // on the GPU now
 
   glGenTextures(1, &shadowMap);
@@ -595,21 +617,21 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   ++s.frames;
   if (cam.present) {
     // The view's own size: the window's, or a share of it stretched to fill the window after.
+    // Multisampled, it is drawn into a framebuffer of that size first and resolved into the
+    // scaled one (a resolve cannot stretch).
     int viewW = width, viewH = height;
-    GLuint target = 0;
+    GLuint scaled = 0;
     if (const float scale = viewScale(s.renderScale, s.software, width, height); scale < 1.0f) {
       const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
       const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
       if (s.sizeScaled(w, h)) {
         viewW = w;
         viewH = h;
-        target = s.scaledFbo;
+        scaled = s.scaledFbo;
       }
     }
-    if (!target) {
-      s.sizeMsaa(width, height);
-      target = s.samples ? s.msaaFbo : 0;
-    }
+    s.sizeMsaa(viewW, viewH);
+    const GLuint target = s.samples ? s.msaaFbo : scaled;
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
@@ -807,8 +829,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, viewW, viewH);
-    glClear(target == s.scaledFbo ? GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT
-                                  : GL_DEPTH_BUFFER_BIT);
+    glClear(target ? GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 
     // Lit meshes.
     glEnable(GL_DEPTH_TEST);
@@ -913,12 +934,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (target) {  // resolve or stretch; the UI is drawn straight into the window
+    // Resolve, then stretch; the UI is drawn straight into the window.
+    if (target && target != scaled) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled);
+      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, viewW, viewH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (scaled) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      const bool stretched = viewW != width || viewH != height;
-      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        stretched ? GL_LINEAR : GL_NEAREST);
+      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    if (target) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, width, height);
     }

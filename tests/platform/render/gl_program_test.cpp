@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Shaders on a real OpenGL 3.3 core context (run under a virtual display): the renderer's own
-// all build, one that does not compile comes back with the driver's log naming the error, and
-// the shadow's edge finding leaves the picture as the filter everywhere draws it.
+// all build, one that does not compile comes back with the driver's log naming the error, the
+// shadow's edge finding leaves the picture as the filter everywhere draws it, and multisampling
+// smooths a hard edge at full size and in a smaller 3-D view.
 #include "platform/render/gl/gl_program.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <set>
 #include <vector>
 
 #include "platform/render/gl/gl_renderer.h"
@@ -110,6 +112,82 @@ TEST_F(GlContext, FindingShadowEdgesLeavesThePictureAsTheFilterEverywhere) {
     }
     EXPECT_EQ(differ, 0) << platform::shadowQualityWord(q);
     EXPECT_GT(shadowed, 3 * kW * kH / 100) << "the scene must have shadows to find edges in";
+  }
+}
+
+// A bright slab turned 20 degrees before a dark wall, unshadowed: four long edges at angles
+// a single sample per pixel draws as staircases of the two colours only.
+platform::DrawList edgeScene() {
+  using Shape = platform::MeshRenderer::Shape;
+  platform::DrawList list;
+  list.camera.present = true;
+  list.camera.pose = glm::inverse(glm::lookAt(glm::vec3(0.0f), {0, 0, 1}, {0, 1, 0}));
+  auto mesh = [&](glm::vec3 at, glm::vec3 size, glm::vec4 color, float emission, float turn) {
+    platform::DrawMesh m;
+    m.shape = Shape::Box;
+    m.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), turn, {0, 0, 1}), size);
+    m.color = color;
+    m.emission = emission;
+    list.meshes.push_back(m);
+  };
+  mesh({0, 0, 20}, {60, 60, 1}, {0.02f, 0.02f, 0.02f, 1}, 0.0f, 0.0f);
+  mesh({0, 0, 10}, {5, 4, 0.5f}, {1, 1, 1, 1}, 1.0f, glm::radians(20.0f));
+  return list;
+}
+
+struct EdgeFigures {
+  int between = 0;  // pixels neither near the wall's grey nor near the slab's white
+  int levels = 0;   // distinct greys among them
+};
+
+EdgeFigures edgeFigures(const std::vector<std::uint8_t>& rgb) {
+  int lo = 255, hi = 0;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    lo = std::min<int>(lo, rgb[i]), hi = std::max<int>(hi, rgb[i]);
+  EdgeFigures f;
+  std::set<int> levels;
+  const int margin = (hi - lo) / 8;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    if (rgb[i] > lo + margin && rgb[i] < hi - margin) {
+      ++f.between;
+      levels.insert(rgb[i]);
+    }
+  f.levels = static_cast<int>(levels.size());
+  return f;
+}
+
+// Small: the software rasterisers these checks run on pay dearly for each sample.
+TEST_F(GlContext, MultisamplingSmoothsAHardEdge) {
+  constexpr int w = 160, h = 120;
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error, 0)) << error;
+  r.setShadowQuality(platform::ShadowQuality::Off);
+  const platform::DrawList list = edgeScene();
+  r.draw(list, w, h);  // makes the textures
+  auto frame = [&] {
+    std::vector<std::uint8_t> rgb;
+    r.draw(list, w, h);
+    r.readPixels(w, h, rgb);
+    return edgeFigures(rgb);
+  };
+  for (float scale : {1.0f, 0.5f}) {
+    r.setRenderScale(scale);
+    r.setSamples(0);
+    ASSERT_EQ(r.samples(), 0);
+    const EdgeFigures off = frame();
+    r.setSamples(4);
+    ASSERT_EQ(r.samples(), 4) << "the driver must have 4 samples for this check";
+    const EdgeFigures on = frame();
+    std::printf("view at %.1f: %d pixels in %d greys between without, %d in %d with 4 samples\n",
+                scale, off.between, off.levels, on.between, on.levels);
+    if (scale == 1.0f) {
+      EXPECT_LT(off.between, 10) << "a single sample draws the edge in its two colours";
+      EXPECT_GT(on.between, 70) << "the slab's outline is some 120 pixels long";
+    } else {
+      // Stretching a smaller view blends its pixels too, but only in a few fixed steps.
+      EXPECT_GT(on.levels, off.levels + 8);
+    }
   }
 }
 
