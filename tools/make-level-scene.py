@@ -254,7 +254,16 @@ def level_selection():
     }], level_roots())
 
 
-CAR_COLOURS = ["#c0392bff", "#2471a3ff", "#229954ff", "#d4ac0dff", "#7d3c98ff", "#707b7cff"]
+# Cars 1 to 4 are painted in their prefabs, as the garage shows and sells them; the two slots
+# never chosen get a colour here.
+SPARE_CAR_COLOURS = {5: "#7d3c98ff", 6: "#707b7cff"}
+
+
+def paint(n):
+    if n not in SPARE_CAR_COLOURS:
+        return []
+    return [obj(part, [{"type": "MeshRenderer", "color": SPARE_CAR_COLOURS[n]}])
+            for part in ("Body", "Cabin")]
 
 
 def car(n):
@@ -288,9 +297,7 @@ def car(n):
             {"type": "ImpactRumble", "crashTag": "GameOver", "fireTag": "fire"},
             {"type": "OverturnWatch"},
         ],
-        "children": [
-            obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
-            obj("Cabin", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
+        "children": paint(n) + [
             obj("Particles", [{"type": "ParticleEmitter", "kind": "smoke", "rate": 30,
                                "lifetime": 2.5, "size": 1.6, "velocity": [0, 1.5, 0],
                                "spread": 0.3, "area": [1.5, 0.5, 3]}], active=False),
