@@ -230,6 +230,23 @@ TEST_F(Garage, EachShownCarIsTheModelThatDrives) {
   }
 }
 
+// The main menu's podium shows the chosen car, as the garage and the levels draw it; the first
+// menu of a run shows car 1.
+TEST_F(MenuScene, ThePodiumShowsTheChosenCarsModel) {
+  EXPECT_TRUE(w.at("MainMenuLive/ShowCar/Car1").activeSelf());
+  for (int car : {3, 2, 4, 1}) {
+    MainMenu::carNumber = car;
+    w.frames(1);
+    for (int other = 1; other <= 4; ++other)
+      EXPECT_EQ(w.at("MainMenuLive/ShowCar/Car" + std::to_string(other)).activeSelf(), other == car)
+          << "car " << car << " chosen, car " << other;
+    Parts shown, driven;
+    partsOf(w.at("MainMenuLive/ShowCar/Car" + std::to_string(car)), "", shown);
+    partsOf(w.at("CarSpecs/Car" + std::to_string(car)), "", driven);
+    EXPECT_EQ(shown, driven) << "car " << car;
+  }
+}
+
 }  // namespace
 
 namespace {
