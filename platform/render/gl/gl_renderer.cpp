@@ -79,7 +79,7 @@ bool softwareDriver() {
 }
 
 // Anisotropic filtering where the driver has it (an extension before OpenGL 4.6); 1 if not.
-float mostAnisotropy() {
+float anisotropyOfDriver() {
   if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
       !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
     return 1.0f;
@@ -187,6 +187,19 @@ struct Renderer::State {
   int msaaW = 0, msaaH = 0, msaaSamples = 0;
   bool software = false;
   bool detectedSoftware = false;
+  // Anisotropic filtering of the textures: the road and the ground are seen at a glancing
+  // angle, where plain mipmapping blurs them within metres of the car. Not on the software
+  // tier: there it multiplies the cost of every textured pixel (the sky's clouds take seconds
+  // a frame under llvmpipe).
+  float mostAnisotropy = 1.0f, anisotropy = 1.0f;  // the driver's most, and the one set
+  void filterTextures() {
+    const float wanted = software ? 1.0f : std::min(mostAnisotropy, kAnisotropy);
+    if (wanted == anisotropy || mostAnisotropy <= 1.0f) return;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    anisotropy = wanted;
+  }
   int samplesAsked = -1, mostSamples = 0;  // -1: the tier picks
   bool encodes = false;  // the framebuffers store sRGB and the lit shaders write linear light
   // A 3-D view smaller than the window: drawn into a framebuffer of our own, then stretched.
@@ -391,6 +404,7 @@ Renderer::Renderer() : s_(std::make_unique<State>()) {}
 Renderer::~Renderer() = default;
 
 int Renderer::samples() const { return s_->samples; }
+float Renderer::anisotropy() const { return s_->anisotropy; }
 bool Renderer::softwareTier() const { return s_->software; }
 void Renderer::setRenderScale(float scale) {
   s_->renderScale = scale > 0.0f ? std::clamp(scale, kMinRenderScale, 1.0f) : 0.0f;
@@ -550,11 +564,7 @@ void Renderer::State::make3d() {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  // The road and the ground are seen at a glancing angle, where plain mipmapping blurs them
-  // within metres of the car.
-  if (const float most = mostAnisotropy(); most > 1.0f)
-    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                    std::min(most, kAnisotropy));
+  mostAnisotropy = anisotropyOfDriver();
   for (auto& t : textureInfo) std::vector<std::uint8_t>().swap(t.rgba);  // on the GPU now
 
   glGenTextures(1, &shadowMap);
@@ -614,6 +624,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
 
   if (!s.made3d && (cam.present || s.frames > 0)) s.make3d();
+  if (s.made3d) s.filterTextures();
   ++s.frames;
   if (cam.present) {
     // The view's own size: the window's, or a share of it stretched to fill the window after.

@@ -191,4 +191,25 @@ TEST_F(GlContext, MultisamplingSmoothsAHardEdge) {
   }
 }
 
+// Anisotropic filtering multiplies a software rasteriser's work for every textured pixel; the
+// full tier takes it where the driver has it.
+TEST_F(GlContext, TexturesAreFilteredAnisotropicallyOnlyOnTheFullTier) {
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error, 0, 1)) << error;
+  platform::DrawList list;
+  list.camera.present = true;
+  r.draw(list, 64, 48);
+  EXPECT_EQ(r.anisotropy(), 1.0f);
+  r.setSoftwareTier(0);
+  r.draw(list, 64, 48);
+  GLfloat most = 1.0f;
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  EXPECT_EQ(r.anisotropy(), std::min(most, 8.0f));
+  r.setSoftwareTier(1);
+  r.draw(list, 64, 48);
+  EXPECT_EQ(r.anisotropy(), 1.0f);
+}
+
 }  // namespace
