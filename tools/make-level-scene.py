@@ -433,7 +433,8 @@ def hud():
     # Lives, pickups and coins, one row each: icon, figure, what it counts. The hearts and the
     # pickup icon and count are the car's own references (GamePlayButtons/Hearts, /Diamond and
     # /Coins), placed over the card's first two rows.
-    card = obj("Card", [image([0, 1], [20, -20], [280, 130], "#0b0f17aa", raycastTarget=False)], [
+    card = obj("Card", [image([0, 1], [20, -20], [280, 130], "#0b0f17aa", raycastTarget=False,
+                              cornerRadius=14)], [
         dict(caption("LIVES", 150, -12), name="LivesCaption"),
         dict(caption("PICKUPS", 150, -50), name="PickupsCaption"),
         obj("CoinIcon", [text("\u25cf", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
@@ -526,7 +527,8 @@ def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 
         focus["first"] = f"./{first}"
     if back:
         focus["back"] = f"./{back}"
-    comps = [image([0.5, 0.5], [0, 0], list(size), color), focus] + (components or [])
+    comps = [image([0.5, 0.5], [0, 0], list(size), color, cornerRadius=18), focus] + \
+        (components or [])
     kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
                                position=[0, -18], raycastTarget=False)])] + children
     return obj(name, comps, kids, active=False)

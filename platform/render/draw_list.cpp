@@ -7,6 +7,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
+#include "platform/input/input_state.h"
 #include "platform/render/camera.h"
 #include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
@@ -21,7 +22,17 @@ namespace platform {
 
 namespace {
 
-void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
+// The skin: a button's image has rounded corners, lightens while the mouse is over it and
+// darkens while it is held down, so a player sees what a click will hit.
+constexpr float kButtonRadius = 10.0f;  // layout units
+glm::vec4 buttonShade(const Button& b, glm::vec4 c, bool hovered) {
+  if (!b.accepts()) return c;
+  if (b.pressed()) return {glm::vec3(c) * 0.75f, c.a};
+  if (hovered) return {glm::mix(glm::vec3(c), glm::vec3(1.0f), 0.18f), c.a};
+  return c;
+}
+
+void addCanvas(Canvas& canvas, const Button* hovered, std::vector<DrawQuad>& out) {
   const float scale = canvas.scale();
   auto pixels = [scale](const Widget::Rect& r) {
     return Widget::Rect{r.min * scale, r.max * scale};
@@ -31,11 +42,19 @@ void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
       if (!comp->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<Image*>(comp.get())) {
         Widget::Rect r = img->screenRect();
+        const float whole = std::min(r.max.x - r.min.x, r.max.y - r.min.y);
         if (img->fill == Image::Fill::Horizontal)
           r.max.x = r.min.x + (r.max.x - r.min.x) * img->drawnFill();
         if (img->fill == Image::Fill::Vertical)
           r.max.y = r.min.y + (r.max.y - r.min.y) * img->drawnFill();
-        out.push_back({pixels(r), img->color, {}, 0, Text::Align::Center});
+        const Button* button = o.getComponent<Button>();
+        float radius = img->cornerRadius >= 0.0f ? img->cornerRadius
+                       : button                  ? kButtonRadius
+                                                 : 0.0f;
+        radius = std::min(radius, 0.5f * whole);
+        const glm::vec4 colour =
+            button ? buttonShade(*button, img->color, button == hovered) : img->color;
+        out.push_back({pixels(r), colour, {}, 0, Text::Align::Center, radius * scale});
       } else if (auto* txt = dynamic_cast<Text*>(comp.get())) {
         if (!txt->text.empty())
           out.push_back({pixels(txt->screenRect()), txt->color, txt->text,
@@ -172,8 +191,10 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
 
   const Button* focused = world.context<FocusState>().focused.get();
   const Widget* ring = focused ? focused->object().getComponent<Widget>() : nullptr;
+  const InputState* in = world.services().input;
+  const Button* hovered = in && in->hovering ? buttonAtPixel(world, in->hover) : nullptr;
   for (Canvas* c : canvasesInDrawOrder(world)) {
-    addCanvas(*c, list.ui);
+    addCanvas(*c, hovered, list.ui);
     if (ring && canvasOf(*ring) == c) addFocusRing(*ring, c->scale(), list.ui);
   }
   return list;

@@ -14,12 +14,14 @@
 
 #include "level/car_selection.h"
 #include "platform/engine/reflection.h"
+#include "platform/input/input_state.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_billboards.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "tests/level/level_fixture.h"
@@ -111,6 +113,59 @@ TEST(DrawList, CanvasesInSortOrderAndOnlyWhatIsShown) {
   EXPECT_EQ(list.ui[1].text, "READY");
   EXPECT_EQ(list.ui[2].color, glm::vec4(0, 0, 1, 1));  // the higher sort order, last
   EXPECT_EQ(list.texts(), std::vector<std::string>{"READY"});
+}
+
+// The skin: a button's image is rounded, lighter under the mouse and darker while held; any
+// other image is square unless it asks, and no corner is rounder than half the shorter side.
+TEST(DrawList, ButtonsAreRoundedAndShowTheMouseOverThemAndTheirPress) {
+  testing_support::TestWorld w;
+  SceneObject& ui = w.object("Ui");
+  ui.addComponent<platform::Canvas>();
+  auto image = [&](const char* name, glm::vec2 at, glm::vec2 size) -> platform::Image& {
+    platform::Image& i = w.object(name, &ui).addComponent<platform::Image>();
+    i.anchor = i.pivot = {0, 0};
+    i.position = at;
+    i.size = size;
+    i.color = {0.2f, 0.4f, 0.6f, 1.0f};
+    return i;
+  };
+  platform::Image& plain = image("Plain", {0, 0}, {300, 200});
+  platform::Image& card = image("Card", {0, 300}, {300, 200});
+  card.cornerRadius = 18.0f;
+  platform::Image& pill = image("Pill", {400, 300}, {200, 12});
+  pill.cornerRadius = 40.0f;
+  image("Play", {400, 0}, {200, 60}).object().addComponent<platform::Button>();
+  platform::Button& held =
+      image("Held", {700, 0}, {200, 60}).object().addComponent<platform::Button>();
+  w.frames(1);
+  platform::InputState& in = w.host().input();
+  // Window pixels, y down: the canvas is 1280 x 720 at scale 1 here, so (500, 690) is over Play.
+  in.hovering = true;
+  in.hover = {500.0f, 690.0f};
+  held.pointerDown();
+  const DrawList list = platform::buildDrawList(w.world());
+  ASSERT_EQ(list.ui.size(), 5u);
+  struct Case {
+    const char* what;
+    float radius;
+    glm::vec3 colour;
+  } cases[] = {
+      {"plain", 0.0f, {0.2f, 0.4f, 0.6f}},
+      {"card", 18.0f, {0.2f, 0.4f, 0.6f}},
+      {"pill", 6.0f, {0.2f, 0.4f, 0.6f}},
+      {"hovered button", 10.0f, glm::mix(glm::vec3(0.2f, 0.4f, 0.6f), glm::vec3(1.0f), 0.18f)},
+      {"held button", 10.0f, glm::vec3(0.2f, 0.4f, 0.6f) * 0.75f},
+  };
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(list.ui[i].radius, cases[i].radius) << cases[i].what;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(list.ui[i].color[k], cases[i].colour[k], 1e-5f) << cases[i].what;
+  }
+  in.hovering = false;
+  held.pointerUp(false);
+  const DrawList after = platform::buildDrawList(w.world());
+  EXPECT_EQ(after.ui[3].color, plain.color) << "the mouse has left";
+  EXPECT_EQ(after.ui[4].color, plain.color) << "let go";
 }
 
 TEST(DrawList, TheSkyMaterialColoursTheBackgroundAndItsRotationTurnsTheSun) {

@@ -212,4 +212,29 @@ TEST_F(GlContext, TexturesAreFilteredAnisotropicallyOnlyOnTheFullTier) {
   EXPECT_EQ(r.anisotropy(), 1.0f);
 }
 
+// A rounded quad leaves its corners to what is behind it and fills the rest, edges included.
+TEST_F(GlContext, RoundedQuadsCutTheirCorners) {
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error)) << error;
+  platform::DrawList list;
+  list.clearColor = {0, 0, 0, 1};
+  platform::DrawQuad q;
+  q.rect = {{40, 40}, {200, 140}};  // window pixels, y up
+  q.color = {1, 1, 1, 1};
+  q.radius = 20.0f;
+  list.ui.push_back(q);
+  std::vector<std::uint8_t> rgb;
+  r.draw(list, kW, kH);
+  r.readPixels(kW, kH, rgb);
+  auto at = [&](int x, int yUp) {
+    return rgb[(static_cast<std::size_t>(kH - 1 - yUp) * kW + x) * 3];
+  };
+  EXPECT_LT(at(42, 42), 20) << "a corner";
+  EXPECT_LT(at(197, 137), 20) << "the opposite corner";
+  EXPECT_GT(at(120, 90), 240) << "the middle";
+  EXPECT_GT(at(41, 90), 240) << "the middle of a side";
+  EXPECT_GT(at(120, 139), 240) << "the middle of the top";
+}
+
 }  // namespace
