@@ -32,12 +32,37 @@ glm::vec4 buttonShade(const Button& b, glm::vec4 c, bool hovered) {
   return c;
 }
 
-void addCanvas(Canvas& canvas, const Button* hovered, std::vector<DrawQuad>& out) {
+// A panel that opens (an object with a FocusPanel, shown) fades in over its first moments, on
+// the unscaled clock, so it opens the same behind a paused game. Kept per world: when each
+// panel shown in the last list was first seen.
+constexpr double kPanelFade = 0.15;  // seconds
+struct PanelFades {
+  std::vector<std::pair<ObjectId, double>> shownSince, next;
+  double now = 0.0;
+  // The share of its colour a quad of `o` keeps: that of the nearest panel it is on.
+  float opacity(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+      if (!p->getComponent<FocusPanel>()) continue;
+      double since = now;
+      for (const auto& [id, t] : shownSince)
+        if (id == p->id()) since = t;
+      if (std::none_of(next.begin(), next.end(), [&](auto& e) { return e.first == p->id(); }))
+        next.emplace_back(p->id(), since);
+      return static_cast<float>(std::clamp((now - since) / kPanelFade, 0.0, 1.0));
+    }
+    return 1.0f;
+  }
+};
+
+void addCanvas(Canvas& canvas, const Button* hovered, PanelFades& fades,
+               std::vector<DrawQuad>& out) {
   const float scale = canvas.scale();
   auto pixels = [scale](const Widget::Rect& r) {
     return Widget::Rect{r.min * scale, r.max * scale};
   };
   forEachInLayer(canvas.object(), [&](SceneObject& o) {
+    const float opacity = fades.opacity(o);
+    const std::size_t first = out.size();
     for (const auto& comp : o.components()) {
       if (!comp->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<Image*>(comp.get())) {
@@ -61,6 +86,7 @@ void addCanvas(Canvas& canvas, const Button* hovered, std::vector<DrawQuad>& out
                          textPixels(txt->fontSize, scale), txt->align});
       }
     }
+    for (std::size_t i = first; i < out.size(); ++i) out[i].color.a *= opacity;
   });
 }
 
@@ -193,10 +219,14 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
   const Widget* ring = focused ? focused->object().getComponent<Widget>() : nullptr;
   const InputState* in = world.services().input;
   const Button* hovered = in && in->hovering ? buttonAtPixel(world, in->hover) : nullptr;
+  PanelFades& fades = world.context<PanelFades>();
+  fades.now = world.time().unscaledTime;
+  fades.next.clear();
   for (Canvas* c : canvasesInDrawOrder(world)) {
-    addCanvas(*c, hovered, list.ui);
+    addCanvas(*c, hovered, fades, list.ui);
     if (ring && canvasOf(*ring) == c) addFocusRing(*ring, c->scale(), list.ui);
   }
+  fades.shownSince.swap(fades.next);
   return list;
 }
 

@@ -23,7 +23,9 @@
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "tests/level/level_fixture.h"
 #include "tests/platform/vehiclekit/proving_ground.h"
 #include "tests/support/test_world.h"
@@ -166,6 +168,43 @@ TEST(DrawList, ButtonsAreRoundedAndShowTheMouseOverThemAndTheirPress) {
   const DrawList after = platform::buildDrawList(w.world());
   EXPECT_EQ(after.ui[3].color, plain.color) << "the mouse has left";
   EXPECT_EQ(after.ui[4].color, plain.color) << "let go";
+}
+
+// A panel opening fades in over a few frames of the real clock, paused game or not; what is
+// not on a panel is drawn at once.
+TEST(DrawList, APanelFadesInAsItOpens) {
+  testing_support::TestWorld w;
+  SceneObject& ui = w.object("Ui");
+  ui.addComponent<platform::Canvas>();
+  w.object("Hud", &ui).addComponent<platform::Image>().color = {1, 1, 1, 1};
+  SceneObject& panel = w.object("Panel", &ui);
+  panel.addComponent<platform::Image>().color = {1, 1, 1, 0.8f};
+  panel.addComponent<platform::FocusPanel>();
+  w.object("Title", &panel).addComponent<platform::Text>().text = "PAUSED";
+  panel.setActive(false);
+  w.frames(1);
+  w.world().time().timeScale = 0.0;
+  panel.setActive(true);
+  std::vector<float> panelAlpha, titleAlpha;
+  for (int frame = 0; frame < 12; ++frame) {
+    const DrawList list = platform::buildDrawList(w.world());
+    ASSERT_EQ(list.ui.size(), 3u);
+    EXPECT_EQ(list.ui[0].color.a, 1.0f) << "the HUD, frame " << frame;
+    panelAlpha.push_back(list.ui[1].color.a);
+    titleAlpha.push_back(list.ui[2].color.a);
+    w.frames(1);
+  }
+  EXPECT_EQ(panelAlpha.front(), 0.0f);
+  EXPECT_TRUE(std::is_sorted(panelAlpha.begin(), panelAlpha.end()));
+  EXPECT_GT(panelAlpha[4], 0.0f);
+  EXPECT_LT(panelAlpha[4], 0.8f);
+  EXPECT_FLOAT_EQ(panelAlpha.back(), 0.8f) << "at its own colour after 0.15 s";
+  EXPECT_FLOAT_EQ(titleAlpha.back(), 1.0f);
+  panel.setActive(false);
+  w.frames(1);
+  platform::buildDrawList(w.world());
+  panel.setActive(true);
+  EXPECT_EQ(platform::buildDrawList(w.world()).ui[1].color.a, 0.0f) << "opened again";
 }
 
 TEST(DrawList, TheSkyMaterialColoursTheBackgroundAndItsRotationTurnsTheSun) {
