@@ -90,18 +90,22 @@ void addCanvas(Canvas& canvas, const Button* hovered, PanelFades& fades,
   });
 }
 
-// The ring round the focused button, drawn with its canvas so a panel over it covers it too.
+// The ring round the focused button, drawn with its canvas so a panel over it covers it too;
+// its corners follow the button's.
 void addFocusRing(const Widget& w, float scale, std::vector<DrawQuad>& out) {
   constexpr float kGap = 4.0f, kWidth = 4.0f;
   constexpr glm::vec4 kColour{1.0f, 0.84f, 0.2f, 1.0f};
   const Widget::Rect r = w.screenRect();
-  const glm::vec2 lo = r.min - kGap, hi = r.max + kGap;
-  const Widget::Rect sides[] = {{{lo.x - kWidth, lo.y - kWidth}, {hi.x + kWidth, lo.y}},
-                                {{lo.x - kWidth, hi.y}, {hi.x + kWidth, hi.y + kWidth}},
-                                {{lo.x - kWidth, lo.y}, {lo.x, hi.y}},
-                                {{hi.x, lo.y}, {hi.x + kWidth, hi.y}}};
-  for (const Widget::Rect& side : sides)
-    out.push_back({{side.min * scale, side.max * scale}, kColour, {}, 0, Text::Align::Center});
+  const glm::vec2 lo = r.min - kGap - kWidth, hi = r.max + kGap + kWidth;
+  const float inner = w.object().getComponent<Button>() ? kButtonRadius : 0.0f;
+  const float radius = std::min(inner + kGap + kWidth, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
+  out.push_back({{lo * scale, hi * scale},
+                 kColour,
+                 {},
+                 0,
+                 Text::Align::Center,
+                 radius * scale,
+                 kWidth * scale});
 }
 
 }  // namespace

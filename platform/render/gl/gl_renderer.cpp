@@ -48,7 +48,7 @@ struct UiVertex {
   glm::vec2 pos, uv;
   glm::vec4 color;
   glm::vec2 local{0.0f};  // pixels from the quad's centre
-  glm::vec3 box{0.0f};    // the quad's half size and its corners' radius (0: square)
+  glm::vec4 box{0.0f};    // the quad's half size, its corners' radius (0: square), its ring's width
 };
 
 // A box-filtered half-size copy of a square RGBA picture of `size` pixels.
@@ -519,7 +519,7 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<const void*>(offsetof(UiVertex, local)));
   glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<const void*>(offsetof(UiVertex, box)));
   glGenVertexArrays(1, &s.emptyVao);
   glVertexAttrib2f(10, -1.0f, 1.0f);  // the shapes' surface: the instance's texture
@@ -977,10 +977,10 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     s.uiVertices.clear();
     std::vector<std::pair<GLuint, std::size_t>> runs;  // texture, first vertex
     auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, glm::vec4 c,
-                    float radius = 0.0f) {
+                    float radius = 0.0f, float outline = 0.0f) {
       if (runs.empty() || runs.back().first != tex) runs.emplace_back(tex, s.uiVertices.size());
       const glm::vec2 half(0.5f * (x1 - x0), 0.5f * (y1 - y0));
-      const glm::vec3 box(half, radius);
+      const glm::vec4 box(half, radius, outline);
       const UiVertex v[6] = {
           {{x0, y0}, {0, 1}, c, -half, box}, {{x1, y0}, {1, 1}, c, {half.x, -half.y}, box},
           {{x1, y1}, {1, 0}, c, half, box},  {{x0, y0}, {0, 1}, c, -half, box},
@@ -989,7 +989,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     };
     for (const DrawQuad& q : list.ui) {
       if (q.text.empty()) {
-        quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color, q.radius);
+        quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color, q.radius,
+             q.outline);
         continue;
       }
       const TextCache::Texture* t = s.text.get(q.text, q.fontPixels);

@@ -212,7 +212,8 @@ TEST_F(GlContext, TexturesAreFilteredAnisotropicallyOnlyOnTheFullTier) {
   EXPECT_EQ(r.anisotropy(), 1.0f);
 }
 
-// A rounded quad leaves its corners to what is behind it and fills the rest, edges included.
+// A rounded quad leaves its corners to what is behind it and fills the rest, edges included;
+// a ring fills only the band of its width.
 TEST_F(GlContext, RoundedQuadsCutTheirCorners) {
   platform::gl::Renderer r;
   std::string error;
@@ -235,6 +236,15 @@ TEST_F(GlContext, RoundedQuadsCutTheirCorners) {
   EXPECT_GT(at(120, 90), 240) << "the middle";
   EXPECT_GT(at(41, 90), 240) << "the middle of a side";
   EXPECT_GT(at(120, 139), 240) << "the middle of the top";
+
+  // As a ring (the focus ring), only a band inside the edge.
+  list.ui.back().outline = 6.0f;
+  r.draw(list, kW, kH);
+  r.readPixels(kW, kH, rgb);
+  EXPECT_LT(at(42, 42), 20) << "a ring's corner";
+  EXPECT_LT(at(120, 90), 20) << "inside the ring";
+  EXPECT_GT(at(42, 90), 240) << "the ring's side";
+  EXPECT_LT(at(50, 90), 20) << "past the ring's width";
 }
 
 }  // namespace
