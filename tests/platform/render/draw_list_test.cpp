@@ -499,7 +499,7 @@ TEST_F(TheCar, EachOfTheFourIsAModelOfItsOwn) {
 
 // The car controller lights its brake lamps while the driver brakes (not while it coasts or
 // stands): the drawn lamps glow red.
-TEST(BrakeLights, GlowWhileTheDriverBrakes) {
+TEST(BrakeLights, GlowBrighterWhileTheDriverBrakes) {
   kittest::ProvingGround g;
   auto lamps = [&] {
     const platform::ObjectId id = g.w.at("Car1/BrakeLights").id();
@@ -509,14 +509,16 @@ TEST(BrakeLights, GlowWhileTheDriverBrakes) {
     return platform::DrawMesh{};
   };
   g.w.seconds(0.5);
-  EXPECT_EQ(lamps().emission, 0.0f) << "standing";
+  const float tail = g.controller->tailGlow;
+  EXPECT_GT(tail, 0.0f) << "tail lamps are lit";
+  EXPECT_EQ(lamps().emission, tail) << "standing";
   g.controller->setKeyboardInput(1, 0, 0);
   g.w.seconds(2);
-  EXPECT_EQ(lamps().emission, 0.0f) << "driving";
+  EXPECT_EQ(lamps().emission, tail) << "driving";
   g.controller->setKeyboardInput(0, 1, 0);
   g.w.frames(2);
   const platform::DrawMesh on = lamps();
-  EXPECT_GT(on.emission, 0.0f) << "braking";
+  EXPECT_GT(on.emission, 2.0f * tail) << "braking";
   EXPECT_GT(on.color.r, on.color.g * 4.0f);  // red, through the lamp's tint
 }
 
