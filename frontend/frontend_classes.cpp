@@ -14,4 +14,5 @@ void registerFrontendClasses() {
   STUNTDRIVE_REGISTER(LoadingSplash1);
   STUNTDRIVE_REGISTER(MainMenu);
   STUNTDRIVE_REGISTER(RewardedCoins);
+  STUNTDRIVE_REGISTER(ShowCarModel);
 }

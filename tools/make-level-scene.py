@@ -254,7 +254,16 @@ def level_selection():
     }], level_roots())
 
 
-CAR_COLOURS = ["#c0392bff", "#2471a3ff", "#229954ff", "#d4ac0dff", "#7d3c98ff", "#707b7cff"]
+# Cars 1 to 4 are painted in their prefabs, as the garage shows and sells them; the two slots
+# never chosen get a colour here.
+SPARE_CAR_COLOURS = {5: "#7d3c98ff", 6: "#707b7cff"}
+
+
+def paint(n):
+    if n not in SPARE_CAR_COLOURS:
+        return []
+    return [obj(part, [{"type": "MeshRenderer", "color": SPARE_CAR_COLOURS[n]}])
+            for part in ("Body", "Cabin")]
 
 
 def car(n):
@@ -288,9 +297,7 @@ def car(n):
             {"type": "ImpactRumble", "crashTag": "GameOver", "fireTag": "fire"},
             {"type": "OverturnWatch"},
         ],
-        "children": [
-            obj("Body", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
-            obj("Cabin", [{"type": "MeshRenderer", "color": CAR_COLOURS[n - 1]}]),
+        "children": paint(n) + [
             obj("Particles", [{"type": "ParticleEmitter", "kind": "smoke", "rate": 30,
                                "lifetime": 2.5, "size": 1.6, "velocity": [0, 1.5, 0],
                                "spread": 0.3, "area": [1.5, 0.5, 3]}], active=False),
@@ -426,7 +433,8 @@ def hud():
     # Lives, pickups and coins, one row each: icon, figure, what it counts. The hearts and the
     # pickup icon and count are the car's own references (GamePlayButtons/Hearts, /Diamond and
     # /Coins), placed over the card's first two rows.
-    card = obj("Card", [image([0, 1], [20, -20], [280, 130], "#0b0f17aa", raycastTarget=False)], [
+    card = obj("Card", [image([0, 1], [20, -20], [280, 130], "#0b0f17aa", raycastTarget=False,
+                              cornerRadius=14)], [
         dict(caption("LIVES", 150, -12), name="LivesCaption"),
         dict(caption("PICKUPS", 150, -50), name="PickupsCaption"),
         obj("CoinIcon", [text("\u25cf", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
@@ -519,7 +527,8 @@ def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 
         focus["first"] = f"./{first}"
     if back:
         focus["back"] = f"./{back}"
-    comps = [image([0.5, 0.5], [0, 0], list(size), color), focus] + (components or [])
+    comps = [image([0.5, 0.5], [0, 0], list(size), color, cornerRadius=18), focus] + \
+        (components or [])
     kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
                                position=[0, -18], raycastTarget=False)])] + children
     return obj(name, comps, kids, active=False)

@@ -102,6 +102,13 @@ std::string apply(std::string_view name, std::string_view value, DesktopSettings
       return "expected auto or a percentage from 50 to 100";
     return s.renderScale = v, "";
   }
+  if (name == "msaa") {
+    int v;
+    if (value == "auto") return s.msaa = -1, "";
+    if (!toInt(value, v) || (v != 0 && v != 2 && v != 4 && v != 8))
+      return "expected auto, or 0, 2, 4 or 8 samples";
+    return s.msaa = v, "";
+  }
   for (std::string_view prefix : {"key.", "pad."})
     if (name.substr(0, prefix.size()) == prefix) {
       const Key k = keyFromWord(name.substr(prefix.size()));
@@ -129,7 +136,7 @@ std::string DesktopSettings::format() const {
         : tier == RenderTier::Software ? "software"
                                        : "full")
     << "\nrender_scale = " << (renderScale ? std::to_string(renderScale) : std::string("auto"))
-    << '\n';
+    << "\nmsaa = " << (msaa < 0 ? std::string("auto") : std::to_string(msaa)) << '\n';
   for (Key k : rebindable()) {
     o << "key." << keyWord(k) << " = " << joined(bindings.keysOf(k)) << '\n';
     o << "pad." << keyWord(k) << " = " << joined(bindings.buttonsOf(k)) << '\n';

@@ -14,6 +14,8 @@
 //   touchpads = auto        # the driving pads: on, off, or auto (after a touch, or for the mouse)
 //   quality = auto          # the picture's tier: software (a CPU rasteriser), full, or auto
 //   render_scale = auto     # the 3-D view's size, percent of the window's (50..100), or auto
+//   msaa = auto             # samples per pixel of the 3-D view against jagged edges: 0, 2, 4,
+//                           # 8, or auto (4, none on the software tier)
 //   key.accelerate = Up, W  # keyboard keys as SDL names them
 //   pad.nitro = a           # gamepad buttons as SDL's controller database names them
 //
@@ -47,6 +49,7 @@ struct DesktopSettings {
   TouchPads touchPads = TouchPads::Auto;
   RenderTier tier = RenderTier::Auto;
   int renderScale = 0;  // percent of the window's width and height, 50..100; 0: auto
+  int msaa = -1;        // samples per pixel of the 3-D view: 0 (none), 2, 4 or 8; -1: auto
   Bindings bindings = Bindings::defaults();
 
   bool operator==(const DesktopSettings&) const = default;

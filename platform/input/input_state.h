@@ -92,6 +92,11 @@ class InputState {
   // them ("Left Shift", "dpup"); empty when none. The settings read them to rebind a control.
   std::string keyDown, padDown;
 
+  // Where the mouse is over the window (window pixels, y down), held or not, so a button can
+  // show that it is under it; false once it has left the window, or where there is no mouse.
+  bool hovering = false;
+  glm::vec2 hover{0.0f};
+
   // The drawable area in pixels; the UI lays its canvases out on it (1280 x 720 headless).
   glm::vec2 screen{1280.0f, 720.0f};
   // The window has the keyboard; false while the player is in another window.

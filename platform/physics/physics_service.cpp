@@ -744,7 +744,8 @@ STUNTDRIVE_REFLECT(MeshCollider) {
               {"carBodyWedge", 0},
               {"carBodyBoxy", 0},
               {"carCabinFastback", 0},
-              {"carCabinHatch", 0}});
+              {"carCabinHatch", 0},
+              {"bevelBox", 0}});
   r.field("size", &MeshCollider::size);
   r.unsetFieldsFrom("MeshRenderer", {"shape", "size"});
 }

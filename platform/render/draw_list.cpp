@@ -7,6 +7,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
+#include "platform/input/input_state.h"
 #include "platform/render/camera.h"
 #include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
@@ -21,42 +22,90 @@ namespace platform {
 
 namespace {
 
-void addCanvas(Canvas& canvas, std::vector<DrawQuad>& out) {
+// The skin: a button's image has rounded corners, lightens while the mouse is over it and
+// darkens while it is held down, so a player sees what a click will hit.
+constexpr float kButtonRadius = 10.0f;  // layout units
+glm::vec4 buttonShade(const Button& b, glm::vec4 c, bool hovered) {
+  if (!b.accepts()) return c;
+  if (b.pressed()) return {glm::vec3(c) * 0.75f, c.a};
+  if (hovered) return {glm::mix(glm::vec3(c), glm::vec3(1.0f), 0.18f), c.a};
+  return c;
+}
+
+// A panel that opens (an object with a FocusPanel, shown) fades in over its first moments, on
+// the unscaled clock, so it opens the same behind a paused game. Kept per world: when each
+// panel shown in the last list was first seen.
+constexpr double kPanelFade = 0.15;  // seconds
+struct PanelFades {
+  std::vector<std::pair<ObjectId, double>> shownSince, next;
+  double now = 0.0;
+  // The share of its colour a quad of `o` keeps: that of the nearest panel it is on.
+  float opacity(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+      if (!p->getComponent<FocusPanel>()) continue;
+      double since = now;
+      for (const auto& [id, t] : shownSince)
+        if (id == p->id()) since = t;
+      if (std::none_of(next.begin(), next.end(), [&](auto& e) { return e.first == p->id(); }))
+        next.emplace_back(p->id(), since);
+      return static_cast<float>(std::clamp((now - since) / kPanelFade, 0.0, 1.0));
+    }
+    return 1.0f;
+  }
+};
+
+void addCanvas(Canvas& canvas, const Button* hovered, PanelFades& fades,
+               std::vector<DrawQuad>& out) {
   const float scale = canvas.scale();
   auto pixels = [scale](const Widget::Rect& r) {
     return Widget::Rect{r.min * scale, r.max * scale};
   };
   forEachInLayer(canvas.object(), [&](SceneObject& o) {
+    const float opacity = fades.opacity(o);
+    const std::size_t first = out.size();
     for (const auto& comp : o.components()) {
       if (!comp->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<Image*>(comp.get())) {
         Widget::Rect r = img->screenRect();
+        const float whole = std::min(r.max.x - r.min.x, r.max.y - r.min.y);
         if (img->fill == Image::Fill::Horizontal)
           r.max.x = r.min.x + (r.max.x - r.min.x) * img->drawnFill();
         if (img->fill == Image::Fill::Vertical)
           r.max.y = r.min.y + (r.max.y - r.min.y) * img->drawnFill();
-        out.push_back({pixels(r), img->color, {}, 0, Text::Align::Center});
+        const Button* button = o.getComponent<Button>();
+        float radius = img->cornerRadius >= 0.0f ? img->cornerRadius
+                       : button                  ? kButtonRadius
+                                                 : 0.0f;
+        radius = std::min(radius, 0.5f * whole);
+        const glm::vec4 colour =
+            button ? buttonShade(*button, img->color, button == hovered) : img->color;
+        out.push_back({pixels(r), colour, {}, 0, Text::Align::Center, radius * scale});
       } else if (auto* txt = dynamic_cast<Text*>(comp.get())) {
         if (!txt->text.empty())
           out.push_back({pixels(txt->screenRect()), txt->color, txt->text,
                          textPixels(txt->fontSize, scale), txt->align});
       }
     }
+    for (std::size_t i = first; i < out.size(); ++i) out[i].color.a *= opacity;
   });
 }
 
-// The ring round the focused button, drawn with its canvas so a panel over it covers it too.
+// The ring round the focused button, drawn with its canvas so a panel over it covers it too;
+// its corners follow the button's.
 void addFocusRing(const Widget& w, float scale, std::vector<DrawQuad>& out) {
   constexpr float kGap = 4.0f, kWidth = 4.0f;
   constexpr glm::vec4 kColour{1.0f, 0.84f, 0.2f, 1.0f};
   const Widget::Rect r = w.screenRect();
-  const glm::vec2 lo = r.min - kGap, hi = r.max + kGap;
-  const Widget::Rect sides[] = {{{lo.x - kWidth, lo.y - kWidth}, {hi.x + kWidth, lo.y}},
-                                {{lo.x - kWidth, hi.y}, {hi.x + kWidth, hi.y + kWidth}},
-                                {{lo.x - kWidth, lo.y}, {lo.x, hi.y}},
-                                {{hi.x, lo.y}, {hi.x + kWidth, hi.y}}};
-  for (const Widget::Rect& side : sides)
-    out.push_back({{side.min * scale, side.max * scale}, kColour, {}, 0, Text::Align::Center});
+  const glm::vec2 lo = r.min - kGap - kWidth, hi = r.max + kGap + kWidth;
+  const float inner = w.object().getComponent<Button>() ? kButtonRadius : 0.0f;
+  const float radius = std::min(inner + kGap + kWidth, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
+  out.push_back({{lo * scale, hi * scale},
+                 kColour,
+                 {},
+                 0,
+                 Text::Align::Center,
+                 radius * scale,
+                 kWidth * scale});
 }
 
 }  // namespace
@@ -172,10 +221,16 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
 
   const Button* focused = world.context<FocusState>().focused.get();
   const Widget* ring = focused ? focused->object().getComponent<Widget>() : nullptr;
+  const InputState* in = world.services().input;
+  const Button* hovered = in && in->hovering ? buttonAtPixel(world, in->hover) : nullptr;
+  PanelFades& fades = world.context<PanelFades>();
+  fades.now = world.time().unscaledTime;
+  fades.next.clear();
   for (Canvas* c : canvasesInDrawOrder(world)) {
-    addCanvas(*c, list.ui);
+    addCanvas(*c, hovered, fades, list.ui);
     if (ring && canvasOf(*ring) == c) addFocusRing(*ring, c->scale(), list.ui);
   }
+  fades.shownSince.swap(fades.next);
   return list;
 }
 

@@ -79,6 +79,8 @@ struct DrawQuad {
   std::string text;    // empty: a filled rectangle
   int fontPixels = 0;  // the text's size in window pixels
   Text::Align align = Text::Align::Center;
+  float radius = 0.0f;   // a filled rectangle's rounded corners, window pixels
+  float outline = 0.0f;  // above 0: only a band this wide inside the edge is filled (a ring)
 };
 
 // A font size in layout units drawn at `scale` pixels a unit, in whole pixels (6 at least).

@@ -40,7 +40,9 @@ class MeshRenderer : public Component {
     CarBodyWedge,
     CarBodyBoxy,
     CarCabinFastback,
-    CarCabinHatch
+    CarCabinHatch,
+    // A box with cut edges (blocks, crates): it collides as the box it fills.
+    BevelBox
   };
   Shape shape = Shape::Box;
   glm::vec3 size{1.0f};                     // metres, before the object's scale

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int N = kTextureSize;
 // One name for each of makeProceduralTextures()'s generators, in their order.
-const std::array<const char*, 8> kNames = {"asphalt", "kerb",  "grass", "checker",
-                                           "metal",   "water", "sky",   "tarmac"};
+const std::array<const char*, 10> kNames = {"asphalt", "kerb", "grass",  "checker", "metal",
+                                            "water",   "sky",  "tarmac", "stripes", "planks"};
 
 float hash(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
@@ -100,6 +100,26 @@ glm::vec4 clouds(float u, float v) {
   return {1, 1, 1, cover};
 }
 
+// Hazard stripes at 45 degrees, dark over the mesh's colour, with a little wear: the
+// warning paint of blocks and barriers.
+glm::vec4 stripes(float u, float v) {
+  const bool dark = std::fmod(u + v, 0.5f) < 0.25f;
+  const float wear = 0.06f * (fbm(u, v, 8, 51) - 0.5f);
+  const float l = (dark ? 0.12f : 0.5f) + wear;
+  return {l, l, l, 1};
+}
+
+// Boards across the tile with dark gaps between them and a grain along them: crates.
+glm::vec4 planks(float u, float v) {
+  const float board = v * 4.0f;
+  const int which = static_cast<int>(board);
+  const float across = board - static_cast<float>(which);
+  const float grain = noise(u * 0.25f, v, 32, 61 + which) * 0.6f + noise(u, v, 4, 62) * 0.4f;
+  float l = 0.44f + 0.1f * grain + 0.04f * (hash(which, 0, 63) - 0.5f);
+  if (across < 0.06f || across > 0.94f) l = 0.2f;
+  return {l, l * 0.96f, l * 0.9f, 1};
+}
+
 }  // namespace
 
 int proceduralTextureIndex(std::string_view name) {
@@ -109,9 +129,9 @@ int proceduralTextureIndex(std::string_view name) {
 }
 
 std::vector<ProceduralTexture> makeProceduralTextures() {
-  glm::vec4 (*const make[kNames.size()])(float, float) = {asphalt, kerb,  grass,  checker,
-                                                          metal,   water, clouds, tarmac};
-  const float tiles[kNames.size()] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f};
+  glm::vec4 (*const make[kNames.size()])(float, float) = {asphalt, kerb,   grass,  checker, metal,
+                                                          water,   clouds, tarmac, stripes, planks};
+  const float tiles[kNames.size()] = {12.0f, 2.0f, 6.0f, 2.0f, 3.0f, 4.0f, 1.0f, 6.0f, 1.0f, 1.2f};
   std::vector<ProceduralTexture> out;
   for (std::size_t t = 0; t < kNames.size(); ++t) {
     ProceduralTexture tex;

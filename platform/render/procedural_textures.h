@@ -23,7 +23,7 @@ struct ProceduralTexture {
 constexpr int kTextureSize = 128;
 
 // asphalt, kerb, grass, checker, metal, water, sky (clouds: white with coverage in alpha),
-// tarmac (asphalt without lane marks).
+// tarmac (asphalt without lane marks), stripes (hazard paint), planks (a crate's boards).
 std::vector<ProceduralTexture> makeProceduralTextures();
 // The layer of that name in makeProceduralTextures(), or -1.
 int proceduralTextureIndex(std::string_view name);

@@ -24,7 +24,8 @@ STUNTDRIVE_REFLECT(MeshRenderer) {
               {"carBodyWedge", 9},
               {"carBodyBoxy", 10},
               {"carCabinFastback", 11},
-              {"carCabinHatch", 12}});
+              {"carCabinHatch", 12},
+              {"bevelBox", 13}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
   r.field("material", &MeshRenderer::sharedMaterial);

@@ -2,6 +2,7 @@
 // Low-poly shapes: flat faces where edges are hard, smooth normals around cylinders and spheres.
 #include "platform/render/shape_meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -52,6 +53,42 @@ void box(Builder& b) {
   b.quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h});  // -X
   b.quad({-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h});      // +Y
   b.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});  // -Y
+}
+
+// A box with its edges and corners cut at 45 degrees, `cut` of the side in from each face: the
+// cut faces catch the light at another angle, so a block reads as solid at any distance.
+void bevelBox(Builder& b, float cut) {
+  const float h = 0.5f, in = h - cut;
+  // Each face wound to face out: the shape is convex around the origin.
+  auto face = [&](std::initializer_list<glm::vec3> ring) {
+    std::vector<glm::vec3> p(ring);
+    glm::vec3 centre(0.0f);
+    for (const glm::vec3& q : p) centre += q / static_cast<float>(p.size());
+    if (glm::dot(glm::cross(p[1] - p[0], p[2] - p[0]), centre) < 0.0f)
+      std::reverse(p.begin(), p.end());
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) b.tri(p[0], p[i], p[i + 1]);
+  };
+  // A point with `full` on axis a (signed), `in` on the others (signed).
+  auto at = [](int a, float va, int c, float vc, int d, float vd) {
+    glm::vec3 p;
+    p[a] = va, p[c] = vc, p[d] = vd;
+    return p;
+  };
+  for (int a = 0; a < 3; ++a) {
+    const int c = (a + 1) % 3, d = (a + 2) % 3;
+    for (float s : {-1.0f, 1.0f}) {
+      face({at(a, s * h, c, -in, d, -in), at(a, s * h, c, in, d, -in), at(a, s * h, c, in, d, in),
+            at(a, s * h, c, -in, d, in)});
+      // The edges between this face and the next axis's.
+      for (float t : {-1.0f, 1.0f})
+        face({at(a, s * h, c, t * in, d, -in), at(a, s * h, c, t * in, d, in),
+              at(a, s * in, c, t * h, d, in), at(a, s * in, c, t * h, d, -in)});
+    }
+  }
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      for (float z : {-1.0f, 1.0f})
+        face({{x * h, y * in, z * in}, {x * in, y * h, z * in}, {x * in, y * in, z * h}});
 }
 
 void ramp(Builder& b) {
@@ -207,6 +244,9 @@ std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape) {
   switch (shape) {
     case S::Box:
       box(b);
+      break;
+    case S::BevelBox:
+      bevelBox(b, 0.07f);
       break;
     case S::Ramp:
       ramp(b);

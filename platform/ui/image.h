@@ -13,6 +13,9 @@ class Image : public Widget {
   // Share of the image that is drawn when `fill` is not Whole; values outside 0..1 are kept as
   // set (game code reads them back) and clamped only when drawn.
   float fillAmount = 1.0f;
+  // The corners' radius in layout units; -1 takes the skin's: rounded for a button's image,
+  // square for any other (a bar, a screen-wide backdrop). Never more than half the shorter side.
+  float cornerRadius = -1.0f;
   float drawnFill() const {
     return fillAmount < 0.0f ? 0.0f : fillAmount > 1.0f ? 1.0f : fillAmount;
   }

@@ -106,6 +106,7 @@ STUNTDRIVE_REFLECT(Image) {
   widgetFields(r);
   r.field("fill", &Image::fill).names({{"whole", 0}, {"horizontal", 1}, {"vertical", 2}});
   r.field("fillAmount", &Image::fillAmount);
+  r.field("cornerRadius", &Image::cornerRadius);
 }
 
 }  // namespace platform

@@ -258,7 +258,7 @@ void CarController::onFixedStep() {
 
   // The driver's brake, not the hold at a standstill.
   const bool braking = brake_ > 0.05f || brakeInput > 500.0f || handbrake_;
-  if (MeshRenderer* lamps = brakeLights.get()) lamps->emission = braking ? brakeGlow : 0.0f;
+  if (MeshRenderer* lamps = brakeLights.get()) lamps->emission = braking ? brakeGlow : tailGlow;
   if (ParticleEmitter* smoke = tyreSmoke.get()) {
     bool skidding = false;
     for (int i = 0; i < v.wheelCount(); ++i)
@@ -319,6 +319,7 @@ STUNTDRIVE_REFLECT(CarController) {
   r.field("tyreSmoke", &CarController::tyreSmoke);
   r.field("brakeLights", &CarController::brakeLights);
   r.field("brakeGlow", &CarController::brakeGlow);
+  r.field("tailGlow", &CarController::tailGlow);
 }
 
 }  // namespace platform

@@ -67,6 +67,8 @@ class CarController : public Component {
   // Optional brake lamps: their renderer glows (`brakeGlow`, its emission) while the car brakes.
   Handle<MeshRenderer> brakeLights;
   float brakeGlow = 1.5f;
+  // Their glow the rest of the time: tail lamps lit dimly, so braking reads as brightening.
+  float tailGlow = 0.25f;
 
   CarController();
   ~CarController() override;

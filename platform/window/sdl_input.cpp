@@ -82,6 +82,7 @@ bool SdlInput::poll() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseLeft_ = true;
         break;
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -134,6 +135,7 @@ void SdlInput::read(InputState& in) {
     for (SDL_GameController* p : pads_)
       SDL_GameControllerRumble(p, motor(r.low), motor(r.high), ms);
   }
+  if (std::exchange(mouseLeft_, false)) in.hovering = false;
   in.keyDown = std::exchange(keyDown_, {});
   in.padDown = std::exchange(padDown_, {});
   if (!readDevices) {
@@ -152,8 +154,11 @@ void SdlInput::read(InputState& in) {
                      e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONUP);
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-          pointerEvent(in, kMouse, glm::vec2(e.motion.x, e.motion.y) * toPixels, false, false);
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          in.hovering = true;
+          in.hover = glm::vec2(e.motion.x, e.motion.y) * toPixels;
+          pointerEvent(in, kMouse, in.hover, false, false);
+        }
         break;
       case SDL_MOUSEWHEEL:
         if (e.wheel.which != SDL_TOUCH_MOUSEID)

@@ -53,6 +53,7 @@ class SdlInput : public InputBackend {
   std::vector<SDL_GameController*> pads_;
   bool closed_ = false;
   bool focused_ = true;
+  bool mouseLeft_ = false;  // the mouse left the window since the last read
   bool toldNoPad_ = false;
   std::string keyDown_, padDown_;  // the last key and pad button that went down since the read
   Bindings bindings_;

@@ -42,6 +42,7 @@ struct Window::Impl {
   std::unique_ptr<gl::Renderer> renderer;
   std::unique_ptr<RenderSystem> drawing;  // the frame through `renderer`, with the parts below
   bool tierFromEnv = false, scaleFromEnv = false;  // STUNTDRIVE_QUALITY, STUNTDRIVE_RENDER_SCALE
+  bool samplesFromEnv = false;                     // STUNTDRIVE_MSAA
   std::uint64_t loadsSeen = ~std::uint64_t{0};
   std::uint64_t presented = 0;
   int width = 1280, height = 720;
@@ -180,6 +181,7 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   // STUNTDRIVE_RENDER_SCALE=S (0.5 to 1) draws the 3-D view at that share of the window. Both
   // variables win over the settings file.
   impl->tierFromEnv = software >= 0;
+  impl->samplesFromEnv = msaa != nullptr;
   if (const char* scale = std::getenv("STUNTDRIVE_RENDER_SCALE"); scale && std::atof(scale) > 0.0) {
     impl->renderer->setRenderScale(static_cast<float>(std::atof(scale)));
     impl->scaleFromEnv = true;
@@ -249,6 +251,7 @@ void Window::apply(const DesktopSettings& s) {
   w.renderer->setShadowQuality(s.shadows);
   if (!w.tierFromEnv)
     w.renderer->setSoftwareTier(s.tier == RenderTier::Auto ? -1 : s.tier == RenderTier::Software);
+  if (!w.samplesFromEnv) w.renderer->setSamples(s.msaa);
   if (!w.scaleFromEnv) w.renderer->setRenderScale(static_cast<float>(s.renderScale) / 100.0f);
   if (!was || !(was->bindings == s.bindings)) w.input->setBindings(s.bindings);
   w.applied = std::make_unique<DesktopSettings>(s);

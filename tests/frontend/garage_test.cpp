@@ -188,14 +188,17 @@ TEST_F(Garage, OfferOfAnUnownedCarCoversTheSelectButton) {
             w.at("Menu/GaragePanel/Select").getComponent<platform::Button>());
 }
 
-// Every drawn part under `root` by its path from there: shape, size and place, to the
-// millimetre (paint aside: the garage shows each car in its own colour).
-using Parts = std::map<std::string, std::array<int, 10>>;
+// Every drawn part under `root` by its path from there: shape, size, place and paint, to the
+// millimetre (and the colour to a thousandth). The brake lamps and tyres are left unpainted
+// here: the driving car's are coloured by its vehicle kit and material as it drives.
+using Parts = std::map<std::string, std::array<int, 14>>;
 void partsOf(const platform::SceneObject& o, const std::string& path, Parts& out) {
   auto mm = [](float v) { return static_cast<int>(std::lround(v * 1000.0f)); };
   if (const auto* mesh = o.getComponent<platform::MeshRenderer>()) {
     const glm::vec3 p = o.transform().localPosition(), s = mesh->size;
     const glm::quat q = o.transform().localRotation();
+    const bool kitColoured = o.name() == "BrakeLights" || o.name() == "Tyre";
+    const glm::vec4 c = kitColoured ? glm::vec4(0.0f) : mesh->drawnColor();
     out[path] = {static_cast<int>(mesh->shape),
                  mm(s.x),
                  mm(s.y),
@@ -205,19 +208,41 @@ void partsOf(const platform::SceneObject& o, const std::string& path, Parts& out
                  mm(p.z),
                  mm(q.x),
                  mm(q.y),
-                 mm(q.z)};
+                 mm(q.z),
+                 mm(c.r),
+                 mm(c.g),
+                 mm(c.b),
+                 mm(c.a)};
   }
   for (const auto& ch : o.children()) partsOf(*ch, path + "/" + ch->name(), out);
 }
 
 // The car on the turntable is the car that is sold: the same body, cabin, lamps, wheels, rims
-// and small parts as the car the levels drive.
+// and small parts, in the same paint, as the car the levels drive (whose paint is its
+// prefab's: the level scene does not repaint cars 1 to 4).
 TEST_F(Garage, EachShownCarIsTheModelThatDrives) {
   for (int car = 1; car <= 4; ++car) {
     Parts shown, driven;
     partsOf(w.at("CarSelectionLive/car" + std::to_string(car) + "/Model"), "", shown);
     partsOf(w.at("CarSpecs/Car" + std::to_string(car)), "", driven);
     EXPECT_FALSE(shown.empty()) << "car " << car;
+    EXPECT_EQ(shown, driven) << "car " << car;
+  }
+}
+
+// The main menu's podium shows the chosen car, as the garage and the levels draw it; the first
+// menu of a run shows car 1.
+TEST_F(MenuScene, ThePodiumShowsTheChosenCarsModel) {
+  EXPECT_TRUE(w.at("MainMenuLive/ShowCar/Car1").activeSelf());
+  for (int car : {3, 2, 4, 1}) {
+    MainMenu::carNumber = car;
+    w.frames(1);
+    for (int other = 1; other <= 4; ++other)
+      EXPECT_EQ(w.at("MainMenuLive/ShowCar/Car" + std::to_string(other)).activeSelf(), other == car)
+          << "car " << car << " chosen, car " << other;
+    Parts shown, driven;
+    partsOf(w.at("MainMenuLive/ShowCar/Car" + std::to_string(car)), "", shown);
+    partsOf(w.at("CarSpecs/Car" + std::to_string(car)), "", driven);
     EXPECT_EQ(shown, driven) << "car " << car;
   }
 }

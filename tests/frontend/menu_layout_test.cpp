@@ -123,19 +123,26 @@ TEST_P(MainMenuView, ShowsOneCoinBalance) {
   EXPECT_EQ(shownBalances, 1);
 }
 
-// The show car's outline on screen, from its meshes' corners: window pixels from the top left,
-// as the widgets' rectangles are.
-platform::Widget::Rect carOnScreen(platform::World& world, glm::vec2 window) {
+// The show car's outline on screen, from the corners of the meshes of the model on show: window
+// pixels from the top left, as the widgets' rectangles are.
+platform::Widget::Rect carOnScreen(platform::World& world, const platform::SceneObject& show,
+                                   glm::vec2 window) {
   const platform::DrawList list = platform::buildDrawList(world);
   const glm::mat4 viewProjection = list.camera.projection(window.x / window.y) * list.camera.view();
+  std::vector<platform::ObjectId> car;
+  std::function<void(const platform::SceneObject&)> collect = [&](const platform::SceneObject& o) {
+    car.push_back(o.id());
+    for (const auto& c : o.children()) collect(*c);
+  };
+  for (const auto& model : show.children())
+    if (model->name().rfind("Car", 0) == 0 && model->activeInHierarchy()) collect(*model);
   platform::Widget::Rect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
-  for (const char* part : {"ShowCar", "Cabin", "Wheel0", "Wheel1", "Wheel2", "Wheel3"}) {
-    const platform::DrawMesh* m = list.mesh(part);
-    if (!m) continue;
+  for (const platform::DrawMesh& m : list.meshes) {
+    if (std::find(car.begin(), car.end(), m.object) == car.end()) continue;
     for (int c = 0; c < 8; ++c) {
       const glm::vec4 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f,
                              1.0f};
-      const glm::vec4 clip = viewProjection * m->model * corner;
+      const glm::vec4 clip = viewProjection * m.model * corner;
       const glm::vec2 ndc = glm::vec2(clip) / clip.w;
       const glm::vec2 up = (ndc * 0.5f + 0.5f) * window;
       const glm::vec2 px{up.x, window.y - up.y};
@@ -148,7 +155,7 @@ platform::Widget::Rect carOnScreen(platform::World& world, glm::vec2 window) {
 
 TEST_P(MainMenuView, TheShowCarIsInViewAndNoButtonCoversIt) {
   const glm::vec2 window = GetParam();
-  const platform::Widget::Rect car = carOnScreen(w.world(), window);
+  const platform::Widget::Rect car = carOnScreen(w.world(), w.at("MainMenuLive/ShowCar"), window);
   ASSERT_LT(car.min.x, car.max.x) << "no show car drawn";
   EXPECT_GE(car.min.x, 0.0f);
   EXPECT_GE(car.min.y, 0.0f);

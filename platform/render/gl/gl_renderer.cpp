@@ -51,6 +51,8 @@ struct CodeVertex {
 struct UiVertex {
   glm::vec2 pos, uv;
   glm::vec4 color;
+  glm::vec2 local{0.0f};  // pixels from the quad's centre
+  glm::vec4 box{0.0f};    // the quad's half size, its corners' radius (0: square), its ring's width
 };
 
 // A box-filtered half-size copy of a square RGBA picture of `size` pixels.
@@ -96,6 +98,17 @@ bool softwareDriver() {
     if (name.find(soft) != std::string::npos) return true;
   return false;
 }
+
+// Anisotropic filtering where the driver has it (an extension before OpenGL 4.6); 1 if not.
+float anisotropyOfDriver() {
+  if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+      !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+    return 1.0f;
+  GLfloat most = 1.0f;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  return most;
+}
+constexpr float kAnisotropy = 8.0f;
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -200,6 +213,19 @@ struct Renderer::State {
   int msaaW = 0, msaaH = 0, msaaSamples = 0;
   bool software = false;
   bool detectedSoftware = false;
+  // Anisotropic filtering of the textures: the road and the ground are seen at a glancing
+  // angle, where plain mipmapping blurs them within metres of the car. Not on the software
+  // tier: there it multiplies the cost of every textured pixel (the sky's clouds take seconds
+  // a frame under llvmpipe).
+  float mostAnisotropy = 1.0f, anisotropy = 1.0f;  // the driver's most, and the one set
+  void filterTextures() {
+    const float wanted = software ? 1.0f : std::min(mostAnisotropy, kAnisotropy);
+    if (wanted == anisotropy || mostAnisotropy <= 1.0f) return;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    anisotropy = wanted;
+  }
   int samplesAsked = -1, mostSamples = 0;  // -1: the tier picks
   bool encodes = false;  // the framebuffers store sRGB and the lit shaders write linear light
   // A 3-D view smaller than the window: drawn into a framebuffer of our own, then stretched.
@@ -410,9 +436,16 @@ Renderer::Renderer() : s_(std::make_unique<State>()) {}
 Renderer::~Renderer() = default;
 
 int Renderer::samples() const { return s_->samples; }
+float Renderer::anisotropy() const { return s_->anisotropy; }
 bool Renderer::softwareTier() const { return s_->software; }
 void Renderer::setRenderScale(float scale) {
   s_->renderScale = scale > 0.0f ? std::clamp(scale, kMinRenderScale, 1.0f) : 0.0f;
+}
+void Renderer::setSamples(int samples) {
+  State& s = *s_;
+  s.samplesAsked = samples;
+  s.samples = samples < 0 ? std::min(s.software ? 0 : 4, s.mostSamples)
+                          : std::clamp(samples, 0, s.mostSamples);
 }
 void Renderer::setSoftwareTier(int software) {
   State& s = *s_;
@@ -512,6 +545,12 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, local)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, box)));
   glGenVertexArrays(1, &s.emptyVao);
   glVertexAttrib2f(10, -1.0f, 1.0f);  // the shapes' surface: the instance's texture
   glBindVertexArray(0);
@@ -563,6 +602,7 @@ void Renderer::State::make3d() {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  mostAnisotropy = anisotropyOfDriver();
   for (auto& t : textureInfo) std::vector<std::uint8_t>().swap(t.rgba);  // on the GPU now
 
   glGenTextures(1, &shadowMap);
@@ -623,24 +663,25 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
 
   if (!s.made3d && (cam.present || s.frames > 0)) s.make3d();
+  if (s.made3d) s.filterTextures();
   ++s.frames;
   if (cam.present) {
     // The view's own size: the window's, or a share of it stretched to fill the window after.
+    // Multisampled, it is drawn into a framebuffer of that size first and resolved into the
+    // scaled one (a resolve cannot stretch).
     int viewW = width, viewH = height;
-    GLuint target = 0;
+    GLuint scaled = 0;
     if (const float scale = viewScale(s.renderScale, s.software, width, height); scale < 1.0f) {
       const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
       const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
       if (s.sizeScaled(w, h)) {
         viewW = w;
         viewH = h;
-        target = s.scaledFbo;
+        scaled = s.scaledFbo;
       }
     }
-    if (!target) {
-      s.sizeMsaa(width, height);
-      target = s.samples ? s.msaaFbo : 0;
-    }
+    s.sizeMsaa(viewW, viewH);
+    const GLuint target = s.samples ? s.msaaFbo : scaled;
     const glm::mat4 view = cam.view(), proj = cam.projection(aspect), viewProj = proj * view;
     const Frustum frustum(viewProj);
     const glm::vec3 sun = glm::normalize(list.sky.sunDirection);
@@ -838,8 +879,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, viewW, viewH);
-    glClear(target == s.scaledFbo ? GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT
-                                  : GL_DEPTH_BUFFER_BIT);
+    glClear(target ? GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 
     // Lit meshes.
     glEnable(GL_DEPTH_TEST);
@@ -948,12 +988,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (target) {  // resolve or stretch; the UI is drawn straight into the window
+    // Resolve, then stretch; the UI is drawn straight into the window.
+    if (target && target != scaled) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled);
+      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, viewW, viewH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (scaled) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      const bool stretched = viewW != width || viewH != height;
-      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        stretched ? GL_LINEAR : GL_NEAREST);
+      glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    if (target) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, width, height);
     }
@@ -965,15 +1011,21 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   if (!list.ui.empty()) {
     s.uiVertices.clear();
     std::vector<std::pair<GLuint, std::size_t>> runs;  // texture, first vertex
-    auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, glm::vec4 c) {
+    auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, glm::vec4 c,
+                    float radius = 0.0f, float outline = 0.0f) {
       if (runs.empty() || runs.back().first != tex) runs.emplace_back(tex, s.uiVertices.size());
-      const UiVertex v[6] = {{{x0, y0}, {0, 1}, c}, {{x1, y0}, {1, 1}, c}, {{x1, y1}, {1, 0}, c},
-                             {{x0, y0}, {0, 1}, c}, {{x1, y1}, {1, 0}, c}, {{x0, y1}, {0, 0}, c}};
+      const glm::vec2 half(0.5f * (x1 - x0), 0.5f * (y1 - y0));
+      const glm::vec4 box(half, radius, outline);
+      const UiVertex v[6] = {
+          {{x0, y0}, {0, 1}, c, -half, box}, {{x1, y0}, {1, 1}, c, {half.x, -half.y}, box},
+          {{x1, y1}, {1, 0}, c, half, box},  {{x0, y0}, {0, 1}, c, -half, box},
+          {{x1, y1}, {1, 0}, c, half, box},  {{x0, y1}, {0, 0}, c, {-half.x, half.y}, box}};
       s.uiVertices.insert(s.uiVertices.end(), v, v + 6);
     };
     for (const DrawQuad& q : list.ui) {
       if (q.text.empty()) {
-        quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color);
+        quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color, q.radius,
+             q.outline);
         continue;
       }
       const TextCache::Texture* t = s.text.get(q.text, q.fontPixels);

@@ -32,6 +32,12 @@ class Renderer : public platform::Renderer {
   // driver, -1 detects it.
   bool init(std::string& error, int samples = -1, int software = -1);
   int samples() const;
+  // The textures' anisotropic filtering as last set (1: none): the most the driver has, up to
+  // 8, on the full tier; none on the software tier, where it costs seconds a frame.
+  float anisotropy() const;
+  // Multisampling of the 3-D view from the next frame on (the settings' msaa): 0 none, else the
+  // samples per pixel, as many as the driver has at most; -1 gives the choice back to the tier.
+  void setSamples(int samples);
   // Whether the driver rasterises in software (llvmpipe and the like): such a driver pays for
   // every pixel on the CPU, so that tier draws without multisampling. `init` detects it.
   bool softwareTier() const;

@@ -305,12 +305,18 @@ const char* const kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;  // pixels from the quad's centre
+layout(location = 4) in vec4 aBox;    // the quad's half size, its corners' radius, a ring's width
 uniform vec2 uScale;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vLocal;
+out vec4 vBox;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vLocal = aLocal;
+  vBox = aBox;
   gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0);
 }
 )";
@@ -318,9 +324,21 @@ void main() {
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vLocal;
+in vec4 vBox;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUv); }
+void main() {
+  fragColor = vColor * texture(uTexture, vUv);
+  // Rounded corners: the distance outside the rounded box, in pixels, fades the last one out.
+  // A ring keeps only the band of its width inside the edge.
+  if (vBox.z > 0.0 || vBox.w > 0.0) {
+    vec2 q = abs(vLocal) - (vBox.xy - vBox.z);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vBox.z;
+    if (vBox.w > 0.0) d = abs(d + 0.5 * vBox.w) - 0.5 * vBox.w;
+    fragColor.a *= clamp(0.5 - d, 0.0, 1.0);
+  }
+}
 )";
 
 }  // namespace platform::gl::shaders

@@ -28,6 +28,7 @@ DesktopSettings changed() {
   s.touchPads = platform::TouchPads::Off;
   s.tier = platform::RenderTier::Software;
   s.renderScale = 75;
+  s.msaa = 8;
   s.bindings.keysOf(Key::Nitro) = {"N"};
   s.bindings.buttonsOf(Key::Camera) = {};
   s.bindings.keysOf(Key::Handbrake) = {"Space", "Right Ctrl"};
@@ -91,11 +92,19 @@ TEST(DesktopSettings, PictureWordsAreRead) {
   struct Case {
     const char* line;
     RenderTier tier;
-    int scale;
+    int scale, msaa;
   } cases[] = {
-      {"quality = software", RenderTier::Software, 0}, {"quality = full", RenderTier::Full, 0},
-      {"quality = auto", RenderTier::Auto, 0},         {"render_scale = 50", RenderTier::Auto, 50},
-      {"render_scale = 100", RenderTier::Auto, 100},   {"render_scale = auto", RenderTier::Auto, 0},
+      {"quality = software", RenderTier::Software, 0, -1},
+      {"quality = full", RenderTier::Full, 0, -1},
+      {"quality = auto", RenderTier::Auto, 0, -1},
+      {"render_scale = 50", RenderTier::Auto, 50, -1},
+      {"render_scale = 100", RenderTier::Auto, 100, -1},
+      {"render_scale = auto", RenderTier::Auto, 0, -1},
+      {"msaa = 0", RenderTier::Auto, 0, 0},
+      {"msaa = 4", RenderTier::Auto, 0, 4},
+      {"msaa = auto", RenderTier::Auto, 0, -1},
+      {"msaa = 2", RenderTier::Auto, 0, 2},
+      {"msaa = 8", RenderTier::Auto, 0, 8},
   };
   for (const Case& c : cases) {
     DesktopSettings s = changed();
@@ -104,6 +113,7 @@ TEST(DesktopSettings, PictureWordsAreRead) {
         << c.line << ": " << why;
     EXPECT_EQ(s.tier, c.tier) << c.line;
     EXPECT_EQ(s.renderScale, c.scale) << c.line;
+    EXPECT_EQ(s.msaa, c.msaa) << c.line;
   }
 }
 
@@ -136,6 +146,9 @@ TEST(DesktopSettings, ALineThatDoesNotParseRejectsTheFile) {
       {"render_scale = 40\n", "auto or a percentage from 50 to 100"},
       {"render_scale = 101\n", "auto or a percentage from 50 to 100"},
       {"render_scale = 0.75\n", "auto or a percentage from 50 to 100"},
+      {"msaa = 3\n", "expected auto, or 0, 2, 4 or 8 samples"},
+      {"msaa = 16\n", "expected auto, or 0, 2, 4 or 8 samples"},
+      {"msaa = on\n", "expected auto, or 0, 2, 4 or 8 samples"},
       {"key.fly = X\n", "no control called fly"},
       {"volume = 3\n", "no setting called volume"},
       {"music 20\n", "expected NAME = VALUE"},

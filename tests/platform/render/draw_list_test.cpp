@@ -14,14 +14,18 @@
 
 #include "level/car_selection.h"
 #include "platform/engine/reflection.h"
+#include "platform/input/input_state.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_billboards.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "tests/level/level_fixture.h"
 #include "tests/platform/vehiclekit/proving_ground.h"
 #include "tests/support/test_world.h"
@@ -111,6 +115,96 @@ TEST(DrawList, CanvasesInSortOrderAndOnlyWhatIsShown) {
   EXPECT_EQ(list.ui[1].text, "READY");
   EXPECT_EQ(list.ui[2].color, glm::vec4(0, 0, 1, 1));  // the higher sort order, last
   EXPECT_EQ(list.texts(), std::vector<std::string>{"READY"});
+}
+
+// The skin: a button's image is rounded, lighter under the mouse and darker while held; any
+// other image is square unless it asks, and no corner is rounder than half the shorter side.
+TEST(DrawList, ButtonsAreRoundedAndShowTheMouseOverThemAndTheirPress) {
+  testing_support::TestWorld w;
+  SceneObject& ui = w.object("Ui");
+  ui.addComponent<platform::Canvas>();
+  auto image = [&](const char* name, glm::vec2 at, glm::vec2 size) -> platform::Image& {
+    platform::Image& i = w.object(name, &ui).addComponent<platform::Image>();
+    i.anchor = i.pivot = {0, 0};
+    i.position = at;
+    i.size = size;
+    i.color = {0.2f, 0.4f, 0.6f, 1.0f};
+    return i;
+  };
+  platform::Image& plain = image("Plain", {0, 0}, {300, 200});
+  platform::Image& card = image("Card", {0, 300}, {300, 200});
+  card.cornerRadius = 18.0f;
+  platform::Image& pill = image("Pill", {400, 300}, {200, 12});
+  pill.cornerRadius = 40.0f;
+  image("Play", {400, 0}, {200, 60}).object().addComponent<platform::Button>();
+  platform::Button& held =
+      image("Held", {700, 0}, {200, 60}).object().addComponent<platform::Button>();
+  w.frames(1);
+  platform::InputState& in = w.host().input();
+  // Window pixels, y down: the canvas is 1280 x 720 at scale 1 here, so (500, 690) is over Play.
+  in.hovering = true;
+  in.hover = {500.0f, 690.0f};
+  held.pointerDown();
+  const DrawList list = platform::buildDrawList(w.world());
+  ASSERT_EQ(list.ui.size(), 5u);
+  struct Case {
+    const char* what;
+    float radius;
+    glm::vec3 colour;
+  } cases[] = {
+      {"plain", 0.0f, {0.2f, 0.4f, 0.6f}},
+      {"card", 18.0f, {0.2f, 0.4f, 0.6f}},
+      {"pill", 6.0f, {0.2f, 0.4f, 0.6f}},
+      {"hovered button", 10.0f, glm::mix(glm::vec3(0.2f, 0.4f, 0.6f), glm::vec3(1.0f), 0.18f)},
+      {"held button", 10.0f, glm::vec3(0.2f, 0.4f, 0.6f) * 0.75f},
+  };
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(list.ui[i].radius, cases[i].radius) << cases[i].what;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(list.ui[i].color[k], cases[i].colour[k], 1e-5f) << cases[i].what;
+  }
+  in.hovering = false;
+  held.pointerUp(false);
+  const DrawList after = platform::buildDrawList(w.world());
+  EXPECT_EQ(after.ui[3].color, plain.color) << "the mouse has left";
+  EXPECT_EQ(after.ui[4].color, plain.color) << "let go";
+}
+
+// A panel opening fades in over a few frames of the real clock, paused game or not; what is
+// not on a panel is drawn at once.
+TEST(DrawList, APanelFadesInAsItOpens) {
+  testing_support::TestWorld w;
+  SceneObject& ui = w.object("Ui");
+  ui.addComponent<platform::Canvas>();
+  w.object("Hud", &ui).addComponent<platform::Image>().color = {1, 1, 1, 1};
+  SceneObject& panel = w.object("Panel", &ui);
+  panel.addComponent<platform::Image>().color = {1, 1, 1, 0.8f};
+  panel.addComponent<platform::FocusPanel>();
+  w.object("Title", &panel).addComponent<platform::Text>().text = "PAUSED";
+  panel.setActive(false);
+  w.frames(1);
+  w.world().time().timeScale = 0.0;
+  panel.setActive(true);
+  std::vector<float> panelAlpha, titleAlpha;
+  for (int frame = 0; frame < 12; ++frame) {
+    const DrawList list = platform::buildDrawList(w.world());
+    ASSERT_EQ(list.ui.size(), 3u);
+    EXPECT_EQ(list.ui[0].color.a, 1.0f) << "the HUD, frame " << frame;
+    panelAlpha.push_back(list.ui[1].color.a);
+    titleAlpha.push_back(list.ui[2].color.a);
+    w.frames(1);
+  }
+  EXPECT_EQ(panelAlpha.front(), 0.0f);
+  EXPECT_TRUE(std::is_sorted(panelAlpha.begin(), panelAlpha.end()));
+  EXPECT_GT(panelAlpha[4], 0.0f);
+  EXPECT_LT(panelAlpha[4], 0.8f);
+  EXPECT_FLOAT_EQ(panelAlpha.back(), 0.8f) << "at its own colour after 0.15 s";
+  EXPECT_FLOAT_EQ(titleAlpha.back(), 1.0f);
+  panel.setActive(false);
+  w.frames(1);
+  platform::buildDrawList(w.world());
+  panel.setActive(true);
+  EXPECT_EQ(platform::buildDrawList(w.world()).ui[1].color.a, 0.0f) << "opened again";
 }
 
 TEST(DrawList, TheSkyMaterialColoursTheBackgroundAndItsRotationTurnsTheSun) {
@@ -405,7 +499,7 @@ TEST_F(TheCar, EachOfTheFourIsAModelOfItsOwn) {
 
 // The car controller lights its brake lamps while the driver brakes (not while it coasts or
 // stands): the drawn lamps glow red.
-TEST(BrakeLights, GlowWhileTheDriverBrakes) {
+TEST(BrakeLights, GlowBrighterWhileTheDriverBrakes) {
   kittest::ProvingGround g;
   auto lamps = [&] {
     const platform::ObjectId id = g.w.at("Car1/BrakeLights").id();
@@ -415,14 +509,16 @@ TEST(BrakeLights, GlowWhileTheDriverBrakes) {
     return platform::DrawMesh{};
   };
   g.w.seconds(0.5);
-  EXPECT_EQ(lamps().emission, 0.0f) << "standing";
+  const float tail = g.controller->tailGlow;
+  EXPECT_GT(tail, 0.0f) << "tail lamps are lit";
+  EXPECT_EQ(lamps().emission, tail) << "standing";
   g.controller->setKeyboardInput(1, 0, 0);
   g.w.seconds(2);
-  EXPECT_EQ(lamps().emission, 0.0f) << "driving";
+  EXPECT_EQ(lamps().emission, tail) << "driving";
   g.controller->setKeyboardInput(0, 1, 0);
   g.w.frames(2);
   const platform::DrawMesh on = lamps();
-  EXPECT_GT(on.emission, 0.0f) << "braking";
+  EXPECT_GT(on.emission, 2.0f * tail) << "braking";
   EXPECT_GT(on.color.r, on.color.g * 4.0f);  // red, through the lamp's tint
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Shaders on a real OpenGL 3.3 core context (run under a virtual display): the renderer's own
-// all build, one that does not compile comes back with the driver's log naming the error, and
-// the shadow's edge finding leaves the picture as the filter everywhere draws it.
+// all build, one that does not compile comes back with the driver's log naming the error, the
+// shadow's edge finding leaves the picture as the filter everywhere draws it, and multisampling
+// smooths a hard edge at full size and in a smaller 3-D view.
 #include "platform/render/gl/gl_program.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <set>
 #include <vector>
 
 #include "platform/render/gl/gl_renderer.h"
@@ -111,6 +113,138 @@ TEST_F(GlContext, FindingShadowEdgesLeavesThePictureAsTheFilterEverywhere) {
     EXPECT_EQ(differ, 0) << platform::shadowQualityWord(q);
     EXPECT_GT(shadowed, 3 * kW * kH / 100) << "the scene must have shadows to find edges in";
   }
+}
+
+// A bright slab turned 20 degrees before a dark wall, unshadowed: four long edges at angles
+// a single sample per pixel draws as staircases of the two colours only.
+platform::DrawList edgeScene() {
+  using Shape = platform::MeshRenderer::Shape;
+  platform::DrawList list;
+  list.camera.present = true;
+  list.camera.pose = glm::inverse(glm::lookAt(glm::vec3(0.0f), {0, 0, 1}, {0, 1, 0}));
+  auto mesh = [&](glm::vec3 at, glm::vec3 size, glm::vec4 color, float emission, float turn) {
+    platform::DrawMesh m;
+    m.shape = Shape::Box;
+    m.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), turn, {0, 0, 1}), size);
+    m.color = color;
+    m.emission = emission;
+    list.meshes.push_back(m);
+  };
+  mesh({0, 0, 20}, {60, 60, 1}, {0.02f, 0.02f, 0.02f, 1}, 0.0f, 0.0f);
+  mesh({0, 0, 10}, {5, 4, 0.5f}, {1, 1, 1, 1}, 1.0f, glm::radians(20.0f));
+  return list;
+}
+
+struct EdgeFigures {
+  int between = 0;  // pixels neither near the wall's grey nor near the slab's white
+  int levels = 0;   // distinct greys among them
+};
+
+EdgeFigures edgeFigures(const std::vector<std::uint8_t>& rgb) {
+  int lo = 255, hi = 0;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    lo = std::min<int>(lo, rgb[i]), hi = std::max<int>(hi, rgb[i]);
+  EdgeFigures f;
+  std::set<int> levels;
+  const int margin = (hi - lo) / 8;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    if (rgb[i] > lo + margin && rgb[i] < hi - margin) {
+      ++f.between;
+      levels.insert(rgb[i]);
+    }
+  f.levels = static_cast<int>(levels.size());
+  return f;
+}
+
+// Small: the software rasterisers these checks run on pay dearly for each sample.
+TEST_F(GlContext, MultisamplingSmoothsAHardEdge) {
+  constexpr int w = 160, h = 120;
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error, 0)) << error;
+  r.setShadowQuality(platform::ShadowQuality::Off);
+  const platform::DrawList list = edgeScene();
+  r.draw(list, w, h);  // makes the textures
+  auto frame = [&] {
+    std::vector<std::uint8_t> rgb;
+    r.draw(list, w, h);
+    r.readPixels(w, h, rgb);
+    return edgeFigures(rgb);
+  };
+  for (float scale : {1.0f, 0.5f}) {
+    r.setRenderScale(scale);
+    r.setSamples(0);
+    ASSERT_EQ(r.samples(), 0);
+    const EdgeFigures off = frame();
+    r.setSamples(4);
+    ASSERT_EQ(r.samples(), 4) << "the driver must have 4 samples for this check";
+    const EdgeFigures on = frame();
+    std::printf("view at %.1f: %d pixels in %d greys between without, %d in %d with 4 samples\n",
+                scale, off.between, off.levels, on.between, on.levels);
+    if (scale == 1.0f) {
+      EXPECT_LT(off.between, 10) << "a single sample draws the edge in its two colours";
+      EXPECT_GT(on.between, 70) << "the slab's outline is some 120 pixels long";
+    } else {
+      // Stretching a smaller view blends its pixels too, but only in a few fixed steps.
+      EXPECT_GT(on.levels, off.levels + 8);
+    }
+  }
+}
+
+// Anisotropic filtering multiplies a software rasteriser's work for every textured pixel; the
+// full tier takes it where the driver has it.
+TEST_F(GlContext, TexturesAreFilteredAnisotropicallyOnlyOnTheFullTier) {
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error, 0, 1)) << error;
+  platform::DrawList list;
+  list.camera.present = true;
+  r.draw(list, 64, 48);
+  EXPECT_EQ(r.anisotropy(), 1.0f);
+  r.setSoftwareTier(0);
+  r.draw(list, 64, 48);
+  GLfloat most = 1.0f;
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  EXPECT_EQ(r.anisotropy(), std::min(most, 8.0f));
+  r.setSoftwareTier(1);
+  r.draw(list, 64, 48);
+  EXPECT_EQ(r.anisotropy(), 1.0f);
+}
+
+// A rounded quad leaves its corners to what is behind it and fills the rest, edges included;
+// a ring fills only the band of its width.
+TEST_F(GlContext, RoundedQuadsCutTheirCorners) {
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error)) << error;
+  platform::DrawList list;
+  list.clearColor = {0, 0, 0, 1};
+  platform::DrawQuad q;
+  q.rect = {{40, 40}, {200, 140}};  // window pixels, y up
+  q.color = {1, 1, 1, 1};
+  q.radius = 20.0f;
+  list.ui.push_back(q);
+  std::vector<std::uint8_t> rgb;
+  r.draw(list, kW, kH);
+  r.readPixels(kW, kH, rgb);
+  auto at = [&](int x, int yUp) {
+    return rgb[(static_cast<std::size_t>(kH - 1 - yUp) * kW + x) * 3];
+  };
+  EXPECT_LT(at(42, 42), 20) << "a corner";
+  EXPECT_LT(at(197, 137), 20) << "the opposite corner";
+  EXPECT_GT(at(120, 90), 240) << "the middle";
+  EXPECT_GT(at(41, 90), 240) << "the middle of a side";
+  EXPECT_GT(at(120, 139), 240) << "the middle of the top";
+
+  // As a ring (the focus ring), only a band inside the edge.
+  list.ui.back().outline = 6.0f;
+  r.draw(list, kW, kH);
+  r.readPixels(kW, kH, rgb);
+  EXPECT_LT(at(42, 42), 20) << "a ring's corner";
+  EXPECT_LT(at(120, 90), 20) << "inside the ring";
+  EXPECT_GT(at(42, 90), 240) << "the ring's side";
+  EXPECT_LT(at(50, 90), 20) << "past the ring's width";
 }
 
 }  // namespace

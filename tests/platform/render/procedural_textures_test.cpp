@@ -12,8 +12,8 @@ namespace {
 TEST(ProceduralTextures, EveryNamedTextureIsMadeUnderItsName) {
   const auto made = platform::makeProceduralTextures();
   std::set<std::string> names;
-  for (const char* name :
-       {"asphalt", "kerb", "grass", "checker", "metal", "water", "sky", "tarmac"}) {
+  for (const char* name : {"asphalt", "kerb", "grass", "checker", "metal", "water", "sky", "tarmac",
+                           "stripes", "planks"}) {
     SCOPED_TRACE(name);
     const int i = platform::proceduralTextureIndex(name);
     ASSERT_GE(i, 0);

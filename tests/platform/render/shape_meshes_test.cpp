@@ -39,7 +39,7 @@ TEST_P(Shapes, FacesPointOutOfTheShapeAndStayInTheUnitCube) {
 INSTANTIATE_TEST_SUITE_P(Render, Shapes,
                          testing::Values(S::Box, S::Ramp, S::Cylinder, S::Sphere, S::CarBody,
                                          S::CarCabin, S::Wheel, S::CarBodyWedge, S::CarBodyBoxy,
-                                         S::CarCabinFastback, S::CarCabinHatch));
+                                         S::CarCabinFastback, S::CarCabinHatch, S::BevelBox));
 
 TEST(Shapes, TheCarHasGlassAndLightsAndTheWheelSpokes) {
   auto colours = [](S s) {
