@@ -8,6 +8,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/scenery_instances.h"
 #include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
@@ -73,6 +74,15 @@ glm::mat4 DrawCamera::view() const {
 
 glm::mat4 DrawCamera::projection(float aspect) const {
   return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+std::vector<VisibleInstances> visibleInstances(const DrawList& list, float aspect) {
+  std::vector<VisibleInstances> out;
+  if (!list.camera.present) return out;
+  const glm::mat4 viewProj = list.camera.projection(aspect) * list.camera.view();
+  for (const DrawInstanced& d : list.instanced)
+    cullInstances(*d.set, viewProj, list.camera.eye, out);
+  return out;
 }
 
 const DrawMesh* DrawList::mesh(std::string_view objectName) const {
@@ -148,6 +158,9 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
       d.name = mesh->object().name();
       list.meshes.push_back(std::move(d));
     }
+    for (SceneryInstances* sc : world.componentsOf<SceneryInstances>())
+      if (sc->isActiveAndEnabled() && sc->set)
+        list.instanced.push_back({sc->set, sc->object().id()});
     for (ParticleEmitter* fx : world.componentsOf<ParticleEmitter>()) {
       if (!fx->isActiveAndEnabled() || !fx->emitting) continue;
       DrawParticles p;

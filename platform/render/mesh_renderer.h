@@ -40,7 +40,20 @@ class MeshRenderer : public Component {
     CarBodyWedge,
     CarBodyBoxy,
     CarCabinFastback,
-    CarCabinHatch
+    CarCabinHatch,
+    // Scenery, mostly drawn instanced (instanced_set.h): plants and rocks, buildings, and what
+    // stands beside a track.
+    TreeRound,
+    TreePine,
+    Bush,
+    Rock,
+    Cactus,
+    Building,
+    Fence,
+    LampPost,
+    Grandstand,
+    ArrowBoard,
+    Banner
   };
   Shape shape = Shape::Box;
   glm::vec3 size{1.0f};                     // metres, before the object's scale

@@ -24,7 +24,18 @@ STUNTDRIVE_REFLECT(MeshRenderer) {
               {"carBodyWedge", 9},
               {"carBodyBoxy", 10},
               {"carCabinFastback", 11},
-              {"carCabinHatch", 12}});
+              {"carCabinHatch", 12},
+              {"treeRound", 13},
+              {"treePine", 14},
+              {"bush", 15},
+              {"rock", 16},
+              {"cactus", 17},
+              {"building", 18},
+              {"fence", 19},
+              {"lampPost", 20},
+              {"grandstand", 21},
+              {"arrowBoard", 22},
+              {"banner", 23}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
   r.field("material", &MeshRenderer::sharedMaterial);

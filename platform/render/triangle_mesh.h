@@ -15,7 +15,18 @@ namespace platform {
 struct TriangleMesh {
   // What a part of the mesh is, so a renderer can give each its own material; `colors` holds
   // today's plain colour for it.
-  enum class Surface : std::uint8_t { Road, Pad, Rail, Ramp, Loop, Wall, Bridge, Bumps, Side, Finish };
+  enum class Surface : std::uint8_t {
+    Road,
+    Pad,
+    Rail,
+    Ramp,
+    Loop,
+    Wall,
+    Bridge,
+    Bumps,
+    Side,
+    Finish
+  };
 
   std::vector<glm::vec3> positions;    // object space, metres
   std::vector<glm::vec3> normals;      // one per position, unit length
