@@ -111,12 +111,23 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
   for (Camera* k : world.componentsOf<Camera>())
     if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
 
-  if (const Sky* sky = Sky::current(world)) list.sky.light = *sky;
+  if (const Sky* sky = Sky::current(world)) {
+    list.sky.light = *sky;
+    list.sky.look = *sky;
+    // A themed sky is a sky before the level has given it a material.
+    if (sky->horizonColor.a > 0.0f) {
+      list.sky.present = true;
+      list.sky.clouds = true;
+      list.sky.color = sky->horizonColor;
+    }
+  }
   if (const Material* sky = Sky::currentMaterial(world)) {
     list.sky.present = true;
     list.sky.color = sky->color;
     list.sky.clouds = sky->texture == "sky";
     list.sky.rotation = sky->getFloat("_Rotation");
+    // A themed sky keeps its own colour whichever material the level drew for it.
+    if (list.sky.look.horizonColor.a > 0.0f) list.sky.color = list.sky.look.horizonColor;
   }
   // The sun stands at the sky's elevation; the sky material's rotation turns it about the
   // vertical.

@@ -48,6 +48,7 @@ struct DrawSky {
   float rotation = 0.0f;  // degrees about +Y ("_Rotation"); turns the clouds and the sun
   glm::vec3 sunDirection{0.4f, 0.8f, -0.45f};  // unit, towards the sun (turned by `rotation`)
   SkyLight light;                              // the current Sky's, else the defaults
+  SkyLook look;  // the current Sky's; `color` above is already its horizon where it sets one
 };
 
 struct DrawMesh {

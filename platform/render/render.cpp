@@ -90,6 +90,14 @@ STUNTDRIVE_REFLECT(Sky) {
   r.field("ambientSkyStrength", &Sky::ambientSkyStrength);
   r.field("ambientGround", &Sky::ambientGround);
   r.field("fogDensity", &Sky::fogDensity);
+  r.field("horizonColor", &Sky::horizonColor);
+  r.field("zenithColor", &Sky::zenithColor);
+  r.field("cloudCover", &Sky::cloudCover);
+  r.field("cloudColor", &Sky::cloudColor);
+  r.field("far", &Sky::farShape)
+      .names({{"none", 0}, {"hills", 1}, {"mesas", 2}, {"peaks", 3}, {"skyline", 4}});
+  r.field("farColor", &Sky::farColor);
+  r.field("farHeight", &Sky::farHeight);
 }
 
 STUNTDRIVE_REFLECT(AnimationPlayer) {

@@ -57,7 +57,10 @@ void cone(Builder& m, glm::vec2 at, float y0, float y1, float r0, float r1, int 
 
 // A faceted ball of radius r (per axis) about c: an octahedron split once, each point pushed out
 // to the ellipsoid and moved by `jag` of its radius in a fixed pattern (a rock's lumps).
-void ball(Builder& m, glm::vec3 c, glm::vec3 r, glm::vec4 col, float jag = 0.0f) {
+// Leaves are `smooth`: normals from the ball's centre, so light rolls round a canopy.
+void ball(Builder& m, glm::vec3 c, glm::vec3 r, glm::vec4 col, float jag = 0.0f,
+          bool smooth = false) {
+  const std::size_t start = m.v.size();
   const glm::vec3 o[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
                            {4, 3, 0}, {1, 3, 4}, {5, 3, 1}, {0, 3, 5}};
@@ -85,18 +88,25 @@ void ball(Builder& m, glm::vec3 c, glm::vec3 r, glm::vec4 col, float jag = 0.0f)
     t(DA, BD, D);
     t(AB, BD, DA);
   }
+  if (smooth)
+    for (std::size_t i = start; i < m.v.size(); ++i)
+      m.v[i].normal = glm::normalize((m.v[i].position - c) / (r * r));
 }
 
-// Stretches a lumpy mesh to fill the unit cube, its foot on the floor; every face stays flat,
-// so its normal is worked out again from its winding.
-void fit(Builder& m) {
+// Stretches a lumpy mesh to fill the unit cube, its foot on the floor; a flat face's normal is
+// worked out again from its winding, a smooth one's stretched the other way.
+void fit(Builder& m, bool smooth = false) {
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (const ShapeVertex& v : m.v) {
     lo = glm::min(lo, v.position);
     hi = glm::max(hi, v.position);
   }
   const glm::vec3 scale = 1.0f / glm::max(hi - lo, glm::vec3(1e-6f));
-  for (ShapeVertex& v : m.v) v.position = (v.position - lo) * scale - 0.5f;
+  for (ShapeVertex& v : m.v) {
+    v.position = (v.position - lo) * scale - 0.5f;
+    v.normal = glm::normalize(v.normal / scale);
+  }
+  if (smooth) return;
   std::vector<ShapeVertex>& v = m.v;
   for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
     const glm::vec3 n = glm::normalize(
@@ -107,8 +117,8 @@ void fit(Builder& m) {
 
 void roundTree(Builder& m) {
   cone(m, {0, 0}, -0.5f, 0.0f, 0.07f, 0.05f, 6, kBark);
-  ball(m, {0.0f, 0.12f, 0.0f}, {0.42f, 0.36f, 0.42f}, kPaint, 0.12f);
-  ball(m, {0.12f, 0.3f, -0.08f}, {0.26f, 0.2f, 0.26f}, kPaint, 0.1f);
+  ball(m, {0.0f, 0.12f, 0.0f}, {0.42f, 0.36f, 0.42f}, kPaint, 0.12f, true);
+  ball(m, {0.12f, 0.3f, -0.08f}, {0.26f, 0.2f, 0.26f}, kPaint, 0.1f, true);
 }
 
 void pine(Builder& m) {
@@ -119,9 +129,9 @@ void pine(Builder& m) {
 }
 
 void bush(Builder& m) {
-  ball(m, {-0.15f, -0.12f, 0.05f}, {0.33f, 0.36f, 0.33f}, kPaint, 0.15f);
-  ball(m, {0.18f, -0.18f, -0.08f}, {0.3f, 0.3f, 0.3f}, kPaint, 0.15f);
-  fit(m);
+  ball(m, {-0.15f, -0.12f, 0.05f}, {0.33f, 0.36f, 0.33f}, kPaint, 0.15f, true);
+  ball(m, {0.18f, -0.18f, -0.08f}, {0.3f, 0.3f, 0.3f}, kPaint, 0.15f, true);
+  fit(m, true);
 }
 
 void rock(Builder& m) {

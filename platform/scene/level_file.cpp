@@ -14,6 +14,7 @@
 #include "platform/scene/level_expander.h"
 #include "platform/scene/level_json.h"
 #include "platform/scene/level_parts.h"
+#include "platform/scene/level_themes.h"
 #include "platform/track/track.h"
 
 namespace platform {
@@ -21,8 +22,8 @@ namespace platform {
 namespace level_expand {
 
 json Expander::run() {
-  std::set<std::string> known = {"level", "name",  "width",     "rails",  "pieces",
-                                 "zones", "props", "setPieces", "comment"};
+  std::set<std::string> known = {"level", "name",      "width",   "rails", "pieces", "zones",
+                                 "props", "setPieces", "comment", "theme", "seed"};
   if (!doc_.is_object()) fail("a level file holds one JSON object");
   if (!doc_.contains("level") || !doc_["level"].is_number_integer())
     fail("missing field \"level\" (the level's number)");
@@ -58,7 +59,25 @@ json Expander::run() {
   children.push_back(jsonObject("CatchZones", json::array(),
                                 catchZones(layout_, pieces_, kOrigin, kinds_.catchTag)));
   children.push_back(worldFloor(layout_, kOrigin, kinds_.catchTag));
-  children.push_back(ground(layout_, kOrigin));
+  json groundObject = ground(layout_, kOrigin);
+  if (!kinds_.themes.empty()) {
+    const std::string name = doc_.contains("theme") && doc_["theme"].is_string()
+                                 ? doc_["theme"].get<std::string>()
+                                 : kinds_.defaultTheme;
+    if (doc_.contains("theme") && !doc_["theme"].is_string())
+      fail("\"theme\" names a theme, such as \"" + kinds_.defaultTheme + "\"");
+    const auto theme = kinds_.themes.find(name);
+    if (theme == kinds_.themes.end()) {
+      std::string known;
+      for (const auto& [n, t] : kinds_.themes) known += (known.empty() ? "" : ", ") + n;
+      fail("unknown theme \"" + name + "\" (the themes are " + known + ")");
+    }
+    if (doc_.contains("seed") && !doc_["seed"].is_number_integer())
+      fail("\"seed\" must be a whole number");
+    const int seed = doc_.contains("seed") ? doc_["seed"].get<int>() : level_ * 7919 + 17;
+    children.push_back(themedScenery(theme->second, seed, groundObject));
+  }
+  children.push_back(std::move(groundObject));
   children.push_back(jsonObject("Props", json::array(), props()));
   children.push_back(jsonObject("SetPieces", json::array(), setPieces()));
   for (const Section& s : kinds_.sections)

@@ -515,6 +515,7 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glUniform1i(loc(s.mesh, "uTextures"), 0);
   glUniform1i(loc(s.mesh, "uShadow"), 1);
   glUniform1i(loc(s.mesh, "uShadowRange"), 2);
+  glUniform1f(loc(s.mesh, "uPatchLayer"), static_cast<float>(proceduralTextureIndex("grass")));
   glUseProgram(s.rangeBlock);
   glUniform1i(loc(s.rangeBlock, "uDepth"), 3);
   glUseProgram(s.rangeWiden);
@@ -914,6 +915,17 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const float turn = glm::radians(list.sky.rotation);
     glUniform2f(s.uniform(s.sky, "uCloudTurn"), std::cos(turn), std::sin(turn));
     glUniform1i(s.uniform(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
+    const SkyLook& look = list.sky.look;
+    const glm::vec3 zenith = look.zenithColor.a > 0.0f ? toLinear(glm::vec3(look.zenithColor))
+                                                       : horizon * glm::vec3(0.45f, 0.6f, 1.05f);
+    glUniform3fv(s.uniform(s.sky, "uZenith"), 1, glm::value_ptr(zenith));
+    glUniform1f(s.uniform(s.sky, "uCloudCover"), look.cloudCover);
+    const glm::vec3 cloud = toLinear(glm::vec3(look.cloudColor));
+    glUniform3fv(s.uniform(s.sky, "uCloudColor"), 1, glm::value_ptr(cloud));
+    glUniform1i(s.uniform(s.sky, "uFar"), static_cast<int>(look.farShape));
+    const glm::vec3 farColor = toLinear(glm::vec3(look.farColor));
+    glUniform3fv(s.uniform(s.sky, "uFarColor"), 1, glm::value_ptr(farColor));
+    glUniform1f(s.uniform(s.sky, "uFarHeight"), look.farHeight);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
     glBindVertexArray(s.emptyVao);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// Lays the scenery out once, when the level's objects wake.
+#include "platform/scenery/scenery.h"
+
+#include "platform/engine/reflection.h"
+#include "platform/scenery/ground_palette.h"
+
+namespace platform {
+
+float Scenery::groundAt(float, float) const { return object().transform().position().y; }
+
+bool Scenery::clearOfRoad(float x, float z) const {
+  return corridor_ && corridor_->clearOfRoad(x, z);
+}
+
+void Scenery::onWake() {
+  const Track* road = track.get();
+  if (!road) return;
+  corridor_ = std::make_unique<RoadCorridor>(road->path(), clearance, reach);
+  std::vector<ScatterKind> list;
+  for (const std::string& line : kinds) {
+    ScatterKind k;
+    std::string why;
+    // The level expander has read every line already; one that does not read is left out.
+    if (parseScatterKind(line, k, why)) list.push_back(std::move(k));
+  }
+  auto made = std::make_shared<InstancedSet>();
+  ScatterSettings settings;
+  settings.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));
+  settings.groundAt = [this](float x, float z) { return groundAt(x, z); };
+  scatter(list, *corridor_, settings, *made);
+  made->finish();
+  set = std::move(made);
+}
+
+STUNTDRIVE_REFLECT(Scenery) {
+  r.field("track", &Scenery::track).required();
+  r.field("seed", &Scenery::seed);
+  r.field("clearance", &Scenery::clearance);
+  r.field("reach", &Scenery::reach);
+  r.field("kinds", &Scenery::kinds);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+STUNTDRIVE_REFLECT(GroundPalette) {
+  r.field("grass", &GroundPalette::grass);
+  r.field("rock", &GroundPalette::rock);
+  r.field("sand", &GroundPalette::sand);
+  r.field("snow", &GroundPalette::snow);
+}
+
+}  // namespace platform
