@@ -215,7 +215,9 @@ std::size_t scatter(const std::vector<ScatterKind>& kinds, const RoadCorridor& c
         if (!corridor.nearRoad(px, pz) || keep >= density(px, pz, k.cover, seed)) continue;
         const float h = glm::mix(k.minSize, k.maxSize, size);
         const float w = h * k.width * (0.85f + 0.3f * shade);
-        if (!corridor.clearOfRoad(px, pz, w * 0.5f)) continue;
+        // The footprint is a square at most (a building), turned any way: its corners reach
+        // 0.71 of its width.
+        if (!corridor.clearOfRoad(px, pz, w * 0.71f)) continue;
         const float ground = settings.groundAt ? settings.groundAt(px, pz) : 0.0f;
         glm::mat4 m = glm::translate(glm::mat4(1.0f), {px, ground + h * 0.5f, pz});
         m = glm::rotate(m, yaw, {0, 1, 0});
