@@ -2,6 +2,7 @@
 // Reading the themes table and writing a theme into a level's objects.
 #include "platform/scene/level_themes.h"
 
+#include "platform/scenery/dressing.h"
 #include "platform/scenery/scatter.h"
 
 namespace platform {
@@ -19,7 +20,8 @@ bool check(const std::string& name, const json& t, std::string& why) {
   };
   if (!t.is_object()) return fail("a theme is an object");
   for (auto it = t.begin(); it != t.end(); ++it)
-    if (it.key() != "sky" && it.key() != "ground" && it.key() != "scatter" && it.key() != "comment")
+    if (it.key() != "sky" && it.key() != "ground" && it.key() != "scatter" &&
+        it.key() != "dressing" && it.key() != "comment")
       return fail("unknown field \"" + it.key() + "\"");
   if (!t.contains("sky") || !t["sky"].is_object()) return fail("missing field \"sky\" (an object)");
   if (t["sky"].contains("type") || t["sky"].contains("material"))
@@ -44,6 +46,15 @@ bool check(const std::string& name, const json& t, std::string& why) {
     std::string bad;
     if (!line.is_string()) return fail("a scatter kind is a text");
     if (!parseScatterKind(line.get<std::string>(), k, bad)) return fail(bad);
+  }
+  if (t.contains("dressing")) {
+    if (!t["dressing"].is_array()) return fail("\"dressing\" is a list of kinds");
+    for (const json& line : t["dressing"]) {
+      DressingKind k;
+      std::string bad;
+      if (!line.is_string()) return fail("a dressing kind is a text");
+      if (!parseDressingKind(line.get<std::string>(), k, bad)) return fail(bad);
+    }
   }
   return true;
 }
@@ -85,8 +96,11 @@ json themedScenery(const json& theme, int seed, json& ground) {
 
   json sky = theme["sky"];
   sky["type"] = "Sky";
-  json scenery = {
-      {"type", "Scenery"}, {"track", "../Track"}, {"seed", seed}, {"kinds", theme["scatter"]}};
+  json scenery = {{"type", "Scenery"},
+                  {"track", "../Track"},
+                  {"seed", seed},
+                  {"kinds", theme["scatter"]},
+                  {"dressing", theme.value("dressing", json::array())}};
   json o = {{"name", "Scenery"}, {"components", json::array({std::move(sky), std::move(scenery)})}};
   o["position"] = ground["position"];
   return o;

@@ -3,6 +3,7 @@
 #include "platform/scenery/scenery.h"
 
 #include "platform/engine/reflection.h"
+#include "platform/scenery/dressing.h"
 #include "platform/scenery/ground_palette.h"
 
 namespace platform {
@@ -29,6 +30,13 @@ void Scenery::onWake() {
   settings.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));
   settings.groundAt = [this](float x, float z) { return groundAt(x, z); };
   scatter(list, *corridor_, settings, *made);
+  std::vector<DressingKind> beside;
+  for (const std::string& line : dressing) {
+    DressingKind k;
+    std::string why;
+    if (parseDressingKind(line, k, why)) beside.push_back(std::move(k));
+  }
+  dress(beside, road->path(), settings.groundAt, *made);
   made->finish();
   set = std::move(made);
 }
@@ -39,6 +47,7 @@ STUNTDRIVE_REFLECT(Scenery) {
   r.field("clearance", &Scenery::clearance);
   r.field("reach", &Scenery::reach);
   r.field("kinds", &Scenery::kinds);
+  r.field("dressing", &Scenery::dressing);
 }
 
 }  // namespace platform

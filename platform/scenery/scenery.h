@@ -17,11 +17,12 @@ namespace platform {
 
 class Scenery : public SceneryInstances {
  public:
-  Handle<Track> track;             // the road it keeps clear of
-  int seed = 1;                    // the same seed, the same scenery
-  float clearance = 16.0f;         // metres past the road's edge kept clear (the catch zones')
-  float reach = 300.0f;            // metres from the road the land is scattered
-  std::vector<std::string> kinds;  // the theme's kinds, one line each (see ScatterKind)
+  Handle<Track> track;                // the road it keeps clear of
+  int seed = 1;                       // the same seed, the same scenery
+  float clearance = 16.0f;            // metres past the road's edge kept clear (the catch zones')
+  float reach = 300.0f;               // metres from the road the land is scattered
+  std::vector<std::string> kinds;     // the theme's kinds, one line each (see ScatterKind)
+  std::vector<std::string> dressing;  // beside the road, one line each (see DressingKind)
 
   // The ground's height under (x, z) in world space: today the flat ground this object stands on.
   float groundAt(float x, float z) const;

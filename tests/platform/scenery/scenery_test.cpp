@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_inverse.hpp>
+#include <map>
 #include <set>
 
 #include "platform/physics/collider.h"
@@ -19,6 +20,13 @@ namespace {
 
 using level_testing::LevelScene;
 using platform::Scenery;
+
+// What stands beside the road rather than scattered over the land.
+bool dressing(const std::string& kind) {
+  for (const char* k : {"fence", "lampPost", "banner", "grandstand", "arrowBoard", "post"})
+    if (kind == k) return true;
+  return false;
+}
 
 class LevelScenery : public LevelScene {
  protected:
@@ -34,8 +42,8 @@ class LevelScenery : public LevelScene {
   }
 };
 
-// Every instance stands clear of the road by its half-width and the clearance (its own width
-// included), and overlaps no catch zone's box anywhere between its foot and its top.
+// Every scattered instance stands clear of the road by its half-width and the clearance (its own
+// width included), and overlaps no catch zone's box anywhere between its foot and its top.
 TEST_F(LevelScenery, NothingStandsInTheRoadsCorridorOrACatchZoneOnAnyLevel) {
   for (int level = 1; level <= 20; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -62,6 +70,7 @@ TEST_F(LevelScenery, NothingStandsInTheRoadsCorridorOrACatchZoneOnAnyLevel) {
     ASSERT_FALSE(boxes.empty());
     for (const platform::InstancedKind& k : s.set->kinds())
       for (const platform::SceneryInstance& in : k.instances) {
+        if (dressing(k.name)) break;
         const glm::vec3 p(in.model[3]);
         // The footprint's reach from its centre: a square turned any way round.
         const float half = 0.71f * glm::length(glm::vec3(in.model[0]));
@@ -81,6 +90,37 @@ TEST_F(LevelScenery, NothingStandsInTheRoadsCorridorOrACatchZoneOnAnyLevel) {
                 << k.name << " at " << p.x << ", " << p.y << ", " << p.z << " in a catch zone";
           }
       }
+  }
+}
+
+// The track-side dressing stands beside the road, never on its deck (a lamp's arm may reach
+// over it, high above the cars): grandstands by the start and the finish on both sides, fences
+// along the straights, and an arrow board before a sharp turn.
+TEST_F(LevelScenery, DressingStandsBesideTheRoadNeverOnIt) {
+  for (int level : {2, 9, 14, 20}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    startLevel(level);
+    ASSERT_NE(scenery(), nullptr);
+    const Scenery& s = *scenery();
+    const auto& samples = s.track.get()->path().samples();
+    std::map<std::string, std::size_t> counts;
+    for (const platform::InstancedKind& k : s.set->kinds()) {
+      if (!dressing(k.name) || k.name == "post") continue;
+      counts[k.name] += k.instances.size();
+      for (const platform::SceneryInstance& in : k.instances) {
+        const glm::vec3 p(in.model[3]);
+        for (const platform::TrackSample& t : samples) {
+          if (std::abs(t.position.y - p.y) > 30.0f) continue;  // a road far above or below
+          const glm::vec2 d(t.position.x - p.x, t.position.z - p.z);
+          ASSERT_GE(glm::length(d), t.halfWidth + 1.0f)
+              << k.name << " at " << p.x << ", " << p.z << " on the road at " << t.distance << " m";
+        }
+      }
+    }
+    EXPECT_EQ(counts["grandstand"], 4u);
+    EXPECT_GT(counts["fence"], 10u);
+    EXPECT_GT(counts["lampPost"], 2u);
+    EXPECT_GE(counts["arrowBoard"], 1u);
   }
 }
 
