@@ -74,11 +74,8 @@ bool parseDressingKind(const std::string& line, DressingKind& out, std::string& 
           "\" is no kind of dressing (fence, lampPost, banner, grandstand, arrowBoard)";
     return false;
   }
-  for (std::string word; in >> word;) {
-    const auto eq = word.find('=');
-    const std::string key = word.substr(0, eq),
-                      value = eq == std::string::npos ? "" : word.substr(eq + 1);
-    bool ok = true;
+  auto read = [&k](const std::string& key, const std::string& value) {
+    bool ok = false;
     if (key == "every")
       ok = number(value, k.every, 1.0f, 1000.0f);
     else if (key == "side")
@@ -87,24 +84,13 @@ bool parseDressingKind(const std::string& line, DressingKind& out, std::string& 
       ok = number(value, k.height, 0.1f, 50.0f);
     else if (key == "width")
       ok = number(value, k.width, 0.1f, 100.0f);
-    else if (key == "colors") {
-      k.colors.clear();
-      std::istringstream list(value);
-      for (std::string c; std::getline(list, c, ',');) {
-        glm::vec4 v;
-        ok = ok && parseHexColour(c, v);
-        k.colors.push_back(v);
-      }
-      ok = ok && !k.colors.empty();
-    } else {
-      why = "unknown key \"" + key + "\" in \"" + line + "\"";
-      return false;
-    }
-    if (!ok) {
-      why = "\"" + word + "\" does not read (in \"" + line + "\")";
-      return false;
-    }
-  }
+    else if (key == "colors")
+      ok = parseColours(value, k.colors);
+    else
+      return WordRead::UnknownKey;
+    return ok ? WordRead::Ok : WordRead::BadValue;
+  };
+  if (!readKindWords(in, line, read, why)) return false;
   out = std::move(k);
   return true;
 }

@@ -93,6 +93,38 @@ bool parseHexColour(const std::string& t, glm::vec4& out) {
   return true;
 }
 
+bool parseColours(const std::string& list, std::vector<glm::vec4>& out) {
+  out.clear();
+  std::istringstream in(list);
+  for (std::string c; std::getline(in, c, ',');) {
+    glm::vec4 v;
+    if (!parseHexColour(c, v)) return false;
+    out.push_back(v);
+  }
+  return !out.empty();
+}
+
+bool readKindWords(std::istream& words, const std::string& line,
+                   const std::function<WordRead(const std::string&, const std::string&)>& read,
+                   std::string& why) {
+  for (std::string word; words >> word;) {
+    const auto eq = word.find('=');
+    const std::string key = word.substr(0, eq),
+                      value = eq == std::string::npos ? "" : word.substr(eq + 1);
+    switch (read(key, value)) {
+      case WordRead::Ok:
+        break;
+      case WordRead::UnknownKey:
+        why = "unknown key \"" + key + "\" in \"" + line + "\"";
+        return false;
+      case WordRead::BadValue:
+        why = "\"" + word + "\" does not read (in \"" + line + "\")";
+        return false;
+    }
+  }
+  return true;
+}
+
 bool parseScatterKind(const std::string& line, ScatterKind& out, std::string& why) {
   std::istringstream in(line);
   ScatterKind k;
@@ -100,11 +132,8 @@ bool parseScatterKind(const std::string& line, ScatterKind& out, std::string& wh
     why = "\"" + k.name + "\" is not a scenery shape";
     return false;
   }
-  for (std::string word; in >> word;) {
-    const auto eq = word.find('=');
-    const std::string key = word.substr(0, eq),
-                      value = eq == std::string::npos ? "" : word.substr(eq + 1);
-    bool ok = true;
+  auto read = [&k](const std::string& key, const std::string& value) {
+    bool ok = false;
     if (key == "perHectare") {
       ok = number(value, k.perHectare) && k.perHectare >= 0.0f && k.perHectare <= 400.0f;
     } else if (key == "size") {
@@ -119,23 +148,13 @@ bool parseScatterKind(const std::string& line, ScatterKind& out, std::string& wh
     } else if (key == "drawDistance") {
       ok = number(value, k.drawDistance) && k.drawDistance > 0.0f;
     } else if (key == "colors") {
-      k.colors.clear();
-      std::istringstream list(value);
-      for (std::string c; std::getline(list, c, ',');) {
-        glm::vec4 v;
-        ok = ok && parseHexColour(c, v);
-        k.colors.push_back(v);
-      }
-      ok = ok && !k.colors.empty();
+      ok = parseColours(value, k.colors);
     } else {
-      why = "unknown key \"" + key + "\" in \"" + line + "\"";
-      return false;
+      return WordRead::UnknownKey;
     }
-    if (!ok) {
-      why = "\"" + word + "\" does not read (in \"" + line + "\")";
-      return false;
-    }
-  }
+    return ok ? WordRead::Ok : WordRead::BadValue;
+  };
+  if (!readKindWords(in, line, read, why)) return false;
   out = std::move(k);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ bool parseScatterKind(const std::string& line, ScatterKind& out, std::string& wh
 bool sceneryShape(const std::string& name, MeshRenderer::Shape& out);
 // "#rrggbb" or "#rrggbbaa"; false for anything else.
 bool parseHexColour(const std::string& text, glm::vec4& out);
+// Colours joined by commas, at least one; false for anything else.
+bool parseColours(const std::string& list, std::vector<glm::vec4>& out);
+
+// How a word KEY=VALUE of a kind's line read.
+enum class WordRead { Ok, BadValue, UnknownKey };
+// Hands each word after a kind line's name to `read`; false with why at the first it refuses.
+bool readKindWords(
+    std::istream& words, const std::string& line,
+    const std::function<WordRead(const std::string& key, const std::string& value)>& read,
+    std::string& why);
 
 // The road's corridor, asked about points of the ground: a grid of the centreline's samples.
 class RoadCorridor {
