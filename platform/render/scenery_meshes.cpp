@@ -150,14 +150,14 @@ void cactus(Builder& m) {
 // Walls in paint with rows of windows on every side, some of them lit.
 void building(Builder& m) {
   box(m, {-0.49f, -0.5f, -0.49f}, {0.49f, 0.5f, 0.49f}, kPaint);
-  const int rows = 8, cols = 4;
+  const int rows = 5, cols = 3;
   for (int side = 0; side < 4; ++side) {
     const float a = side * kPi * 0.5f;
     const glm::vec3 out(std::sin(a), 0, std::cos(a)), along(std::cos(a), 0, -std::sin(a));
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
-        const float y0 = -0.42f + r * 0.115f, y1 = y0 + 0.06f;
-        const float s0 = -0.4f + c * 0.21f, s1 = s0 + 0.13f;
+        const float y0 = -0.4f + r * 0.18f, y1 = y0 + 0.1f;
+        const float s0 = -0.38f + c * 0.27f, s1 = s0 + 0.2f;
         const glm::vec3 f = out * 0.495f;
         const bool lit = ((r * 7 + c * 3 + side * 5) % 6) == 0;
         m.quad(f + along * s0 + glm::vec3(0, y0, 0), f + along * s1 + glm::vec3(0, y0, 0),

@@ -86,6 +86,10 @@ void main() {
   if (aSurface.x >= 0.0) {  // laid in world space, from above or from the side
     vec2 p = abs(aNormal.y) > 0.5 ? w.xz : vec2(w.x + w.z, w.y);
     vUv = vec3(p / aSurface.y, aSurface.x);
+    // Older and newer stretches of a made surface, a shade warmer or cooler: worked out per
+    // vertex (a road has one every metre or so), so it costs the pixels nothing.
+    float age = 0.5 + 0.5 * sin(w.x * 0.047 + 1.3) * sin(w.z * 0.039 + 0.4);
+    vColor.rgb *= mix(vec3(0.92, 0.94, 1.0), vec3(1.07, 1.04, 0.95), age);
   }
   gl_Position = uViewProj * w;
 }
@@ -151,13 +155,12 @@ void main() {
     base *= mix(2.0 * t, 1.0 + 14.0 * (t - 0.5), step(0.5, t));
     // Open ground in broad patches, lighter and drier here, darker there: the same texture
     // read again at two far larger scales.
-    float q = texture(uTextures, vec3(vWorld.zx / 61.0 + 0.37, vUv.z)).r;
+    // One read for both scales: the texture's green at one, its red (another pattern) at the
+    // other.
     if (vUv.z == uPatchLayer) {
-      float p = texture(uTextures, vec3(vWorld.xz / 230.0, vUv.z)).g;
-      base *= mix(vec3(0.74, 0.86, 0.78), vec3(1.25, 1.12, 0.82), clamp(p * 1.6 - 0.3, 0.0, 1.0));
-      base *= mix(vec3(0.92, 0.9, 0.96), vec3(1.06, 1.1, 1.0), q);
-    } else {  // older and newer patches of a made surface, a shade warmer or cooler
-      base *= mix(vec3(0.95, 0.96, 1.0), vec3(1.05, 1.03, 0.97), q);
+      vec2 pq = texture(uTextures, vec3(vWorld.xz / 230.0, vUv.z)).gr;
+      base *= mix(vec3(0.74, 0.86, 0.78), vec3(1.25, 1.12, 0.82), clamp(pq.x * 1.6 - 0.3, 0.0, 1.0));
+      base *= mix(vec3(0.92, 0.9, 0.96), vec3(1.06, 1.1, 1.0), pq.y);
     }
   }
   vec3 n = normalize(vNormal);
