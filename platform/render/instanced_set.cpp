@@ -74,13 +74,22 @@ void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm
     VisibleInstances v;
     v.kind = &k;
     const float reach = k.drawDistance, fadeFrom = k.drawDistance - k.fade;
+    // The chunks in view, nearest first, so the depth test spares the pixels behind the near
+    // ones their shading (a city's blocks hide much of each other).
+    std::vector<std::pair<float, const InstanceChunk*>> seen;
     for (const InstanceChunk& c : k.chunks) {
       // The chunk's nearest point to the eye decides whether any of it is near enough.
-      const glm::vec3 nearest = glm::clamp(eye, c.lo, c.hi);
-      if (glm::length(nearest - eye) > reach || !frustum.sees(c.lo, c.hi)) {
+      const float near = glm::length(glm::clamp(eye, c.lo, c.hi) - eye);
+      if (near > reach || !frustum.sees(c.lo, c.hi)) {
         ++v.chunksCulled;
         continue;
       }
+      seen.emplace_back(near, &c);
+    }
+    std::sort(seen.begin(), seen.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [near, chunk] : seen) {
+      const InstanceChunk& c = *chunk;
       ++v.chunksDrawn;
       for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
         const SceneryInstance& in = k.instances[i];
