@@ -330,7 +330,7 @@ void main() {
       if (uFar == 4) {  // lit windows in the blocks
         vec2 w = vec2(atan(dir.z, dir.x) * 600.0, h * 900.0);
         float lit = step(0.82, fract(sin(dot(floor(w), vec2(12.9898, 78.233))) * 43758.5453));
-        lit *= step(0.3, fract(w.x)) * step(0.35, fract(w.y));
+        lit *= step(0.3, fract(w.x)) * step(0.35, fract(w.y)) * step(0.3, h / top);
         land = mix(land, vec3(1.0, 0.75, 0.4), lit * 0.8);
       }
       sky = land;
