@@ -310,9 +310,7 @@ void main() {
   if (uClouds != 0 && h > 0.0) {
     vec2 uv = dir.xz / (h + 0.1) * 0.12;
     uv = mat2(uCloudTurn.x, uCloudTurn.y, -uCloudTurn.y, uCloudTurn.x) * uv;
-    // Two layers drifting apart: broad banks and finer wisps over them.
-    float a = texture(uTextures, vec3(uv, float(uCloudLayer))).a * 0.7 +
-              texture(uTextures, vec3(uv * 2.7 + vec2(0.31, 0.17), float(uCloudLayer))).a * 0.3;
+    float a = texture(uTextures, vec3(uv, float(uCloudLayer))).a;
     float t = 0.5 - uCloudCover;
     float cover = clamp((a - t) / (1.0 - t), 0.0, 1.0);
     // Lit from the sun's side, greyer in their thick middles.
