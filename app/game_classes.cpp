@@ -10,6 +10,7 @@
 #include "platform/audio/audio_classes.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/render/render_classes.h"
+#include "platform/scenery/scenery_classes.h"
 #include "platform/track/track_classes.h"
 #include "platform/ui/ui_classes.h"
 #include "platform/vehiclekit/vehiclekit_classes.h"
@@ -24,6 +25,7 @@ void registerGameClasses() {
     platform::registerAudioClasses();
     platform::registerPhysicsClasses();
     platform::registerTrackClasses();
+    platform::registerSceneryClasses();
     platform::registerVehiclekitClasses();
     registerStateClasses();
     registerFrontendClasses();

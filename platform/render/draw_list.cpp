@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/input/input_state.h"
 #include "platform/render/camera.h"
+#include "platform/render/scenery_instances.h"
 #include "platform/render/shape_meshes.h"
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
@@ -124,6 +125,15 @@ glm::mat4 DrawCamera::projection(float aspect) const {
   return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
+std::vector<VisibleInstances> visibleInstances(const DrawList& list, float aspect) {
+  std::vector<VisibleInstances> out;
+  if (!list.camera.present) return out;
+  const glm::mat4 viewProj = list.camera.projection(aspect) * list.camera.view();
+  for (const DrawInstanced& d : list.instanced)
+    cullInstances(*d.set, viewProj, list.camera.eye, out);
+  return out;
+}
+
 const DrawMesh* DrawList::mesh(std::string_view objectName) const {
   for (const DrawMesh& m : meshes)
     if (m.name == objectName) return &m;
@@ -150,12 +160,23 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
   for (Camera* k : world.componentsOf<Camera>())
     if (k->isActiveAndEnabled() && (!cam || k->depth >= cam->depth)) cam = k;
 
-  if (const Sky* sky = Sky::current(world)) list.sky.light = *sky;
+  if (const Sky* sky = Sky::current(world)) {
+    list.sky.light = *sky;
+    list.sky.look = *sky;
+    // A themed sky is a sky before the level has given it a material.
+    if (sky->horizonColor.a > 0.0f) {
+      list.sky.present = true;
+      list.sky.clouds = true;
+      list.sky.color = sky->horizonColor;
+    }
+  }
   if (const Material* sky = Sky::currentMaterial(world)) {
     list.sky.present = true;
     list.sky.color = sky->color;
     list.sky.clouds = sky->texture == "sky";
     list.sky.rotation = sky->getFloat("_Rotation");
+    // A themed sky keeps its own colour whichever material the level drew for it.
+    if (list.sky.look.horizonColor.a > 0.0f) list.sky.color = list.sky.look.horizonColor;
   }
   // The sun stands at the sky's elevation; the sky material's rotation turns it about the
   // vertical.
@@ -197,6 +218,9 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
       d.name = mesh->object().name();
       list.meshes.push_back(std::move(d));
     }
+    for (SceneryInstances* sc : world.componentsOf<SceneryInstances>())
+      if (sc->isActiveAndEnabled() && sc->set)
+        list.instanced.push_back({sc->set, sc->object().id()});
     for (ParticleEmitter* fx : world.componentsOf<ParticleEmitter>()) {
       if (!fx->isActiveAndEnabled() || !fx->emitting) continue;
       DrawParticles p;

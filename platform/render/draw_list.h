@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/object_id.h"
+#include "platform/render/instanced_set.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sky_light.h"
@@ -47,6 +48,7 @@ struct DrawSky {
   float rotation = 0.0f;  // degrees about +Y ("_Rotation"); turns the clouds and the sun
   glm::vec3 sunDirection{0.4f, 0.8f, -0.45f};  // unit, towards the sun (turned by `rotation`)
   SkyLight light;                              // the current Sky's, else the defaults
+  SkyLook look;  // the current Sky's; `color` above is already its horizon where it sets one
 };
 
 struct DrawMesh {
@@ -73,6 +75,12 @@ struct DrawParticles {
   ObjectId object;
 };
 
+// A set of instanced scenery; the renderer culls it by chunk (visibleInstances).
+struct DrawInstanced {
+  std::shared_ptr<const InstancedSet> set;
+  ObjectId object;
+};
+
 struct DrawQuad {
   Widget::Rect rect;  // window pixels, y up
   glm::vec4 color{1.0f};
@@ -93,6 +101,7 @@ struct DrawList {
   double clock = 0.0;  // game time, seconds: particles and turning skies
   std::vector<DrawMesh> meshes;
   std::vector<DrawParticles> particles;
+  std::vector<DrawInstanced> instanced;
   std::vector<DrawQuad> ui;  // back to front
 
   // The first mesh drawn for the object of that name, or nullptr.
@@ -100,6 +109,10 @@ struct DrawList {
   // Every text on screen, in drawing order.
   std::vector<std::string> texts() const;
 };
+
+// What a frame of that aspect ratio draws of the list's instanced scenery: the instances of the
+// chunks in view, per kind (a kind wholly culled comes with no instances).
+std::vector<VisibleInstances> visibleInstances(const DrawList& list, float aspect);
 
 // Where to draw an object this frame: its world matrix, or one smoothed between physics steps.
 using PoseFn = std::function<glm::mat4(const SceneObject&, const glm::mat4& world)>;

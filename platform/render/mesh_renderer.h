@@ -42,7 +42,20 @@ class MeshRenderer : public Component {
     CarCabinFastback,
     CarCabinHatch,
     // A box with cut edges (blocks, crates): it collides as the box it fills.
-    BevelBox
+    BevelBox,
+    // Scenery, mostly drawn instanced (instanced_set.h): plants and rocks, buildings, and what
+    // stands beside a track.
+    TreeRound,
+    TreePine,
+    Bush,
+    Rock,
+    Cactus,
+    Building,
+    Fence,
+    LampPost,
+    Grandstand,
+    ArrowBoard,
+    Banner
   };
   Shape shape = Shape::Box;
   glm::vec3 size{1.0f};                     // metres, before the object's scale

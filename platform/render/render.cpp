@@ -25,7 +25,18 @@ STUNTDRIVE_REFLECT(MeshRenderer) {
               {"carBodyBoxy", 10},
               {"carCabinFastback", 11},
               {"carCabinHatch", 12},
-              {"bevelBox", 13}});
+              {"bevelBox", 13},
+              {"treeRound", 14},
+              {"treePine", 15},
+              {"bush", 16},
+              {"rock", 17},
+              {"cactus", 18},
+              {"building", 19},
+              {"fence", 20},
+              {"lampPost", 21},
+              {"grandstand", 22},
+              {"arrowBoard", 23},
+              {"banner", 24}});
   r.field("size", &MeshRenderer::size);
   r.field("color", &MeshRenderer::color);
   r.field("material", &MeshRenderer::sharedMaterial);
@@ -80,6 +91,14 @@ STUNTDRIVE_REFLECT(Sky) {
   r.field("ambientSkyStrength", &Sky::ambientSkyStrength);
   r.field("ambientGround", &Sky::ambientGround);
   r.field("fogDensity", &Sky::fogDensity);
+  r.field("horizonColor", &Sky::horizonColor);
+  r.field("zenithColor", &Sky::zenithColor);
+  r.field("cloudCover", &Sky::cloudCover);
+  r.field("cloudColor", &Sky::cloudColor);
+  r.field("far", &Sky::farShape)
+      .names({{"none", 0}, {"hills", 1}, {"mesas", 2}, {"peaks", 3}, {"skyline", 4}});
+  r.field("farColor", &Sky::farColor);
+  r.field("farHeight", &Sky::farHeight);
 }
 
 STUNTDRIVE_REFLECT(AnimationPlayer) {

@@ -22,19 +22,27 @@ class Renderer {
 class RecordingRenderer : public Renderer {
  public:
   explicit RecordingRenderer(std::size_t keep = 1) : keep_(keep) {}
-  void draw(const DrawList& list, int, int) override {
+  void draw(const DrawList& list, int width, int height) override {
     frames_.push_back(list);
+    aspect_ = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
     while (frames_.size() > keep_) frames_.pop_front();
     ++drawn_;
   }
   const DrawList* last() const { return frames_.empty() ? nullptr : &frames_.back(); }
   const std::deque<DrawList>& frames() const { return frames_; }
   std::size_t drawn() const { return drawn_; }
+  // The instanced scenery the last frame would send, culled as the window culls it; worked out
+  // when asked, so a headless run pays nothing for it.
+  std::vector<VisibleInstances> lastInstances() const {
+    return frames_.empty() ? std::vector<VisibleInstances>{}
+                           : visibleInstances(frames_.back(), aspect_);
+  }
 
  private:
   std::size_t keep_;
   std::deque<DrawList> frames_;
   std::size_t drawn_ = 0;
+  float aspect_ = 1.0f;
 };
 
 }  // namespace platform

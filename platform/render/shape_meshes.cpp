@@ -6,44 +6,21 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/scenery_meshes.h"
+#include "platform/render/shape_builder.h"
+
 namespace platform {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-const glm::vec4 kPaint{1, 1, 1, 1};
+using namespace shape_build;
+
 const glm::vec4 kGlass{0.10f, 0.14f, 0.20f, 0};
 const glm::vec4 kGrille{0.08f, 0.08f, 0.09f, 0};
 const glm::vec4 kHeadLight{1.0f, 0.97f, 0.85f, 2};
 const glm::vec4 kTailLight{0.60f, 0.04f, 0.03f, 0};
 const glm::vec4 kRim{0.78f, 0.80f, 0.83f, 0};
 const glm::vec4 kHub{0.30f, 0.31f, 0.33f, 0};
-
-struct Builder {
-  std::vector<ShapeVertex> v;
-  void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 col = kPaint) {
-    const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
-    v.push_back({a, n, col});
-    v.push_back({b, n, col});
-    v.push_back({c, n, col});
-  }
-  void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 col = kPaint) {
-    tri(a, b, c, col);
-    tri(a, c, d, col);
-  }
-  // A face with a pane in its middle: the pane in `inner`, a frame of `inset` (share of the
-  // face) in paint, all in the face's plane, so nothing fights for depth.
-  void framed(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, float inset, glm::vec4 inner) {
-    auto at = [&](float s, float t) { return glm::mix(glm::mix(a, b, s), glm::mix(d, c, s), t); };
-    const float lo = inset, hi = 1.0f - inset;
-    const glm::vec3 ia = at(lo, lo), ib = at(hi, lo), ic = at(hi, hi), id = at(lo, hi);
-    quad(ia, ib, ic, id, inner);
-    quad(a, b, ib, ia);
-    quad(b, c, ic, ib);
-    quad(c, d, id, ic);
-    quad(d, a, ia, id);
-  }
-};
 
 void box(Builder& b) {
   const float h = 0.5f;
@@ -262,6 +239,8 @@ std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape) {
       break;
     case S::Triangles:
       break;
+    default:
+      return sceneryMesh(shape);
     case S::CarBody:
       carBody(b, kSaloon);
       break;

@@ -24,7 +24,7 @@ struct ShapeVertex {
 // Empty for Triangles, whose mesh each renderer brings.
 std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape);
 
-constexpr int kShapeCount = 14;
+constexpr int kShapeCount = 25;
 
 // The car bodies and cabins: painted, and drawn with a gloss.
 bool isCarPaint(MeshRenderer::Shape shape);

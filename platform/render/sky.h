@@ -12,7 +12,7 @@
 
 namespace platform {
 
-class Sky : public Component, public SkyLight {
+class Sky : public Component, public SkyLight, public SkyLook {
  public:
   Handle<Material> material;
 

@@ -20,4 +20,18 @@ struct SkyLight {
   float fogDensity = 1.0f / 700.0f;  // per metre; the fog takes the horizon's colour
 };
 
+// What a themed sky paints over its material: its colours, how cloudy it is, and what stands
+// on the horizon far beyond the level (a silhouette drawn in the sky itself, so it costs no
+// geometry). Colours with alpha 0 leave the material's say.
+struct SkyLook {
+  glm::vec4 horizonColor{0.0f};  // alpha 0: the sky material's colour
+  glm::vec4 zenithColor{0.0f};   // alpha 0: a deeper shade of the horizon
+  float cloudCover = 0.5f;       // 0 clear .. 1 overcast
+  glm::vec4 cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
+  enum class Far { None, Hills, Mesas, Peaks, Skyline };
+  Far farShape = Far::None;
+  glm::vec4 farColor{0.4f, 0.45f, 0.5f, 1.0f};
+  float farHeight = 0.06f;  // the silhouette's highest point, as the sine of its elevation
+};
+
 }  // namespace platform

@@ -43,6 +43,9 @@ struct TriangleMesh {
     float tile = 4.0f;
   };
   std::vector<Material> materials;
+  // A mesh as wide as the level (the terrain): a renderer may draw it after everything else
+  // and leave it out of the shadow map.
+  bool backdrop = false;
 
   std::size_t triangleCount() const { return indices.size() / 3; }
   bool empty() const { return indices.empty(); }

@@ -14,6 +14,7 @@
 #include "platform/scene/level_expander.h"
 #include "platform/scene/level_json.h"
 #include "platform/scene/level_parts.h"
+#include "platform/scene/level_themes.h"
 #include "platform/track/track.h"
 
 namespace platform {
@@ -28,8 +29,8 @@ constexpr float kPierFooting = 4.0f;   // metres a pier reaches into the ravine'
 }  // namespace
 
 json Expander::run() {
-  std::set<std::string> known = {"level", "name",  "width",     "rails",   "pieces",
-                                 "zones", "props", "setPieces", "terrain", "comment"};
+  std::set<std::string> known = {"level", "name",  "width",     "rails",   "pieces", "zones",
+                                 "props", "setPieces", "terrain", "comment", "theme",  "seed"};
   if (!doc_.is_object()) fail("a level file holds one JSON object");
   if (!doc_.contains("level") || !doc_["level"].is_number_integer())
     fail("missing field \"level\" (the level's number)");
@@ -70,6 +71,25 @@ json Expander::run() {
                  terrainCatch(terrainFrame(layout_, terrain_), kOrigin, kinds_.catchTag)));
   children.push_back(worldFloor(layout_, kOrigin, kinds_.catchTag));
   children.push_back(jsonObject("Piers", json::array(), piers()));
+  // The theme paints the terrain, a child of the road's object.
+  json& groundObject = children[0]["children"][0];
+  if (!kinds_.themes.empty()) {
+    const std::string name = doc_.contains("theme") && doc_["theme"].is_string()
+                                 ? doc_["theme"].get<std::string>()
+                                 : kinds_.defaultTheme;
+    if (doc_.contains("theme") && !doc_["theme"].is_string())
+      fail("\"theme\" names a theme, such as \"" + kinds_.defaultTheme + "\"");
+    const auto theme = kinds_.themes.find(name);
+    if (theme == kinds_.themes.end()) {
+      std::string known;
+      for (const auto& [n, t] : kinds_.themes) known += (known.empty() ? "" : ", ") + n;
+      fail("unknown theme \"" + name + "\" (the themes are " + known + ")");
+    }
+    if (doc_.contains("seed") && !doc_["seed"].is_number_integer())
+      fail("\"seed\" must be a whole number");
+    const int seed = doc_.contains("seed") ? doc_["seed"].get<int>() : level_ * 7919 + 17;
+    children.push_back(themedScenery(theme->second, seed, groundObject));
+  }
   children.push_back(jsonObject("Props", json::array(), props()));
   children.push_back(jsonObject("SetPieces", json::array(), setPieces()));
   for (const Section& s : kinds_.sections)

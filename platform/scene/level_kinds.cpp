@@ -2,6 +2,8 @@
 // Reading the kinds table and the prefabs it names.
 #include "platform/scene/level_kinds.h"
 
+#include "platform/scene/level_themes.h"
+
 namespace platform {
 
 using json = nlohmann::json;
@@ -205,6 +207,10 @@ bool loadKindsTable(const LevelDataReader& read, KindsTable& out, std::string& w
         sec.checkMessage = text(s, "checkMessage", where);
         t.sections.push_back(std::move(sec));
       }
+    if (doc.contains("themes")) {
+      if (!doc["themes"].is_string()) fail("themes", "\"themes\" names the themes file");
+      if (!loadThemes(read, doc["themes"].get<std::string>(), t, why)) return false;
+    }
     out = std::move(t);
     return true;
   } catch (const Stop& s) {

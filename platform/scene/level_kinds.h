@@ -98,6 +98,9 @@ struct KindsTable {
   std::vector<SetPiece> setPieces;
   std::vector<Section> sections;
   std::map<std::string, PlacedKind> sectionKinds;
+  // The looks a level may name (level_themes.h), and the one a level that names none takes.
+  std::map<std::string, nlohmann::json> themes;
+  std::string defaultTheme;
 };
 
 // The table and the prefabs it names; false with `why` naming the table's entry at fault.

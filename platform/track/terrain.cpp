@@ -87,11 +87,20 @@ bool Terrain::clearOfRoad(float x, float z, float margin) const {
   return field().clearOfRoad(x - o.x, z - o.z, margin);
 }
 
+bool Terrain::insideField(float x, float z) const {
+  const glm::vec3 o = transform().position();
+  const TerrainFrame& f = field().frame;
+  return x - o.x >= f.lo.x && x - o.x <= f.hi.x && z - o.z >= f.lo.y && z - o.z <= f.hi.y;
+}
+
+float Terrain::waterHeight() const { return field().frame.waterLevel + transform().position().y; }
+
 void Terrain::onWake() {
   build();
   if (auto* r = object().getComponent<MeshRenderer>()) {
     r->shape = MeshRenderer::Shape::Triangles;
-    r->triangles = std::make_shared<const TriangleMesh>(terrainMesh(*field_, settings()));
+    r->triangles = std::make_shared<const TriangleMesh>(terrainMesh(*field_, settings(),
+                    {glm::vec3(grass), glm::vec3(rock), glm::vec3(sand), glm::vec3(snow)}));
     r->size = glm::vec3(1.0f);
   }
   if (auto* c = object().getComponent<MeshCollider>()) {
@@ -107,6 +116,10 @@ STUNTDRIVE_REFLECT(Terrain) {
   r.field("hills", &Terrain::hills);
   r.field("roughness", &Terrain::roughness);
   r.field("water", &Terrain::water);
+  r.field("grass", &Terrain::grass);
+  r.field("rock", &Terrain::rock);
+  r.field("sand", &Terrain::sand);
+  r.field("snow", &Terrain::snow);
 }
 
 }  // namespace platform

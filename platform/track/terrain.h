@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 
 #include "platform/engine/component.h"
@@ -23,11 +24,19 @@ class Terrain : public Component {
   float hills = 12.0f;
   float roughness = 0.5f;
   float water = -3.0f;
+  // The ground's paint by what it is made of (a theme's palette; alpha unused).
+  glm::vec4 grass{0.30f, 0.48f, 0.20f, 1.0f};
+  glm::vec4 rock{0.43f, 0.40f, 0.36f, 1.0f};
+  glm::vec4 sand{0.74f, 0.67f, 0.48f, 1.0f};
+  glm::vec4 snow{0.92f, 0.93f, 0.96f, 1.0f};
 
   // The ground's world height at world (x, z); the field's edge height past its edge.
   float heightAt(float x, float z) const;
   // Whether world (x, z) lies at least `margin` metres from the road's edges.
   bool clearOfRoad(float x, float z, float margin) const;
+  // Whether world (x, z) lies on the drawn field, and the world height of its water.
+  bool insideField(float x, float z) const;
+  float waterHeight() const;
   // The field in the Track's own frame (laid out on first use).
   const TerrainField& field() const;
   TerrainSettings settings() const;

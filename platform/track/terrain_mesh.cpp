@@ -19,10 +19,10 @@ float mottle(float x, float z) {
 }
 
 glm::vec3 groundColour(const glm::vec3& p, const glm::vec3& n, float roadDistance,
-                       const TerrainField& f, const TerrainSettings& s) {
-  const glm::vec3 grass(0.30f, 0.48f, 0.20f), dry(0.45f, 0.50f, 0.24f);
-  const glm::vec3 rock(0.43f, 0.40f, 0.36f), sand(0.74f, 0.67f, 0.48f);
-  const glm::vec3 snow(0.92f, 0.93f, 0.96f), verge(0.40f, 0.50f, 0.25f);
+                       const TerrainField& f, const TerrainSettings& s, const TerrainColours& k) {
+  const glm::vec3 grass = k.grass, rock = k.rock, sand = k.sand, snow = k.snow;
+  // Dry patches and the worn verge are the grass on its way to sand.
+  const glm::vec3 dry = glm::mix(grass, sand, 0.34f), verge = glm::mix(grass, sand, 0.23f);
   const float m = mottle(p.x, p.z);
   glm::vec3 c = glm::mix(grass, dry, std::clamp(0.5f + 0.5f * m, 0.0f, 1.0f) * 0.6f);
   // A worn verge right beside the road.
@@ -51,8 +51,10 @@ glm::vec3 normalAt(const TerrainField& f, int i, int j) {
 
 }  // namespace
 
-TriangleMesh terrainMesh(const TerrainField& f, const TerrainSettings& settings) {
+TriangleMesh terrainMesh(const TerrainField& f, const TerrainSettings& settings,
+                         const TerrainColours& colours) {
   TriangleMesh m;
+  m.backdrop = true;
   if (f.columns < 2 || f.rows < 2) return m;
   m.materials.resize(static_cast<std::size_t>(Surface::Water) + 1);
   m.materials[static_cast<std::size_t>(Surface::Ground)] = {"grass", 5.0f};
@@ -68,7 +70,7 @@ TriangleMesh terrainMesh(const TerrainField& f, const TerrainSettings& settings)
       m.positions.push_back(p);
       m.normals.push_back(nrm);
       const float d = f.roadDistance[static_cast<std::size_t>(j) * f.columns + i];
-      m.colors.push_back(glm::vec4(groundColour(p, nrm, d, f, settings), 1.0f));
+      m.colors.push_back(glm::vec4(groundColour(p, nrm, d, f, settings, colours), 1.0f));
     }
   auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * f.columns + i); };
   const int cells = kTerrainChunkCells;

@@ -12,6 +12,15 @@ namespace platform {
 
 inline constexpr int kTerrainChunkCells = 16;
 
-TriangleMesh terrainMesh(const TerrainField& field, const TerrainSettings& settings);
+// The colours the ground is painted in by what it is made of (a level's theme gives them).
+struct TerrainColours {
+  glm::vec3 grass{0.30f, 0.48f, 0.20f};
+  glm::vec3 rock{0.43f, 0.40f, 0.36f};
+  glm::vec3 sand{0.74f, 0.67f, 0.48f};
+  glm::vec3 snow{0.92f, 0.93f, 0.96f};
+};
+
+TriangleMesh terrainMesh(const TerrainField& field, const TerrainSettings& settings,
+                         const TerrainColours& colours = {});
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/render/frustum.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/gl/gl_text.h"
@@ -131,21 +132,6 @@ bool framebufferEncodes() {
 
 glm::vec3 toLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
 
-// Bounding-sphere test against the six planes of a view-projection matrix.
-struct Frustum {
-  std::array<glm::vec4, 6> planes;
-  explicit Frustum(const glm::mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-  }
-  bool sees(const glm::vec3& c, float r) const {
-    for (const glm::vec4& p : planes)
-      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-    return true;
-  }
-};
-
 float radiusOf(const glm::mat4& m) {
   return 0.87f * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                            glm::length(glm::vec3(m[2]))});
@@ -158,6 +144,13 @@ struct Renderer::State {
   GLuint rangeBlock = 0, rangeWiden = 0;                       // the shadow's depth range
   GLuint shapeVao = 0, shapeVbo = 0, instanceVbo = 0;
   std::array<GLint, kShapeCount> first{}, count{};
+  // Instanced scenery: per shape a vertex array whose layout is set once at start-up (the
+  // shape's vertices and, per instance, its own buffer from the start), so a frame only
+  // refills the buffer and draws.
+  std::array<GLuint, kShapeCount> sceneryVao{}, sceneryVbo{};
+  std::array<std::vector<SceneryInstance>, kShapeCount> scenery;  // this frame's, casters first
+  std::array<std::size_t, kShapeCount> sceneryCasters{};
+  std::vector<VisibleInstances> visible;
   GLuint particleVao = 0, particleVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, white = 0;
   GLuint emptyVao = 0;
@@ -507,17 +500,42 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glBindBuffer(GL_ARRAY_BUFFER, s.shapeVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(ShapeVertex)),
                all.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
-                        reinterpret_cast<const void*>(offsetof(ShapeVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
-                        reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
-                        reinterpret_cast<const void*>(offsetof(ShapeVertex, color)));
+  // The shapes' own attributes, in the bound vertex array.
+  auto shapeLayout = [&s] {
+    glBindBuffer(GL_ARRAY_BUFFER, s.shapeVbo);
+    const std::size_t offsets[] = {offsetof(ShapeVertex, position), offsetof(ShapeVertex, normal),
+                                   offsetof(ShapeVertex, color)};
+    const GLint sizes[] = {3, 3, 4};
+    for (GLuint a = 0; a < 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                            reinterpret_cast<const void*>(offsets[a]));
+    }
+  };
+  shapeLayout();
   glGenBuffers(1, &s.instanceVbo);
   s.instanceAttributes(0);
+
+  glGenVertexArrays(kShapeCount, s.sceneryVao.data());
+  glGenBuffers(kShapeCount, s.sceneryVbo.data());
+  for (std::size_t k = 0; k < kShapeCount; ++k) {
+    glBindVertexArray(s.sceneryVao[k]);
+    shapeLayout();
+    glBindBuffer(GL_ARRAY_BUFFER, s.sceneryVbo[k]);
+    auto perInstance = [](GLuint at, GLint size, std::size_t offset) {
+      glEnableVertexAttribArray(at);
+      glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, sizeof(SceneryInstance),
+                            reinterpret_cast<const void*>(offset));
+      glVertexAttribDivisor(at, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c)
+      perInstance(3 + c, 4, offsetof(SceneryInstance, model) + c * sizeof(glm::vec4));
+    perInstance(7, 4, offsetof(SceneryInstance, tint));
+    for (GLuint c = 0; c < 3; ++c)
+      perInstance(11 + c, 3, offsetof(SceneryInstance, normal) + c * sizeof(glm::vec3));
+    // Locations 8, 9 and 10 (texture, emission and gloss; texture offset; a code-made mesh's
+    // surface) stay off: the constant values set before the scenery is drawn.
+  }
 
   glGenVertexArrays(1, &s.particleVao);
   glBindVertexArray(s.particleVao);
@@ -566,6 +584,7 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glUniform1i(loc(s.mesh, "uTextures"), 0);
   glUniform1i(loc(s.mesh, "uShadow"), 1);
   glUniform1i(loc(s.mesh, "uShadowRange"), 2);
+  glUniform1f(loc(s.mesh, "uPatchLayer"), static_cast<float>(proceduralTextureIndex("grass")));
   glUseProgram(s.rangeBlock);
   glUniform1i(loc(s.rangeBlock, "uDepth"), 3);
   glUseProgram(s.rangeWiden);
@@ -754,6 +773,11 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       for (const DrawMesh* m : opaque[k]) instance(*m);
     }
     groupStart[kShapeCount] = s.instances.size();
+    // Meshes as wide as the level (the terrain) go last and cast nothing: the rest covers most
+    // of their pixels, and in the shadow map hills would only darken the road far from the car.
+    const auto codeBackdrop = std::stable_partition(
+        code.begin(), code.end(), [](const DrawMesh* m) { return !m->triangles->backdrop; });
+    const std::size_t codeFront = static_cast<std::size_t>(codeBackdrop - code.begin());
     for (const DrawMesh* m : code) instance(*m);
     const std::size_t clearStart = s.instances.size();
     for (auto& [d, m] : clear) instance(*m);
@@ -763,6 +787,46 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
                     s.instances.data());
+
+    // Instanced scenery: the chunks in view, per shape one buffer with the ones that may cast
+    // into the shadow map (near its centre) first.
+    const glm::vec3 shadowCentre = cam.eye + cam.forward * (kShadowRadius * 0.8f);
+    s.visible.clear();
+    for (const DrawInstanced& d : list.instanced)
+      cullInstances(*d.set, viewProj, cam.eye, s.visible);
+    for (std::size_t k = 0; k < kShapeCount; ++k) s.scenery[k].clear();
+    for (int pass = 0; pass < 2; ++pass)
+      for (const VisibleInstances& v : s.visible) {
+        const auto k = static_cast<std::size_t>(v.kind->shape);
+        if (k >= kShapeCount || k == static_cast<std::size_t>(MeshRenderer::Shape::Triangles))
+          continue;
+        for (const SceneryInstance& in : v.instances) {
+          const bool casts =
+              v.kind->castsShadow &&
+              glm::length(glm::vec3(in.model[3]) - shadowCentre) < kShadowRadius * 1.5f + in.radius;
+          if (casts == (pass == 0)) s.scenery[k].push_back(in);
+        }
+        if (pass == 0) s.sceneryCasters[k] = s.scenery[k].size();
+      }
+    for (std::size_t k = 0; k < kShapeCount; ++k) {
+      if (s.scenery[k].empty()) continue;
+      glBindBuffer(GL_ARRAY_BUFFER, s.sceneryVbo[k]);
+      const auto bytes = static_cast<GLsizeiptr>(s.scenery[k].size() * sizeof(SceneryInstance));
+      glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, s.scenery[k].data());
+    }
+    auto drawScenery = [&](bool shadowPass) {
+      glVertexAttrib4f(8, -1.0f, 0.0f, 0.0f, 1.0f);  // no texture, no glow, no gloss
+      glVertexAttrib4f(9, 0.0f, 0.0f, 1.0f, 1.0f);
+      for (std::size_t k = 0; k < kShapeCount; ++k) {
+        const std::size_t n = shadowPass ? s.sceneryCasters[k] : s.scenery[k].size();
+        if (!n) continue;
+        glBindVertexArray(s.sceneryVao[k]);
+        glDrawArraysInstanced(GL_TRIANGLES, s.first[k], s.count[k], static_cast<GLsizei>(n));
+        ++drawCalls_;
+      }
+      glBindVertexArray(s.shapeVao);
+    };
 
     std::optional<Frustum> lightFrustum;  // set once the shadow map is fitted
     // Each shape group's instances from `from` to `to` (relative to the group's first).
@@ -783,12 +847,13 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         ++drawCalls_;
       }
     };
-    auto drawCode = [&](bool shadowPass) {
-      if (code.empty()) return;
+    auto drawCode = [&](bool shadowPass, bool backdrop) {
+      const std::size_t from = backdrop ? codeFront : 0, to = backdrop ? code.size() : codeFront;
+      if (from >= to) return;
       GLboolean culling = glIsEnabled(GL_CULL_FACE);
       glDisable(GL_CULL_FACE);
       const Frustum& sees = shadowPass ? *lightFrustum : frustum;
-      for (std::size_t i = 0; i < code.size(); ++i) {
+      for (std::size_t i = from; i < to; ++i) {
         const State::CodeMesh& c = s.codeMesh(code[i]->triangles);
         glBindVertexArray(c.vao);
         s.instanceAttributes(groupStart[kShapeCount] + i);
@@ -823,15 +888,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     auto drawGroups = [&](bool shadowPass) {
       if (shadowPass) {
         drawShapes(true, none, castersEnd);
-        drawCode(true);
+        drawCode(true, false);
+        drawScenery(true);
         return;
       }
       // Front to back as far as it goes, so the depth test spares pixels their shading: the
       // road first (the camera rides on it), then the props, and last what only receives
       // shadows (the ground, a dome), whose pixels the rest mostly covers.
-      drawCode(false);
+      drawCode(false, false);
       drawShapes(false, none, castersEnd);
+      drawScenery(false);
       drawShapes(false, castersEnd, groupEnd);
+      drawCode(false, true);
     };
 
     // The shadow map: an orthographic box around the part of the view nearest the camera,
@@ -847,7 +915,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
       glBindTexture(GL_TEXTURE_2D, 0);
       s.sizeRange();
     }
-    glm::vec3 centre = cam.eye + cam.forward * (kShadowRadius * 0.8f);
+    const glm::vec3 centre = shadowCentre;
     const glm::mat4 lightView = glm::lookAt(
         glm::vec3(0.0f), -sun, std::abs(sun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
     const float texel = 2.0f * kShadowRadius / static_cast<float>(s.shadowSize);
@@ -927,6 +995,17 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const float turn = glm::radians(list.sky.rotation);
     glUniform2f(s.uniform(s.sky, "uCloudTurn"), std::cos(turn), std::sin(turn));
     glUniform1i(s.uniform(s.sky, "uClouds"), list.sky.clouds ? 1 : 0);
+    const SkyLook& look = list.sky.look;
+    const glm::vec3 zenith = look.zenithColor.a > 0.0f ? toLinear(glm::vec3(look.zenithColor))
+                                                       : horizon * glm::vec3(0.45f, 0.6f, 1.05f);
+    glUniform3fv(s.uniform(s.sky, "uZenith"), 1, glm::value_ptr(zenith));
+    glUniform1f(s.uniform(s.sky, "uCloudCover"), look.cloudCover);
+    const glm::vec3 cloud = toLinear(glm::vec3(look.cloudColor));
+    glUniform3fv(s.uniform(s.sky, "uCloudColor"), 1, glm::value_ptr(cloud));
+    glUniform1i(s.uniform(s.sky, "uFar"), static_cast<int>(look.farShape));
+    const glm::vec3 farColor = toLinear(glm::vec3(look.farColor));
+    glUniform3fv(s.uniform(s.sky, "uFarColor"), 1, glm::value_ptr(farColor));
+    glUniform1f(s.uniform(s.sky, "uFarHeight"), look.farHeight);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.textures);
     glBindVertexArray(s.emptyVao);

@@ -8,11 +8,18 @@ namespace platform::gl::shaders {
 const char* const kLinearOut = R"(
 // Linear light to what the framebuffer holds: there the driver does it, as the pixel is
 // written, where it can (a define the renderer puts in front of the source).
+// Each pixel is moved by up to one step of the 8-bit output in a fixed screen pattern (a
+// different one per channel), so slow gradients (the sky, fog over the land) show no bands.
+vec3 ditherStep() {
+  float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  return (fract(vec3(n, n + 0.333, n + 0.667)) - 0.5) / 255.0;
+}
 vec3 encode(vec3 c) {
 #ifdef FRAMEBUFFER_ENCODES
-  return c;
+  // The step in linear light: the slope of the encoding, near enough, is 2.2 sqrt(c).
+  return max(c + ditherStep() * 2.2 * sqrt(max(c, 0.0)), 0.0);
 #else
-  return pow(c, vec3(1.0 / 2.2));
+  return pow(c, vec3(1.0 / 2.2)) + ditherStep();
 #endif
 }
 
@@ -79,6 +86,10 @@ void main() {
   if (aSurface.x >= 0.0) {  // laid in world space, from above or from the side
     vec2 p = abs(aNormal.y) > 0.5 ? w.xz : vec2(w.x + w.z, w.y);
     vUv = vec3(p / aSurface.y, aSurface.x);
+    // Older and newer stretches of a made surface, a shade warmer or cooler: worked out per
+    // vertex (a road has one every metre or so), so it costs the pixels nothing.
+    float age = 0.5 + 0.5 * sin(w.x * 0.047 + 1.3) * sin(w.z * 0.039 + 0.4);
+    vColor.rgb *= mix(vec3(0.92, 0.94, 1.0), vec3(1.07, 1.04, 0.95), age);
   }
   gl_Position = uViewProj * w;
 }
@@ -92,6 +103,7 @@ in vec3 vUv;
 in vec2 vLight;
 in vec3 vShadow;
 uniform sampler2DArray uTextures;
+uniform float uPatchLayer;  // the texture layer of open ground (grass), varied in patches
 uniform sampler2DShadow uShadow;
 uniform sampler2D uShadowRange;  // nearest and farthest depth around each 4 x 4 texel block
 uniform bool uFilterEverywhere;  // for checks: every point takes the taps
@@ -141,6 +153,15 @@ void main() {
     // brightens steeply (paint marks stay white on a dark road).
     vec3 t = texture(uTextures, vUv).rgb;
     base *= mix(2.0 * t, 1.0 + 14.0 * (t - 0.5), step(0.5, t));
+    // Open ground in broad patches, lighter and drier here, darker there: the same texture
+    // read again at two far larger scales.
+    // One read for both scales: the texture's green at one, its red (another pattern) at the
+    // other.
+    if (vUv.z == uPatchLayer) {
+      vec2 pq = texture(uTextures, vec3(vWorld.xz / 230.0, vUv.z)).gr;
+      base *= mix(vec3(0.74, 0.86, 0.78), vec3(1.25, 1.12, 0.82), clamp(pq.x * 1.6 - 0.3, 0.0, 1.0));
+      base *= mix(vec3(0.92, 0.9, 0.96), vec3(1.06, 1.1, 1.0), pq.y);
+    }
   }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -241,20 +262,45 @@ in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
 uniform vec3 uHorizon;    // linear light
+uniform vec3 uZenith;     // linear light
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec2 uCloudTurn;  // cosine and sine of the sky's turn
 uniform int uClouds;
 uniform int uCloudLayer;
+uniform float uCloudCover;  // 0 clear, 0.5 the texture as it is, 1 overcast
+uniform vec3 uCloudColor;   // linear light
+uniform int uFar;           // the horizon's silhouette: 0 none, hills, mesas, peaks, skyline
+uniform vec3 uFarColor;     // linear light
+uniform float uFarHeight;   // its top, as the sine of the elevation
 uniform sampler2DArray uTextures;
 out vec4 fragColor;
+
+// The silhouette's height at an azimuth (radians), as the sine of its elevation: sums of
+// whole-number harmonics, so it closes up seamlessly round the circle.
+float farProfile(float az) {
+  if (uFar == 1)
+    return uFarHeight * (0.55 + 0.25 * sin(3.0 * az + 1.0) + 0.13 * sin(7.0 * az + 2.0) +
+                         0.07 * sin(17.0 * az + 0.5));
+  if (uFar == 2) {
+    float m = sin(5.0 * az + 1.0) + 0.5 * sin(13.0 * az + 0.3);
+    return uFarHeight * (0.2 + 0.7 * smoothstep(0.15, 0.3, m) + 0.1 * sin(29.0 * az));
+  }
+  if (uFar == 3)
+    return uFarHeight * (0.2 + 0.45 * (1.0 - abs(sin(3.0 * az + 0.7))) +
+                         0.35 * (1.0 - abs(sin(8.0 * az + 2.1))));
+  // Skyline: a block every 1.5 degrees, its height from a hash of its number.
+  float cell = floor(az * 38.2);
+  float r = fract(sin(cell * 12.9898) * 43758.5453);
+  return uFarHeight * (0.15 + 0.85 * r * r);
+}
+
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
   vec3 horizon = uHorizon;
-  vec3 zenith = horizon * vec3(0.45, 0.6, 1.05);
   float h = dir.y;
-  vec3 sky = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, horizon * vec3(0.7, 0.68, 0.62), clamp(-h * 6.0, 0.0, 1.0));
+  vec3 sky = h > 0.0 ? mix(horizon, uZenith, sqrt(h)) : mix(horizon, horizon * vec3(0.7, 0.68, 0.62), clamp(-h * 6.0, 0.0, 1.0));
   float c = max(dot(dir, uSunDir), 0.0);
   // The sun's glow in three widths; powers by squaring, not a log and an exp each.
   float c2 = c * c, c6 = c2 * c2 * c2, c12 = c6 * c6, c48 = c12 * c12 * c12 * c12;
@@ -264,9 +310,29 @@ void main() {
   if (uClouds != 0 && h > 0.0) {
     vec2 uv = dir.xz / (h + 0.1) * 0.12;
     uv = mat2(uCloudTurn.x, uCloudTurn.y, -uCloudTurn.y, uCloudTurn.x) * uv;
-    float cover = texture(uTextures, vec3(uv, float(uCloudLayer))).a;
-    vec3 cloud = mix(horizon, vec3(1.0), 0.75) * (0.8 + 0.3 * c);
+    float a = texture(uTextures, vec3(uv, float(uCloudLayer))).a;
+    float t = 0.5 - uCloudCover;
+    float cover = clamp((a - t) / (1.0 - t), 0.0, 1.0);
+    // Lit from the sun's side, greyer in their thick middles.
+    vec3 cloud = mix(horizon, uCloudColor, 0.75) * (0.8 + 0.3 * c) * (1.05 - 0.25 * a * a);
     sky = mix(sky, cloud, cover * smoothstep(0.0, 0.25, h) * 0.85);
+  }
+  if (uFar != 0 && h > -0.05 && h < uFarHeight) {
+    float top = farProfile(atan(dir.z, dir.x));
+    if (h < top) {
+      // Hazier towards its foot, as a far range is.
+      float haze = 0.2 + 0.5 * clamp(1.0 - h / max(top, 1e-4), 0.0, 1.0);
+      vec3 land = mix(uFarColor, horizon, haze);
+      if (uFar == 3)  // snow on the peaks' tops
+        land = mix(land, mix(vec3(0.9, 0.93, 0.97), horizon, 0.2), smoothstep(0.72, 0.82, h / uFarHeight));
+      if (uFar == 4) {  // lit windows in the blocks
+        vec2 w = vec2(atan(dir.z, dir.x) * 600.0, h * 900.0);
+        float lit = step(0.82, fract(sin(dot(floor(w), vec2(12.9898, 78.233))) * 43758.5453));
+        lit *= step(0.3, fract(w.x)) * step(0.35, fract(w.y)) * step(0.3, h / top);
+        land = mix(land, vec3(1.0, 0.75, 0.4), lit * 0.8);
+      }
+      sky = land;
+    }
   }
   fragColor = vec4(encode(tone(sky)), 1.0);
 }

@@ -41,6 +41,32 @@ INSTANTIATE_TEST_SUITE_P(Render, Shapes,
                                          S::CarCabin, S::Wheel, S::CarBodyWedge, S::CarBodyBoxy,
                                          S::CarCabinFastback, S::CarCabinHatch, S::BevelBox));
 
+class SceneryShapes : public testing::TestWithParam<S> {};
+
+// Scenery shapes are made of several convex parts, so each face is checked against its own
+// normal: it winds the way its normal points (the window culls the other side), and it stays in
+// the unit cube with its foot on the bottom face, where the scatter stands it on the ground.
+TEST_P(SceneryShapes, FacesWindAsTheirNormalsPointAndTheFootIsOnTheFloor) {
+  const auto v = platform::shapeMesh(GetParam());
+  ASSERT_FALSE(v.empty());
+  ASSERT_EQ(v.size() % 3, 0u);
+  float low = 1e9f;
+  for (std::size_t i = 0; i < v.size(); i += 3) {
+    const glm::vec3 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+    for (const glm::vec3& p : {a, b, c}) {
+      EXPECT_LE(glm::length(glm::max(glm::abs(p) - 0.5f, 0.0f)), 1e-5f) << "triangle " << i / 3;
+      low = std::min(low, p.y);
+    }
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), v[i].normal), 0.0f) << "triangle " << i / 3;
+  }
+  EXPECT_NEAR(low, -0.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, SceneryShapes,
+                         testing::Values(S::TreeRound, S::TreePine, S::Bush, S::Rock, S::Cactus,
+                                         S::Building, S::Fence, S::LampPost, S::Grandstand,
+                                         S::ArrowBoard, S::Banner));
+
 TEST(Shapes, TheCarHasGlassAndLightsAndTheWheelSpokes) {
   auto colours = [](S s) {
     std::set<std::tuple<float, float, float, float>> c;

@@ -412,6 +412,7 @@ class BadLevels : public testing::TestWithParam<BadLevel> {
     // The bad level places the game's kinds, read from beside it.
     const fs::path levels = testing_support::assetsDir() / "levels";
     fs::copy(levels / "kinds.json", dir.path() / "kinds.json");
+    fs::copy(levels / "themes.json", dir.path() / "themes.json");
     fs::copy(levels / "prefabs", dir.path() / "prefabs", fs::copy_options::recursive);
   }
 };
@@ -445,6 +446,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"ZonePastTheEnd", R"({"level": 3, "pieces": ["start", "finish"],
                  "zones": [{"tag": "SavePoint", "at": 12}, {"tag": "Diamonds", "at": 900}]})",
                  "level 3: zone 2 (Diamonds): \"at\" = 900 m is past the track's end (40 m)"},
+        BadLevel{
+            "UnknownTheme", R"({"level": 3, "theme": "lunar", "pieces": ["start", "finish"],
+                 "zones": [{"tag": "SavePoint", "at": 12}]})",
+            "level 3: unknown theme \"lunar\" (the themes are alpine, desert, duskCity, meadow)"},
         BadLevel{"PieceMissingField",
                  R"({"level": 3, "pieces": ["start", "curve angle=90 turn=left", "finish"]})",
                  "level 3: piece 2 \"curve angle=90 turn=left\": missing field \"radius\""},

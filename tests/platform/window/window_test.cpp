@@ -275,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "STUNTDRIVE_MSAA=4", 0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A level mid-drive is a world rather than a grass plane: its scenery, sky and ground give the
+// frame at least 20,000 distinct colours (a level without them showed about 7,000).
+TEST(Window, AMidLevelFrameShowsAWorldOfColours) {
+  testing_support::TempDir d;
+  Picture pic;
+  shoot(d, "--level 2 --car 1 --autoplay --seconds 16", pic);
+  if (HasFatalFailure()) return;
+  std::set<int> colours;
+  for (int y = 0; y < pic.h; ++y)
+    for (int x = 0; x < pic.w; ++x) {
+      const auto c = pic.at(x, y);
+      colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+    }
+  EXPECT_GE(colours.size(), 20000u);
+}
+
 // The game run under a virtual display with `env` before it: its error lines (the sound
 // library's own chatter left out), then its exit status.
 std::vector<std::string> errorLinesAndStatus(const std::string& env) {
