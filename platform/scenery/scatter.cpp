@@ -237,6 +237,7 @@ std::size_t scatter(const std::vector<ScatterKind>& kinds, const RoadCorridor& c
         // The footprint is a square at most (a building), turned any way: its corners reach
         // 0.71 of its width.
         if (!corridor.clearOfRoad(px, pz, w * 0.71f)) continue;
+        if (settings.standsOn && !settings.standsOn(px, pz, w * 0.71f)) continue;
         const float ground = settings.groundAt ? settings.groundAt(px, pz) : 0.0f;
         glm::mat4 m = glm::translate(glm::mat4(1.0f), {px, ground + h * 0.5f, pz});
         m = glm::rotate(m, yaw, {0, 1, 0});

@@ -78,6 +78,9 @@ struct ScatterSettings {
   std::uint64_t seed = 1;
   // The ground's height under a point. Today's ground is flat; a terrain gives its own.
   std::function<float(float x, float z)> groundAt;
+  // Whether the land at a point takes a footprint of that radius (none: everywhere the road
+  // leaves free).
+  std::function<bool(float x, float z, float radius)> standsOn;
 };
 
 // Adds one kind to `set` per entry of `kinds`, with its instances. Returns how many it placed.

@@ -2,7 +2,11 @@
 // Lays the scenery out once, when the level's objects wake.
 #include "platform/scenery/scenery.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/reflection.h"
+#include "platform/physics/collider.h"
 #include "platform/scenery/dressing.h"
 #include "platform/scenery/ground_palette.h"
 
@@ -14,16 +18,38 @@ float Scenery::groundAt(float x, float z) const {
 }
 
 bool Scenery::clearOfRoad(float x, float z) const {
-  if (!corridor_ || !corridor_->clearOfRoad(x, z)) return false;
+  return corridor_ && corridor_->clearOfRoad(x, z);
+}
+
+bool Scenery::standsOn(float x, float z, float radius) const {
   const Terrain* t = terrain.get();
-  // Nothing grows in the water, nor past the drawn ground's edge.
-  return !t || (t->insideField(x, z) && t->heightAt(x, z) > t->waterHeight() + 0.3f);
+  if (t && (!t->insideField(x, z) || t->heightAt(x, z) < t->waterHeight() + 0.3f)) return false;
+  // The tallest scenery is under this; a catch zone anywhere from its foot up to here is met.
+  constexpr float kTallest = 16.0f;
+  const float foot = groundAt(x, z);
+  for (const CatchBox& b : catches_) {
+    const glm::vec3 lo(b.toLocal * glm::vec4(x, foot, z, 1.0f));
+    const glm::vec3 hi(b.toLocal * glm::vec4(x, foot + kTallest, z, 1.0f));
+    const float dx = std::max(std::abs(lo.x) - b.half.x, 0.0f);
+    const float dz = std::max(std::abs(lo.z) - b.half.z, 0.0f);
+    if (dx * dx + dz * dz >= radius * radius) continue;
+    if (std::min(lo.y, hi.y) < b.half.y && std::max(lo.y, hi.y) > -b.half.y) return false;
+  }
+  return true;
 }
 
 void Scenery::onWake() {
   const Track* road = track.get();
   if (!road) return;
   corridor_ = std::make_unique<RoadCorridor>(road->path(), clearance, reach);
+  catches_.clear();
+  if (const SceneObject* level = object().parent())
+    if (const SceneObject* zones = level->findChild("CatchZones"))
+      for (std::size_t i = 0; i < zones->childCount(); ++i) {
+        const SceneObject& z = *zones->child(i);
+        if (const auto* box = z.getComponent<BoxCollider>())
+          catches_.push_back({glm::inverse(z.transform().worldMatrix()), box->size * 0.5f});
+      }
   std::vector<ScatterKind> list;
   for (const std::string& line : kinds) {
     ScatterKind k;
@@ -35,6 +61,7 @@ void Scenery::onWake() {
   ScatterSettings settings;
   settings.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));
   settings.groundAt = [this](float x, float z) { return groundAt(x, z); };
+  settings.standsOn = [this](float x, float z, float r) { return standsOn(x, z, r); };
   scatter(list, *corridor_, settings, *made);
   std::vector<DressingKind> beside;
   for (const std::string& line : dressing) {

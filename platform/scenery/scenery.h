@@ -28,15 +28,22 @@ class Scenery : public SceneryInstances {
 
   // The ground's height under (x, z) in world space.
   float groundAt(float x, float z) const;
-  // Whether the road's corridor leaves (x, z) free and it is dry land (false before the scenery
-  // is laid out).
+  // Whether the road's corridor leaves (x, z) free (false before the scenery is laid out).
   bool clearOfRoad(float x, float z) const;
+  // Whether something of that footprint may stand at (x, z): dry land on the drawn ground, out
+  // of the level's catch zones (a ravine, the water).
+  bool standsOn(float x, float z, float radius) const;
 
  protected:
   void onWake() override;
 
  private:
   std::unique_ptr<RoadCorridor> corridor_;
+  struct CatchBox {
+    glm::mat4 toLocal;
+    glm::vec3 half;
+  };
+  std::vector<CatchBox> catches_;
 };
 
 }  // namespace platform

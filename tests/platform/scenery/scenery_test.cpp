@@ -45,6 +45,7 @@ class LevelScenery : public LevelScene {
 // Every scattered instance stands clear of the road by its half-width and the clearance (its own
 // width included), and overlaps no catch zone's box anywhere between its foot and its top.
 TEST_F(LevelScenery, NothingStandsInTheRoadsCorridorOrACatchZoneOnAnyLevel) {
+  int zoned = 0;  // levels with catch zones (where the road leaves the ground)
   for (int level = 1; level <= 20; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     startLevel(level);
@@ -67,7 +68,7 @@ TEST_F(LevelScenery, NothingStandsInTheRoadsCorridorOrACatchZoneOnAnyLevel) {
       ASSERT_NE(box, nullptr);
       boxes.push_back({glm::inverse(z.transform().worldMatrix()), box->size * 0.5f});
     }
-    ASSERT_FALSE(boxes.empty());
+    zoned += boxes.empty() ? 0 : 1;
     for (const platform::InstancedKind& k : s.set->kinds())
       for (const platform::SceneryInstance& in : k.instances) {
         if (dressing(k.name)) break;
@@ -91,6 +92,7 @@ TEST_F(LevelScenery, NothingStandsInTheRoadsCorridorOrACatchZoneOnAnyLevel) {
           }
       }
   }
+  EXPECT_GT(zoned, 0) << "no level has a drop to keep the scenery out of";
 }
 
 // The track-side dressing stands beside the road, never on its deck (a lamp's arm may reach
@@ -169,7 +171,9 @@ TEST_F(LevelScenery, EachThemeGivesItsOwnSkyPaletteAndScenery) {
     const platform::DrawList list = platform::buildDrawList(world());
     EXPECT_EQ(list.sky.color, sky->horizonColor);
     EXPECT_EQ(list.clearColor, sky->horizonColor);
-    platform::SceneObject* ground = root().findChild("Ground");
+    platform::SceneObject* track = root().findChild("Track");
+    ASSERT_NE(track, nullptr);
+    platform::SceneObject* ground = track->findChild("Terrain");
     ASSERT_NE(ground, nullptr);
     const auto* palette = ground->getComponent<platform::GroundPalette>();
     ASSERT_NE(palette, nullptr);
