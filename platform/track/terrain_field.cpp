@@ -14,7 +14,6 @@ namespace platform {
 namespace {
 
 constexpr float kMargin = 170.0f;      // drawn ground past the road's footprint, every side
-constexpr float kReachMargin = 90.0f;  // the collider's share of it
 constexpr float kReach = 55.0f;        // how far from its edge the road shapes the ground
 constexpr float kShoulder = 3.0f;      // flat ground at the edge's height beside the road
 constexpr float kBankSlope = 0.6f;     // an embankment's or a cut's rise per metre (about 31°)
@@ -197,8 +196,9 @@ TerrainFrame terrainFrame(const TrackLayout& layout, const TerrainSettings& sett
   fr.cell = std::max(5.0f, std::ceil(std::sqrt(span.x * span.y / 40000.0f)));
   fr.lo = glm::floor((lo - glm::vec2(kMargin)) / fr.cell) * fr.cell;
   fr.hi = fr.lo + glm::ceil(span / fr.cell) * fr.cell;
-  fr.reachLo = lo - glm::vec2(kReachMargin);
-  fr.reachHi = hi + glm::vec2(kReachMargin);
+  // A car may drive on all the ground it sees, up to the edge where it ends.
+  fr.reachLo = fr.lo;
+  fr.reachHi = fr.hi;
   fr.waterLevel = std::min(fr.base + settings.water, lowest - kWaterBelowRoad);
   return fr;
 }

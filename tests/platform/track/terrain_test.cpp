@@ -168,8 +168,8 @@ TEST(TerrainField, SettingsShapeTheGroundAndTheMeshIsTheField) {
   }
 }
 
-// In the level scene the ground's collider is where the ground is drawn, with its own grip;
-// beyond what a car can reach there is none.
+// In the level scene the ground's collider is where the ground is drawn, all of it, with its own
+// grip; past the drawn edge there is none (a car that drives off it falls where it sees an edge).
 TEST(TerrainInTheLevel, TheColliderIsTheDrawnGroundWithLessGrip) {
   tracktest::LevelTrack t(1);
   platform::SceneObject& o = t.w.at(tracktest::levelRoot(1) + "/Track/Terrain");
@@ -197,9 +197,11 @@ TEST(TerrainInTheLevel, TheColliderIsTheDrawnGroundWithLessGrip) {
     ASSERT_NEAR(hit->point.y, h, 0.05f) << x << " " << z << " (seed " << seed << ")";
   }
   EXPECT_GT(hits, 200);
-  const float x = fr.hi.x - 2.0f + at.x, z = fr.hi.y - 2.0f + at.z;
+  EXPECT_EQ(fr.reachLo, fr.lo) << "ground a car sees but falls through";
+  EXPECT_EQ(fr.reachHi, fr.hi) << "ground a car sees but falls through";
+  const float x = fr.hi.x + 2.0f + at.x, z = fr.hi.y + 2.0f + at.z;
   EXPECT_FALSE(physics.rayCast({x, 500.0f, z}, {x, -500.0f, z}, platform::collision_group::Static))
-      << "a collider out where no car can reach";
+      << "a collider past the drawn ground's edge";
 }
 
 }  // namespace
