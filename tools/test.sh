@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 jobs="$(nproc)"
-test_jobs=$((jobs > 4 ? jobs : 4))  # tests wait on processes and files, so a few more than cores
+# Tests wait on processes, files and the virtual display as much as on the cores: on two cores
+# six at a time keep both busy where four left them idle behind the window tests.
+test_jobs=$((jobs + 4))
 
 # One seed for every randomised test of the run, printed, so that a failure replays with
 # STUNTDRIVE_TEST_SEED=N tools/test.sh.
