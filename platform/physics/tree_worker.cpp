@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -71,13 +69,13 @@ std::size_t TreeWorker::taken() const {
 
 void TreeWorker::run() {
 #if defined(__linux__)
-  // The weakest claim on a core there is: the menu's frames and a software renderer's threads
-  // go first. Frames drawn while it builds are still somewhat slower on a machine with few
-  // cores (the caches are shared), so the game starts it before the boot splash, which it
-  // outlasts by far. The game never waits for this thread but at the end of the run.
-  sched_param idle{};
-  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+  // The weakest claim on a core that still moves: the menu's frames and a software renderer's
+  // threads go first. Not SCHED_IDLE: on a machine whose cores are all busy that never runs,
+  // and the game waits for this thread at the end of the run and for its lock when a level
+  // takes a tree, so a starved worker hung the game's exit. Frames drawn while it builds are
+  // still somewhat slower on a machine with few cores (the caches are shared), so the game
+  // starts it before the boot splash, which it outlasts by far.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 #endif
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
