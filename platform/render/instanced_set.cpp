@@ -16,6 +16,8 @@ std::size_t InstancedSet::addKind(std::string name, MeshRenderer::Shape shape, f
   k.shape = shape;
   k.drawDistance = drawDistance;
   k.fade = std::min(80.0f, drawDistance * 0.25f);
+  // A third of the way out: a bush is some ten pixels tall there at 1280 x 720.
+  k.detailDistance = std::max(40.0f, drawDistance * 0.35f);
   kinds_.push_back(std::move(k));
   return kinds_.size() - 1;
 }
@@ -68,7 +70,7 @@ std::size_t InstancedSet::instanceCount() const {
 }
 
 void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm::vec3& eye,
-                   std::vector<VisibleInstances>& out) {
+                   std::vector<VisibleInstances>& out, const KeepSphere& keep) {
   const Frustum frustum(viewProj);
   for (const InstancedKind& k : set.kinds()) {
     VisibleInstances v;
@@ -96,8 +98,13 @@ void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm
         const glm::vec3 p(in.model[3]);
         const float d = glm::length(p - eye);
         if (d > reach) continue;
+        // One by one as well: a chunk is 64 m across, and the view's edge and the camera's
+        // own chunk leave many of its instances out of sight.
+        if (!frustum.sees(p, in.radius) && glm::length(p - keep.centre) > keep.radius + in.radius)
+          continue;
+        std::vector<SceneryInstance>& list = d > k.detailDistance ? v.far : v.instances;
         if (d <= fadeFrom) {
-          v.instances.push_back(in);
+          list.push_back(in);
           continue;
         }
         // Fading: shrink about the instance's foot (its origin sits half a unit above it).
@@ -106,10 +113,10 @@ void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm
         const glm::vec3 up(in.model[1]);
         for (int col = 0; col < 3; ++col) f.model[col] *= s;
         f.model[3] = glm::vec4(p - up * (0.5f * (1.0f - s)), 1.0f);
-        v.instances.push_back(f);
+        list.push_back(f);
       }
     }
-    if (!v.instances.empty() || v.chunksCulled) out.push_back(std::move(v));
+    if (v.size() || v.chunksCulled) out.push_back(std::move(v));
   }
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Scenery drawn many times over (trees, rocks, fence posts): per kind one shape and a list of
 // instances, each a world matrix and a tint, sorted into a grid of chunks with their bounds.
-// A frame keeps only the instances of chunks in view and near enough (cullInstances), so the
-// window sends those and draws each kind in one call. Plain data: no graphics API here, and a
-// recording renderer sees the very same culled lists the window draws.
+// A frame keeps only the instances in view and near enough (cullInstances), the far ones apart
+// to be drawn with fewer triangles, so the window sends those and draws each kind in two calls.
+// Plain data: no graphics API here, and a recording renderer sees the very same culled lists the
+// window draws.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ struct InstancedKind {
   // it, it sinks and shrinks away, so the edge of the drawn disc does not pop.
   float drawDistance = 450.0f;
   float fade = 80.0f;
+  // Metres from the camera beyond which an instance is drawn with its shape's far mesh (a few
+  // triangles: see farShapeMesh), where the shape is a few pixels tall.
+  float detailDistance = 135.0f;
   bool castsShadow = true;
   std::vector<SceneryInstance> instances;  // grouped by chunk once finished
   std::vector<InstanceChunk> chunks;
@@ -60,13 +64,22 @@ class InstancedSet {
 // A kind's instances that a frame draws.
 struct VisibleInstances {
   const InstancedKind* kind = nullptr;
-  std::vector<SceneryInstance> instances;  // shrunk where they fade
+  std::vector<SceneryInstance> instances;  // within the kind's detail distance
+  std::vector<SceneryInstance> far;        // beyond it; shrunk where they fade
   std::size_t chunksDrawn = 0, chunksCulled = 0;
+  std::size_t size() const { return instances.size() + far.size(); }
 };
 
-// Appends, for each kind with anything in view, the instances of the chunks the camera sees
-// within the kind's draw distance of `eye`.
+// Where instances are kept although the camera does not see them: the sun's shadow map
+// reaches beside the view, and a tree there casts its shadow into it.
+struct KeepSphere {
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;  // 0: keep nothing unseen
+};
+
+// Appends, for each kind with anything in view, the instances the camera sees (or that lie in
+// `keep`) in the chunks it sees, within the kind's draw distance of `eye`.
 void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm::vec3& eye,
-                   std::vector<VisibleInstances>& out);
+                   std::vector<VisibleInstances>& out, const KeepSphere& keep = {});
 
 }  // namespace platform

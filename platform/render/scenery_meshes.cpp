@@ -36,9 +36,10 @@ void box(Builder& m, glm::vec3 lo, glm::vec3 hi, glm::vec4 col) {
 }
 
 // A frustum of a cone about a vertical axis at (x, z): radius r0 at y0 to r1 at y1 (r1 0: a
-// point), n sides, flat shaded so the low poly reads as facets.
+// point), n sides, flat shaded so the low poly reads as facets. Without its `base` the foot is
+// left open (far away it is seen from above or not at all).
 void cone(Builder& m, glm::vec2 at, float y0, float y1, float r0, float r1, int n, glm::vec4 col,
-          float turn = 0.0f) {
+          float turn = 0.0f, bool base = true) {
   for (int i = 0; i < n; ++i) {
     const float a0 = turn + 2 * kPi * static_cast<float>(i) / n,
                 a1 = turn + 2 * kPi * static_cast<float>(i + 1) / n;
@@ -51,15 +52,16 @@ void cone(Builder& m, glm::vec2 at, float y0, float y1, float r0, float r1, int 
     } else {
       m.tri(b0, c1, b1, col);
     }
-    m.tri(c0, b0, b1, col);
+    if (base) m.tri(c0, b0, b1, col);
   }
 }
 
 // A faceted ball of radius r (per axis) about c: an octahedron split once, each point pushed out
 // to the ellipsoid and moved by `jag` of its radius in a fixed pattern (a rock's lumps).
-// Leaves are `smooth`: normals from the ball's centre, so light rolls round a canopy.
+// Leaves are `smooth`: normals from the ball's centre, so light rolls round a canopy. `coarse`
+// leaves the octahedron unsplit: 8 faces instead of 32, for far away.
 void ball(Builder& m, glm::vec3 c, glm::vec3 r, glm::vec4 col, float jag = 0.0f,
-          bool smooth = false) {
+          bool smooth = false, bool coarse = false) {
   const std::size_t start = m.v.size();
   const glm::vec3 o[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
@@ -83,6 +85,10 @@ void ball(Builder& m, glm::vec3 c, glm::vec3 r, glm::vec4 col, float jag = 0.0f,
       else
         m.tri(p, s, q, col);
     };
+    if (coarse) {
+      t(A, B, D);
+      continue;
+    }
     t(A, AB, DA);
     t(AB, B, BD);
     t(DA, BD, D);
@@ -115,36 +121,51 @@ void fit(Builder& m, bool smooth = false) {
   }
 }
 
-void roundTree(Builder& m) {
-  cone(m, {0, 0}, -0.5f, 0.0f, 0.07f, 0.05f, 6, kBark);
-  ball(m, {0.0f, 0.12f, 0.0f}, {0.42f, 0.36f, 0.42f}, kPaint, 0.12f, true);
-  ball(m, {0.12f, 0.3f, -0.08f}, {0.26f, 0.2f, 0.26f}, kPaint, 0.1f, true);
+// Each plant and rock in two versions: `far` the same outline in half the triangles or fewer
+// (fewer sides, unsplit balls, open feet), drawn where it is a few pixels tall.
+void roundTree(Builder& m, bool far) {
+  cone(m, {0, 0}, -0.5f, 0.0f, 0.07f, 0.05f, far ? 3 : 6, kBark, 0.0f, !far);
+  ball(m, {0.0f, 0.12f, 0.0f}, {0.42f, 0.36f, 0.42f}, kPaint, 0.12f, true, far);
+  ball(m, {0.12f, 0.3f, -0.08f}, {0.26f, 0.2f, 0.26f}, kPaint, 0.1f, true, far);
 }
 
-void pine(Builder& m) {
-  cone(m, {0, 0}, -0.5f, -0.3f, 0.06f, 0.05f, 6, kBark);
-  cone(m, {0, 0}, -0.36f, 0.05f, 0.5f, 0.0f, 8, kPaint);
-  cone(m, {0, 0}, -0.12f, 0.3f, 0.38f, 0.0f, 8, kPaint, 0.3f);
-  cone(m, {0, 0}, 0.1f, 0.5f, 0.26f, 0.0f, 8, kPaint, 0.6f);
+void pine(Builder& m, bool far) {
+  const int n = far ? 5 : 8;
+  cone(m, {0, 0}, -0.5f, -0.3f, 0.06f, 0.05f, far ? 3 : 6, kBark, 0.0f, !far);
+  cone(m, {0, 0}, -0.36f, 0.05f, 0.5f, 0.0f, n, kPaint, 0.0f, !far);
+  cone(m, {0, 0}, -0.12f, 0.3f, 0.38f, 0.0f, n, kPaint, 0.3f, !far);
+  cone(m, {0, 0}, 0.1f, 0.5f, 0.26f, 0.0f, n, kPaint, 0.6f, !far);
 }
 
-void bush(Builder& m) {
-  ball(m, {-0.15f, -0.12f, 0.05f}, {0.33f, 0.36f, 0.33f}, kPaint, 0.15f, true);
-  ball(m, {0.18f, -0.18f, -0.08f}, {0.3f, 0.3f, 0.3f}, kPaint, 0.15f, true);
+void bush(Builder& m, bool far) {
+  ball(m, {-0.15f, -0.12f, 0.05f}, {0.33f, 0.36f, 0.33f}, kPaint, 0.15f, true, far);
+  ball(m, {0.18f, -0.18f, -0.08f}, {0.3f, 0.3f, 0.3f}, kPaint, 0.15f, true, far);
   fit(m, true);
 }
 
-void rock(Builder& m) {
-  ball(m, {0.0f, 0.0f, 0.0f}, {0.5f, 0.42f, 0.5f}, kPaint, 0.3f);
+void rock(Builder& m, bool far) {
+  ball(m, {0.0f, 0.0f, 0.0f}, {0.5f, 0.42f, 0.5f}, kPaint, 0.3f, false, far);
   fit(m);
 }
 
-void cactus(Builder& m) {
-  cone(m, {0, 0}, -0.5f, 0.5f, 0.16f, 0.13f, 7, kPaint);
-  box(m, {0.12f, -0.05f, -0.07f}, {0.32f, 0.07f, 0.07f}, kPaint);
-  cone(m, {0.36f, 0.0f}, -0.05f, 0.3f, 0.09f, 0.07f, 6, kPaint);
-  box(m, {-0.3f, 0.08f, -0.06f}, {-0.12f, 0.18f, 0.06f}, kPaint);
-  cone(m, {-0.34f, 0.0f}, 0.08f, 0.38f, 0.08f, 0.06f, 6, kPaint);
+void cactus(Builder& m, bool far) {
+  const int n = far ? 3 : 6;
+  // Far off the arms' elbows are bars along X, open at their ends (inside the trunk and arm).
+  auto elbow = [&](glm::vec3 lo, glm::vec3 hi) {
+    if (!far) return box(m, lo, hi, kPaint);
+    const glm::vec3 a(lo.x, lo.y, lo.z), b(hi.x, lo.y, lo.z), c(hi.x, hi.y, lo.z),
+        d(lo.x, hi.y, lo.z), e(lo.x, lo.y, hi.z), f(hi.x, lo.y, hi.z), g(hi.x, hi.y, hi.z),
+        h(lo.x, hi.y, hi.z);
+    m.quad(e, f, g, h, kPaint);  // +Z
+    m.quad(b, a, d, c, kPaint);  // -Z
+    m.quad(h, g, c, d, kPaint);  // +Y
+    m.quad(a, b, f, e, kPaint);  // -Y
+  };
+  cone(m, {0, 0}, -0.5f, 0.5f, 0.16f, 0.13f, far ? 5 : 7, kPaint, 0.0f, !far);
+  elbow({0.12f, -0.05f, -0.07f}, {0.32f, 0.07f, 0.07f});
+  cone(m, {0.36f, 0.0f}, -0.05f, 0.3f, 0.09f, 0.07f, n, kPaint, 0.0f, !far);
+  elbow({-0.3f, 0.08f, -0.06f}, {-0.12f, 0.18f, 0.06f});
+  cone(m, {-0.34f, 0.0f}, 0.08f, 0.38f, 0.08f, 0.06f, n, kPaint, 0.0f, !far);
 }
 
 // Walls in paint with rows of windows on every side, some of them lit.
@@ -226,25 +247,30 @@ void banner(Builder& m) {
 
 }  // namespace
 
-std::vector<ShapeVertex> sceneryMesh(MeshRenderer::Shape shape) {
+std::vector<ShapeVertex> sceneryMesh(MeshRenderer::Shape shape, bool far) {
   Builder m;
   using S = MeshRenderer::Shape;
   switch (shape) {
     case S::TreeRound:
-      roundTree(m);
+      roundTree(m, far);
       break;
     case S::TreePine:
-      pine(m);
+      pine(m, far);
       break;
     case S::Bush:
-      bush(m);
+      bush(m, far);
       break;
     case S::Rock:
-      rock(m);
+      rock(m, far);
       break;
     case S::Cactus:
-      cactus(m);
+      cactus(m, far);
       break;
+    default:
+      break;
+  }
+  if (far) return m.v;  // the rest have no lighter version
+  switch (shape) {
     case S::Building:
       building(m);
       break;

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Empty for a shape that is not scenery.
-std::vector<ShapeVertex> sceneryMesh(MeshRenderer::Shape shape);
+// Empty for a shape that is not scenery. `far`: the lighter version of a plant or rock (empty
+// for the others), as farShapeMesh.
+std::vector<ShapeVertex> sceneryMesh(MeshRenderer::Shape shape, bool far = false);
 
 }  // namespace platform

@@ -270,6 +270,10 @@ std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape) {
   return b.v;
 }
 
+std::vector<ShapeVertex> farShapeMesh(MeshRenderer::Shape shape) {
+  return sceneryMesh(shape, true);
+}
+
 bool isCarPaint(MeshRenderer::Shape shape) {
   using S = MeshRenderer::Shape;
   switch (shape) {

@@ -23,6 +23,9 @@ struct ShapeVertex {
 
 // Empty for Triangles, whose mesh each renderer brings.
 std::vector<ShapeVertex> shapeMesh(MeshRenderer::Shape shape);
+// The same outline in far fewer triangles, for scenery seen from far off; empty where the
+// shape has no lighter version (it is drawn as it is).
+std::vector<ShapeVertex> farShapeMesh(MeshRenderer::Shape shape);
 
 constexpr int kShapeCount = 25;
 

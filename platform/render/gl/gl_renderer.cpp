@@ -144,11 +144,13 @@ struct Renderer::State {
   GLuint rangeBlock = 0, rangeWiden = 0;                       // the shadow's depth range
   GLuint shapeVao = 0, shapeVbo = 0, instanceVbo = 0;
   std::array<GLint, kShapeCount> first{}, count{};
-  // Instanced scenery: per shape a vertex array whose layout is set once at start-up (the
-  // shape's vertices and, per instance, its own buffer from the start), so a frame only
-  // refills the buffer and draws.
-  std::array<GLuint, kShapeCount> sceneryVao{}, sceneryVbo{};
-  std::array<std::vector<SceneryInstance>, kShapeCount> scenery;  // this frame's, casters first
+  std::array<GLint, kShapeCount> farFirst{}, farCount{};  // the lighter version, or the shape
+  // Instanced scenery: per shape and distance (near, far) a vertex array whose layout is set
+  // once at start-up (the shape's vertices and, per instance, its own buffer from the start),
+  // so a frame only refills the buffer and draws.
+  std::array<GLuint, kShapeCount> sceneryVao{}, sceneryVbo{}, farVao{}, farVbo{};
+  std::array<std::vector<SceneryInstance>, kShapeCount> scenery;     // this frame's, casters first
+  std::array<std::vector<SceneryInstance>, kShapeCount> sceneryFar;  // drawn lighter
   std::array<std::size_t, kShapeCount> sceneryCasters{};
   std::vector<VisibleInstances> visible;
   GLuint particleVao = 0, particleVbo = 0;
@@ -494,6 +496,12 @@ bool Renderer::init(std::string& error, int samples, int software) {
     s.count[static_cast<std::size_t>(i)] = static_cast<GLint>(v.size());
     all.insert(all.end(), v.begin(), v.end());
   }
+  for (std::size_t i = 0; i < kShapeCount; ++i) {
+    const auto v = farShapeMesh(static_cast<MeshRenderer::Shape>(i));
+    s.farFirst[i] = v.empty() ? s.first[i] : static_cast<GLint>(all.size());
+    s.farCount[i] = v.empty() ? s.count[i] : static_cast<GLint>(v.size());
+    all.insert(all.end(), v.begin(), v.end());
+  }
   glGenVertexArrays(1, &s.shapeVao);
   glBindVertexArray(s.shapeVao);
   glGenBuffers(1, &s.shapeVbo);
@@ -518,10 +526,13 @@ bool Renderer::init(std::string& error, int samples, int software) {
 
   glGenVertexArrays(kShapeCount, s.sceneryVao.data());
   glGenBuffers(kShapeCount, s.sceneryVbo.data());
-  for (std::size_t k = 0; k < kShapeCount; ++k) {
-    glBindVertexArray(s.sceneryVao[k]);
+  glGenVertexArrays(kShapeCount, s.farVao.data());
+  glGenBuffers(kShapeCount, s.farVbo.data());
+  for (std::size_t j = 0; j < 2 * kShapeCount; ++j) {
+    const std::size_t k = j % kShapeCount;
+    glBindVertexArray(j < kShapeCount ? s.sceneryVao[k] : s.farVao[k]);
     shapeLayout();
-    glBindBuffer(GL_ARRAY_BUFFER, s.sceneryVbo[k]);
+    glBindBuffer(GL_ARRAY_BUFFER, j < kShapeCount ? s.sceneryVbo[k] : s.farVbo[k]);
     auto perInstance = [](GLuint at, GLint size, std::size_t offset) {
       glEnableVertexAttribArray(at);
       glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, sizeof(SceneryInstance),
@@ -791,29 +802,43 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     // Instanced scenery: the chunks in view, per shape one buffer with the ones that may cast
     // into the shadow map (near its centre) first.
     const glm::vec3 shadowCentre = cam.eye + cam.forward * (kShadowRadius * 0.8f);
+    const float castReach = kShadowRadius * 1.5f;
     s.visible.clear();
     for (const DrawInstanced& d : list.instanced)
-      cullInstances(*d.set, viewProj, cam.eye, s.visible);
-    for (std::size_t k = 0; k < kShapeCount; ++k) s.scenery[k].clear();
+      cullInstances(*d.set, viewProj, cam.eye, s.visible, {shadowCentre, castReach});
+    for (std::size_t k = 0; k < kShapeCount; ++k) {
+      s.scenery[k].clear();
+      s.sceneryFar[k].clear();
+    }
+    // A caster is drawn whole whatever its distance: the map shows its outline up close.
+    auto castsInto = [&](const VisibleInstances& v, const SceneryInstance& in) {
+      return v.kind->castsShadow &&
+             glm::length(glm::vec3(in.model[3]) - shadowCentre) < castReach + in.radius;
+    };
     for (int pass = 0; pass < 2; ++pass)
       for (const VisibleInstances& v : s.visible) {
         const auto k = static_cast<std::size_t>(v.kind->shape);
         if (k >= kShapeCount || k == static_cast<std::size_t>(MeshRenderer::Shape::Triangles))
           continue;
-        for (const SceneryInstance& in : v.instances) {
-          const bool casts =
-              v.kind->castsShadow &&
-              glm::length(glm::vec3(in.model[3]) - shadowCentre) < kShadowRadius * 1.5f + in.radius;
-          if (casts == (pass == 0)) s.scenery[k].push_back(in);
-        }
+        for (const SceneryInstance& in : v.instances)
+          if (castsInto(v, in) == (pass == 0)) s.scenery[k].push_back(in);
+        for (const SceneryInstance& in : v.far)
+          if (castsInto(v, in))
+            (pass == 0 ? s.scenery[k] : s.sceneryFar[k]).push_back(in);
+          else if (pass == 1)
+            s.sceneryFar[k].push_back(in);
         if (pass == 0) s.sceneryCasters[k] = s.scenery[k].size();
       }
-    for (std::size_t k = 0; k < kShapeCount; ++k) {
-      if (s.scenery[k].empty()) continue;
-      glBindBuffer(GL_ARRAY_BUFFER, s.sceneryVbo[k]);
-      const auto bytes = static_cast<GLsizeiptr>(s.scenery[k].size() * sizeof(SceneryInstance));
+    auto fill = [](GLuint vbo, const std::vector<SceneryInstance>& v) {
+      if (v.empty()) return;
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      const auto bytes = static_cast<GLsizeiptr>(v.size() * sizeof(SceneryInstance));
       glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, s.scenery[k].data());
+      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+    };
+    for (std::size_t k = 0; k < kShapeCount; ++k) {
+      fill(s.sceneryVbo[k], s.scenery[k]);
+      fill(s.farVbo[k], s.sceneryFar[k]);
     }
     auto drawScenery = [&](bool shadowPass) {
       glVertexAttrib4f(8, -1.0f, 0.0f, 0.0f, 1.0f);  // no texture, no glow, no gloss
@@ -823,6 +848,13 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         if (!n) continue;
         glBindVertexArray(s.sceneryVao[k]);
         glDrawArraysInstanced(GL_TRIANGLES, s.first[k], s.count[k], static_cast<GLsizei>(n));
+        ++drawCalls_;
+      }
+      for (std::size_t k = 0; k < kShapeCount && !shadowPass; ++k) {
+        if (s.sceneryFar[k].empty()) continue;
+        glBindVertexArray(s.farVao[k]);
+        glDrawArraysInstanced(GL_TRIANGLES, s.farFirst[k], s.farCount[k],
+                              static_cast<GLsizei>(s.sceneryFar[k].size()));
         ++drawCalls_;
       }
       glBindVertexArray(s.shapeVao);

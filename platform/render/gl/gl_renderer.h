@@ -4,8 +4,8 @@
 //
 // A frame: the sun's shadow map (fitted to what the camera sees near it) and its depth range per
 // block (so the mesh shader filters only near shadow edges), the opaque meshes (the road first,
-// then one instanced draw per shape, then the instanced scenery of the chunks in view, one draw
-// per shape, the ground last), the sky where they left pixels, the
+// then one instanced draw per shape, then the instanced scenery in view, one draw per shape near
+// and one lighter far off, the ground last), the sky where they left pixels, the
 // see-through ones back to front, the particles in one draw per kind, then the UI.
 #pragma once
 

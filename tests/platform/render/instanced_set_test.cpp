@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Instanced scenery reaches the renderer culled by chunk: what is behind the camera, beside its
-// view or past a kind's draw distance is left out, whole chunks at a time, and instances near
-// the edge of the drawn disc shrink towards their foot instead of popping.
+// Instanced scenery reaches the renderer culled by chunk and then one by one: what is behind
+// the camera, beside its view or past a kind's draw distance is left out (except where the
+// shadow reaches), the far ones come apart to be drawn lighter, and instances near the edge of
+// the drawn disc shrink towards their foot instead of popping.
 #include "platform/render/instanced_set.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,13 @@ std::shared_ptr<InstancedSet> field(float drawDistance = 450.0f) {
   return set;
 }
 
+// Every instance a cull sent, near and far.
+std::vector<platform::SceneryInstance> sent(const platform::VisibleInstances& v) {
+  std::vector<platform::SceneryInstance> all = v.instances;
+  all.insert(all.end(), v.far.begin(), v.far.end());
+  return all;
+}
+
 struct Shot {
   const char* name;
   glm::vec3 eye;
@@ -42,8 +50,8 @@ class Culling : public testing::TestWithParam<Shot> {};
 
 // Through the recording renderer, as a window frame of 1280 x 720 would cull it: every
 // instance sent lies in front of the camera, inside its field of view (with a margin for the
-// chunk's and the tree's size) and within the draw distance; many chunks are culled; and an
-// instance straight ahead is among those sent.
+// tree's size) and within the draw distance; many chunks are culled; an instance straight
+// ahead is among those sent; and the near ones are those within the detail distance.
 TEST_P(Culling, OnlyChunksInViewAndNearEnoughAreSent) {
   const Shot& shot = GetParam();
   platform::RecordingRenderer recorder;
@@ -63,21 +71,29 @@ TEST_P(Culling, OnlyChunksInViewAndNearEnoughAreSent) {
   ASSERT_EQ(seen.size(), 1u);
   const platform::VisibleInstances& v = seen[0];
   EXPECT_GT(v.chunksCulled, v.chunksDrawn);  // most of the field is behind or beside the view
-  EXPECT_LT(v.instances.size(), set->instanceCount() / 4);
+  EXPECT_LT(v.size(), set->instanceCount() / 4);
+  const float detail = set->kinds()[0].detailDistance;
+  for (const platform::SceneryInstance& in : v.instances)
+    EXPECT_LE(glm::length(glm::vec3(in.model[3]) - shot.eye), detail);
+  for (const platform::SceneryInstance& in : v.far)
+    EXPECT_GT(glm::length(glm::vec3(in.model[3]) - shot.eye), detail);
+  EXPECT_FALSE(v.instances.empty());
+  EXPECT_FALSE(v.far.empty());
   const glm::vec3 forward = glm::vec3(
       glm::angleAxis(glm::radians(shot.yawDegrees), glm::vec3(0, 1, 0)) * glm::vec4(0, 0, 1, 0));
   // Half the horizontal field of view at 16:9, plus a chunk's width seen from its distance.
   const float halfWide = std::atan(std::tan(glm::radians(30.0f)) * 16.0f / 9.0f);
   bool ahead = false;
-  for (const platform::SceneryInstance& in : v.instances) {
+  for (const platform::SceneryInstance& in : sent(v)) {
     const glm::vec3 to = glm::vec3(in.model[3]) - shot.eye;
     const glm::vec2 flat(to.x, to.z);
     const float d = glm::length(flat);
     ASSERT_LE(d, 450.0f + 1.0f);
-    if (d < 100.0f) continue;  // near ones: the chunk's size dominates the angle
+    if (d < 10.0f) continue;  // beside the camera: the tree's size dominates the angle
     const float off =
         std::acos(glm::dot(flat / d, glm::normalize(glm::vec2(forward.x, forward.z))));
-    EXPECT_LT(off, halfWide + std::atan(92.0f / d)) << to.x << " " << to.z;
+    EXPECT_LT(off, halfWide + std::asin(std::min(1.0f, in.radius / d)) + 0.01f)
+        << to.x << " " << to.z;
     if (off < 0.05f && d < 200.0f) ahead = true;
   }
   EXPECT_TRUE(ahead);
@@ -118,7 +134,7 @@ TEST(Culling, FarInstancesShrinkTowardsTheirFootAndNearOnesKeepTheirSize) {
   platform::cullInstances(*set, viewProj, {0, 2, -500}, out);
   ASSERT_EQ(out.size(), 1u);
   bool shrunk = false, whole = false;
-  for (const platform::SceneryInstance& in : out[0].instances) {
+  for (const platform::SceneryInstance& in : sent(out[0])) {
     const float d = glm::length(glm::vec3(in.model[3]) - glm::vec3(0, 2, -500));
     const float height = glm::length(glm::vec3(in.model[1]));
     const float foot = in.model[3].y - 0.5f * height;
@@ -133,6 +149,31 @@ TEST(Culling, FarInstancesShrinkTowardsTheirFootAndNearOnesKeepTheirSize) {
   }
   EXPECT_TRUE(shrunk);
   EXPECT_TRUE(whole);
+}
+
+// Where the sun's shadow reaches beside the view, instances the camera does not see are sent
+// all the same (they cast into the view); without that sphere none behind the camera is.
+TEST(Culling, InstancesUnseenButWhereTheShadowReachesAreKept) {
+  const auto set = field();
+  const glm::vec3 eye(0, 2, -10);
+  const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 2000.0f) *
+                             glm::lookAt(eye, eye + glm::vec3(0, 0, 1), {0, 1, 0});
+  const platform::KeepSphere keep{{5, 2, -35}, 15.0f};
+  auto behind = [&](const std::vector<platform::VisibleInstances>& out) {
+    int n = 0;
+    for (const platform::SceneryInstance& in : sent(out.at(0))) {
+      const glm::vec3 p(in.model[3]);
+      if (p.z >= eye.z - in.radius) continue;
+      EXPECT_LE(glm::length(p - keep.centre), keep.radius + in.radius);
+      ++n;
+    }
+    return n;
+  };
+  std::vector<platform::VisibleInstances> with, without;
+  platform::cullInstances(*set, viewProj, eye, with, keep);
+  platform::cullInstances(*set, viewProj, eye, without);
+  EXPECT_GT(behind(with), 0);
+  EXPECT_EQ(behind(without), 0);
 }
 
 }  // namespace

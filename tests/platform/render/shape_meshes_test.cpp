@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every shape's triangles wind outwards (the window culls the others) and fill the unit cube;
-// the wheel's rim has spokes, so a turning wheel is seen to turn.
+// the wheel's rim has spokes, so a turning wheel is seen to turn; the scenery's far versions
+// keep the outline in half the triangles or fewer.
 #include "platform/render/shape_meshes.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Render, Shapes,
                                          S::CarCabin, S::Wheel, S::CarBodyWedge, S::CarBodyBoxy,
                                          S::CarCabinFastback, S::CarCabinHatch, S::BevelBox));
 
-class SceneryShapes : public testing::TestWithParam<S> {};
-
 // Scenery shapes are made of several convex parts, so each face is checked against its own
 // normal: it winds the way its normal points (the window culls the other side), and it stays in
 // the unit cube with its foot on the bottom face, where the scatter stands it on the ground.
-TEST_P(SceneryShapes, FacesWindAsTheirNormalsPointAndTheFootIsOnTheFloor) {
-  const auto v = platform::shapeMesh(GetParam());
+void windsAsItsNormalsAndStandsOnTheFloor(const std::vector<platform::ShapeVertex>& v) {
   ASSERT_FALSE(v.empty());
   ASSERT_EQ(v.size() % 3, 0u);
   float low = 1e9f;
@@ -62,10 +60,54 @@ TEST_P(SceneryShapes, FacesWindAsTheirNormalsPointAndTheFootIsOnTheFloor) {
   EXPECT_NEAR(low, -0.5f, 1e-4f);
 }
 
+class SceneryShapes : public testing::TestWithParam<S> {};
+
+// Both versions of each, where it has a far one.
+TEST_P(SceneryShapes, FacesWindAsTheirNormalsPointAndTheFootIsOnTheFloor) {
+  for (const bool far : {false, true}) {
+    SCOPED_TRACE(far ? "far" : "near");
+    const auto v = far ? platform::farShapeMesh(GetParam()) : platform::shapeMesh(GetParam());
+    if (far && v.empty()) continue;  // drawn as it is from every distance
+    windsAsItsNormalsAndStandsOnTheFloor(v);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Render, SceneryShapes,
                          testing::Values(S::TreeRound, S::TreePine, S::Bush, S::Rock, S::Cactus,
                                          S::Building, S::Fence, S::LampPost, S::Grandstand,
                                          S::ArrowBoard, S::Banner));
+
+class FarShapes : public testing::TestWithParam<S> {};
+
+// The plants and rocks drawn thousands of times have a far version of at most half the
+// triangles, filling the same box, so nothing changes size where the far one takes over.
+TEST_P(FarShapes, KeepTheOutlineInHalfTheTriangles) {
+  const auto near = platform::shapeMesh(GetParam()), far = platform::farShapeMesh(GetParam());
+  ASSERT_FALSE(far.empty());
+  EXPECT_LE(far.size() * 2, near.size());
+  auto bounds = [](const std::vector<platform::ShapeVertex>& v) {
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& p : v) {
+      lo = glm::min(lo, p.position);
+      hi = glm::max(hi, p.position);
+    }
+    return std::pair{lo, hi};
+  };
+  const auto [nearLo, nearHi] = bounds(near);
+  const auto [farLo, farHi] = bounds(far);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(farLo[a], nearLo[a], 0.12f) << "axis " << a;
+    EXPECT_NEAR(farHi[a], nearHi[a], 0.12f) << "axis " << a;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, FarShapes,
+                         testing::Values(S::TreeRound, S::TreePine, S::Bush, S::Rock, S::Cactus));
+
+TEST(FarShapes, OnlySceneryHasALighterVersion) {
+  for (S s : {S::Box, S::Cylinder, S::CarBody, S::Wheel, S::Triangles})
+    EXPECT_TRUE(platform::farShapeMesh(s).empty()) << static_cast<int>(s);
+}
 
 TEST(Shapes, TheCarHasGlassAndLightsAndTheWheelSpokes) {
   auto colours = [](S s) {
