@@ -239,7 +239,11 @@ std::size_t scatter(const std::vector<ScatterKind>& kinds, const RoadCorridor& c
         if (!corridor.clearOfRoad(px, pz, w * 0.71f)) continue;
         if (settings.standsOn && !settings.standsOn(px, pz, w * 0.71f)) continue;
         const float ground = settings.groundAt ? settings.groundAt(px, pz) : 0.0f;
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), {px, ground + h * 0.5f, pz});
+        // Rocks and bushes are round below as above: half buried, as a boulder lies, not
+        // balanced on their lowest point.
+        using Shape = MeshRenderer::Shape;
+        const float sunk = k.shape == Shape::Rock ? 0.3f : k.shape == Shape::Bush ? 0.15f : 0.0f;
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), {px, ground + h * (0.5f - sunk), pz});
         m = glm::rotate(m, yaw, {0, 1, 0});
         m = glm::scale(m, {w, h, w});
         // Between two of the kind's colours, a little lighter or darker: no two quite alike.
