@@ -93,7 +93,8 @@ std::string apply(std::string_view name, std::string_view value, DesktopSettings
     if (value == "auto") return s.tier = RenderTier::Auto, "";
     if (value == "software") return s.tier = RenderTier::Software, "";
     if (value == "full") return s.tier = RenderTier::Full, "";
-    return "expected auto, software or full";
+    if (value == "low") return s.tier = RenderTier::Low, "";
+    return "expected auto, software, full or low";
   }
   if (name == "render_scale") {
     int v;
@@ -134,6 +135,7 @@ std::string DesktopSettings::format() const {
     << "\nquality = "
     << (tier == RenderTier::Auto       ? "auto"
         : tier == RenderTier::Software ? "software"
+        : tier == RenderTier::Low      ? "low"
                                        : "full")
     << "\nrender_scale = " << (renderScale ? std::to_string(renderScale) : std::string("auto"))
     << "\nmsaa = " << (msaa < 0 ? std::string("auto") : std::to_string(msaa)) << '\n';

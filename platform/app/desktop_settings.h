@@ -38,7 +38,7 @@ enum class TouchPads { Auto, On, Off };
 // How the picture is drawn: the software tier (a driver that rasterises on the CPU) draws
 // without multisampling and, at auto render scale, the 3-D view at no more pixels than
 // 1280 x 720 holds; auto takes the tier the driver is detected to be.
-enum class RenderTier { Auto, Software, Full };
+enum class RenderTier { Auto, Software, Full, Low };
 
 struct DesktopSettings {
   int master = 100, music = 100, effects = 100;  // percent

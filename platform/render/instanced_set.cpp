@@ -70,12 +70,13 @@ std::size_t InstancedSet::instanceCount() const {
 }
 
 void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm::vec3& eye,
-                   std::vector<VisibleInstances>& out, const KeepSphere& keep) {
+                   std::vector<VisibleInstances>& out, const KeepSphere& keep, float scale) {
   const Frustum frustum(viewProj);
   for (const InstancedKind& k : set.kinds()) {
     VisibleInstances v;
     v.kind = &k;
-    const float reach = k.drawDistance, fadeFrom = k.drawDistance - k.fade;
+    const float reach = k.drawDistance * scale, fadeFrom = reach - k.fade * scale;
+    const float detail = k.detailDistance * scale;
     // The chunks in view, nearest first, so the depth test spares the pixels behind the near
     // ones their shading (a city's blocks hide much of each other).
     std::vector<std::pair<float, const InstanceChunk*>> seen;
@@ -102,13 +103,13 @@ void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm
         // own chunk leave many of its instances out of sight.
         if (!frustum.sees(p, in.radius) && glm::length(p - keep.centre) > keep.radius + in.radius)
           continue;
-        std::vector<SceneryInstance>& list = d > k.detailDistance ? v.far : v.instances;
+        std::vector<SceneryInstance>& list = d > detail ? v.far : v.instances;
         if (d <= fadeFrom) {
           list.push_back(in);
           continue;
         }
         // Fading: shrink about the instance's foot (its origin sits half a unit above it).
-        const float s = std::max(0.0f, (reach - d) / std::max(1e-3f, k.fade));
+        const float s = std::max(0.0f, (reach - d) / std::max(1e-3f, k.fade * scale));
         SceneryInstance f = in;
         const glm::vec3 up(in.model[1]);
         for (int col = 0; col < 3; ++col) f.model[col] *= s;

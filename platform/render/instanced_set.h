@@ -78,8 +78,10 @@ struct KeepSphere {
 };
 
 // Appends, for each kind with anything in view, the instances the camera sees (or that lie in
-// `keep`) in the chunks it sees, within the kind's draw distance of `eye`.
+// `keep`) in the chunks it sees, within the kind's draw distance of `eye`. `reach` scales
+// every kind's draw, fade and detail distances (a lower quality draws less).
 void cullInstances(const InstancedSet& set, const glm::mat4& viewProj, const glm::vec3& eye,
-                   std::vector<VisibleInstances>& out, const KeepSphere& keep = {});
+                   std::vector<VisibleInstances>& out, const KeepSphere& keep = {},
+                   float reach = 1.0f);
 
 }  // namespace platform

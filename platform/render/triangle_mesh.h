@@ -46,6 +46,17 @@ struct TriangleMesh {
   // A mesh as wide as the level (the terrain): a renderer may draw it after everything else
   // and leave it out of the shadow map.
   bool backdrop = false;
+  // Optional: the triangles in parts, indices[first, first + count) each, that a renderer
+  // culls one by one; a part may have a lighter version, farIndices[farFirst, farFirst +
+  // farCount), whose edges meet its neighbours' exactly, to draw instead beyond `farFrom`
+  // metres. Without parts a renderer cuts the mesh up itself.
+  struct Part {
+    std::uint32_t first = 0, count = 0;
+    std::uint32_t farFirst = 0, farCount = 0;  // farCount 0: drawn as it is from everywhere
+  };
+  std::vector<Part> parts;
+  std::vector<std::uint32_t> farIndices;
+  float farFrom = 0.0f;
 
   std::size_t triangleCount() const { return indices.size() / 3; }
   bool empty() const { return indices.empty(); }

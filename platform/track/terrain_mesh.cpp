@@ -49,6 +49,57 @@ glm::vec3 normalAt(const TerrainField& f, int i, int j) {
   return glm::normalize(glm::vec3(-dx, 1.0f, -dz));
 }
 
+// The far version of the chunk of cells [ci, ci + n) x [cj, cj + n): blocks of 4 x 4 cells,
+// each two triangles, except along the chunk's edge, where a block is a fan about its middle
+// vertex through every vertex of that edge, so it meets a neighbour drawn near or far alike.
+constexpr int kFarBlock = 4;  // cells along a far block's side
+
+void farChunk(const TerrainField& f, int ci, int cj, int n, std::vector<std::uint32_t>& out) {
+  constexpr int b = kFarBlock;
+  auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * f.columns + i); };
+  // Counter-clockwise from above, as the near triangles (cross(q - p, r - p).y > 0).
+  auto tri = [&](glm::ivec2 p, glm::ivec2 q, glm::ivec2 r) {
+    const glm::ivec2 u = q - p, v = r - p;
+    if (u.y * v.x - u.x * v.y < 0) std::swap(q, r);
+    for (const glm::ivec2& c : {p, q, r}) out.push_back(at(c.x, c.y));
+  };
+  for (int j0 = cj; j0 < cj + n; j0 += b)
+    for (int i0 = ci; i0 < ci + n; i0 += b) {
+      const int i1 = i0 + b, j1 = j0 + b;
+      const bool south = j0 == cj, north = j1 == cj + n, west = i0 == ci, east = i1 == ci + n;
+      if (!south && !north && !west && !east) {
+        tri({i0, j0}, {i0, j1}, {i1, j0});
+        tri({i1, j0}, {i0, j1}, {i1, j1});
+        continue;
+      }
+      // The block's rim, once round: each side through its inner vertices where it is the
+      // chunk's edge, straight from corner to corner where it is not.
+      std::vector<glm::ivec2> rim;
+      auto side = [&](glm::ivec2 from, glm::ivec2 step, bool edge) {
+        for (int k = 0; k < b; k += edge ? 1 : b) rim.push_back(from + step * k);
+      };
+      side({i0, j0}, {1, 0}, south);
+      side({i1, j0}, {0, 1}, east);
+      side({i1, j1}, {-1, 0}, north);
+      side({i0, j1}, {0, -1}, west);
+      const glm::ivec2 mid(i0 + b / 2, j0 + b / 2);
+      for (std::size_t k = 0; k < rim.size(); ++k) tri(mid, rim[k], rim[(k + 1) % rim.size()]);
+    }
+}
+
+// Whether a chunk may be drawn lighter from afar: whole, dry, and far enough from every road
+// that no coarse triangle can reach over a road's cutting or embankment.
+bool farChunkFits(const TerrainField& f, int ci, int cj, int n) {
+  if (ci + n > f.columns - 1 || cj + n > f.rows - 1) return false;
+  for (int j = cj; j <= cj + n; ++j)
+    for (int i = ci; i <= ci + n; ++i)
+      if (f.roadDistance[static_cast<std::size_t>(j) * f.columns + i] <
+              2.0f * kFarBlock * f.frame.cell ||
+          f.height(i, j) < f.frame.waterLevel + 1.0f)
+        return false;
+  return true;
+}
+
 }  // namespace
 
 TriangleMesh terrainMesh(const TerrainField& f, const TerrainSettings& settings,
@@ -77,8 +128,16 @@ TriangleMesh terrainMesh(const TerrainField& f, const TerrainSettings& settings,
   m.indices.reserve(static_cast<std::size_t>(f.columns - 1) * (f.rows - 1) * 6);
   std::vector<std::uint32_t> water;
   const float level = f.frame.waterLevel;
+  m.farFrom = 200.0f;
   for (int cj = 0; cj < f.rows - 1; cj += cells)
     for (int ci = 0; ci < f.columns - 1; ci += cells) {
+      TriangleMesh::Part part;
+      part.first = static_cast<std::uint32_t>(m.indices.size());
+      if (farChunkFits(f, ci, cj, cells)) {
+        part.farFirst = static_cast<std::uint32_t>(m.farIndices.size());
+        farChunk(f, ci, cj, cells, m.farIndices);
+        part.farCount = static_cast<std::uint32_t>(m.farIndices.size()) - part.farFirst;
+      }
       for (int j = cj; j < std::min(cj + cells, f.rows - 1); ++j)
         for (int i = ci; i < std::min(ci + cells, f.columns - 1); ++i) {
           // Split on the (i + 1, j) - (i, j + 1) diagonal, as TerrainField::heightAt reads it;
@@ -101,8 +160,16 @@ TriangleMesh terrainMesh(const TerrainField& f, const TerrainSettings& settings,
             for (std::uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) water.push_back(base + k);
           }
         }
+      part.count = static_cast<std::uint32_t>(m.indices.size()) - part.first;
+      m.parts.push_back(part);
     }
+  // The water in parts of a chunk's worth each, the far ones drawn as they are.
+  const auto first = static_cast<std::uint32_t>(m.indices.size());
   m.indices.insert(m.indices.end(), water.begin(), water.end());
+  for (std::uint32_t k = first; k < m.indices.size(); k += 3 * 512)
+    m.parts.push_back(
+        {k, std::min<std::uint32_t>(3 * 512, static_cast<std::uint32_t>(m.indices.size()) - k), 0,
+         0});
   return m;
 }
 

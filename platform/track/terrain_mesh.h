@@ -2,7 +2,9 @@
 // The ground's mesh: the height field's own triangles, coloured by height and slope (sand by
 // the water, grass, rock on steep ground, snow high up, blended), and flat water wherever the
 // water level lies above the ground. Written in square chunks of kTerrainChunkCells cells (512
-// triangles each, the runs a renderer culls by), so only the chunks in view are drawn.
+// triangles each, the parts a renderer culls by), so only the chunks in view are drawn; a chunk
+// well away from every road also has a far version of a fifth of the triangles (see
+// TriangleMesh::Part), whose edges keep every vertex so it meets its neighbours without a gap.
 #pragma once
 
 #include "platform/render/triangle_mesh.h"

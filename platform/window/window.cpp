@@ -170,10 +170,11 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   impl->renderer = std::make_unique<gl::Renderer>();
   // STUNTDRIVE_MSAA=N asks for N samples whatever the driver (0 turns multisampling off).
   const char* msaa = std::getenv("STUNTDRIVE_MSAA");
-  // STUNTDRIVE_QUALITY=software or full picks the tier whatever the driver.
+  // STUNTDRIVE_QUALITY=software, full or low picks the tier whatever the driver and the
+  // settings; low is the software tier drawing less.
   const char* quality = std::getenv("STUNTDRIVE_QUALITY");
   const std::string tier = quality ? quality : "";
-  const int software = tier == "software" ? 1 : tier == "full" ? 0 : -1;
+  const int software = tier == "software" || tier == "low" ? 1 : tier == "full" ? 0 : -1;
   if (!impl->renderer->init(error, msaa ? std::atoi(msaa) : -1, software)) {
     fatal_ = true;
     return false;
@@ -181,6 +182,7 @@ bool Window::open(const WindowOptions& o, std::string& error) {
   // STUNTDRIVE_RENDER_SCALE=S (0.5 to 1) draws the 3-D view at that share of the window. Both
   // variables win over the settings file.
   impl->tierFromEnv = software >= 0;
+  impl->renderer->setLowQuality(tier == "low");
   impl->samplesFromEnv = msaa != nullptr;
   if (const char* scale = std::getenv("STUNTDRIVE_RENDER_SCALE"); scale && std::atof(scale) > 0.0) {
     impl->renderer->setRenderScale(static_cast<float>(std::atof(scale)));
@@ -249,8 +251,12 @@ void Window::apply(const DesktopSettings& s) {
     SDL_SetWindowSize(w.window, s.width, s.height);
   if (!was || was->vsync != s.vsync) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
   w.renderer->setShadowQuality(s.shadows);
-  if (!w.tierFromEnv)
-    w.renderer->setSoftwareTier(s.tier == RenderTier::Auto ? -1 : s.tier == RenderTier::Software);
+  if (!w.tierFromEnv) {
+    const bool low = s.tier == RenderTier::Low;
+    w.renderer->setSoftwareTier(s.tier == RenderTier::Auto ? -1
+                                                           : s.tier == RenderTier::Software || low);
+    w.renderer->setLowQuality(low);
+  }
   if (!w.samplesFromEnv) w.renderer->setSamples(s.msaa);
   if (!w.scaleFromEnv) w.renderer->setRenderScale(static_cast<float>(s.renderScale) / 100.0f);
   if (!was || !(was->bindings == s.bindings)) w.input->setBindings(s.bindings);

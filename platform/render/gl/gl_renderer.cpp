@@ -33,6 +33,10 @@ namespace platform::gl {
 namespace {
 
 constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map covers
+// The low quality's view size (a share of the window each way: half the pixels) and its share
+// of the scenery's and the far ground's distances.
+constexpr float kLowRenderScale = 0.7f;
+constexpr float kLowReach = 0.5f;
 
 struct Instance {
   glm::mat4 model;
@@ -225,6 +229,7 @@ struct Renderer::State {
   bool encodes = false;  // the framebuffers store sRGB and the lit shaders write linear light
   // A 3-D view smaller than the window: drawn into a framebuffer of our own, then stretched.
   float renderScale = 0.0f;  // 0: auto (see render_scale.h)
+  bool low = false;          // the low quality
   GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
   int scaledW = 0, scaledH = 0;
 
@@ -254,11 +259,13 @@ struct Renderer::State {
     // Runs of triangles along the mesh (a road is written from its start to its finish), each
     // with a bounding sphere, so only those in view are drawn.
     struct Chunk {
-      GLsizei first = 0, count = 0;  // indices
+      GLsizei first = 0, count = 0;        // indices
+      GLsizei farFirst = 0, farCount = 0;  // its lighter version, after the mesh's own
       glm::vec3 centre{0.0f};
       float radius = 0.0f;
     };
     std::vector<Chunk> chunks;
+    float farFrom = 0.0f;
   };
   std::vector<CodeMesh> codeMeshes;
 
@@ -294,9 +301,11 @@ struct Renderer::State {
                  GL_STATIC_DRAW);
     glGenBuffers(1, &c.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+    std::vector<std::uint32_t> indices = m->indices;
+    indices.insert(indices.end(), m->farIndices.begin(), m->farIndices.end());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
-                 m->indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     const std::size_t offsets[] = {offsetof(CodeVertex, position), offsetof(CodeVertex, normal),
                                    offsetof(CodeVertex, color)};
     const GLint sizes[] = {3, 3, 4};
@@ -309,16 +318,26 @@ struct Renderer::State {
     glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(CodeVertex),
                           reinterpret_cast<const void*>(offsetof(CodeVertex, surface)));
     c.count = static_cast<GLsizei>(m->indices.size());
-    constexpr std::size_t kChunk = 3 * 512;
-    for (std::size_t first = 0; first < m->indices.size(); first += kChunk) {
-      const std::size_t end = std::min(first + kChunk, m->indices.size());
+    c.farFrom = m->farFrom;
+    std::vector<TriangleMesh::Part> parts = m->parts;
+    if (parts.empty()) {
+      constexpr std::uint32_t kChunk = 3 * 512;
+      const auto n = static_cast<std::uint32_t>(m->indices.size());
+      for (std::uint32_t first = 0; first < n; first += kChunk)
+        parts.push_back({first, std::min(kChunk, n - first), 0, 0});
+    }
+    const auto farBase = static_cast<GLsizei>(m->indices.size());
+    for (const TriangleMesh::Part& p : parts) {
+      if (!p.count) continue;
       glm::vec3 lo(1e30f), hi(-1e30f);
-      for (std::size_t k = first; k < end; ++k) {
+      for (std::size_t k = p.first; k < p.first + p.count; ++k) {
         lo = glm::min(lo, m->positions[m->indices[k]]);
         hi = glm::max(hi, m->positions[m->indices[k]]);
       }
-      c.chunks.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
-                          (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f});
+      c.chunks.push_back({static_cast<GLsizei>(p.first), static_cast<GLsizei>(p.count),
+                          farBase + static_cast<GLsizei>(p.farFirst),
+                          static_cast<GLsizei>(p.farCount), (lo + hi) * 0.5f,
+                          glm::length(hi - lo) * 0.5f});
     }
     codeMeshes.push_back(c);
     return codeMeshes.back();
@@ -448,6 +467,8 @@ void Renderer::setSoftwareTier(int software) {
   if (s.samplesAsked < 0) s.samples = std::min(s.software ? 0 : 4, s.mostSamples);
 }
 float Renderer::renderScale() const { return s_->renderScale; }
+void Renderer::setLowQuality(bool on) { s_->low = on; }
+bool Renderer::lowQuality() const { return s_->low; }
 
 bool Renderer::init(std::string& error, int samples, int software) {
   State& s = *s_;
@@ -701,7 +722,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     // scaled one (a resolve cannot stretch).
     int viewW = width, viewH = height;
     GLuint scaled = 0;
-    if (const float scale = viewScale(s.renderScale, s.software, width, height); scale < 1.0f) {
+    float scale = viewScale(s.renderScale, s.software, width, height);
+    if (s.low && s.renderScale <= 0.0f) scale = std::min(scale, kLowRenderScale);
+    if (scale < 1.0f) {
       const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
       const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
       if (s.sizeScaled(w, h)) {
@@ -805,7 +828,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     const float castReach = kShadowRadius * 1.5f;
     s.visible.clear();
     for (const DrawInstanced& d : list.instanced)
-      cullInstances(*d.set, viewProj, cam.eye, s.visible, {shadowCentre, castReach});
+      cullInstances(*d.set, viewProj, cam.eye, s.visible, {shadowCentre, castReach},
+                    s.low ? kLowReach : 1.0f);
     for (std::size_t k = 0; k < kShapeCount; ++k) {
       s.scenery[k].clear();
       s.sceneryFar[k].clear();
@@ -891,7 +915,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         s.instanceAttributes(groupStart[kShapeCount] + i);
         const glm::mat4& model = code[i]->model;
         const float grow = radiusOf(model) / 0.87f;
-        // Neighbouring chunks in view go in one draw.
+        // Neighbouring chunks in view go in one draw, where their runs follow each other.
         GLsizei first = 0, count = 0;
         auto flush = [&] {
           if (!count) return;
@@ -902,12 +926,18 @@ void Renderer::draw(const DrawList& list, int width, int height) {
           count = 0;
         };
         for (const State::CodeMesh::Chunk& k : c.chunks) {
-          if (!sees.sees(glm::vec3(model * glm::vec4(k.centre, 1.0f)), k.radius * grow)) {
+          const glm::vec3 centre(model * glm::vec4(k.centre, 1.0f));
+          if (!sees.sees(centre, k.radius * grow)) {
             flush();
             continue;
           }
-          if (!count) first = k.first;
-          count += k.count;
+          const bool far = k.farCount && !shadowPass &&
+                           glm::length(centre - cam.eye) - k.radius * grow >
+                               c.farFrom * (s.low ? kLowReach : 1.0f);
+          const GLsizei from = far ? k.farFirst : k.first, n = far ? k.farCount : k.count;
+          if (count && first + count != from) flush();
+          if (!count) first = from;
+          count += n;
         }
         flush();
       }
@@ -938,7 +968,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     // moved in whole texels so the shadows' edges do not crawl as the camera moves.
     // A new quality level resizes the map in place (the framebuffer keeps it attached).
     const ShadowDetail detail = shadowDetail(quality_);
-    const bool drawShadows = s.shadows && detail.mapSize > 0;
+    const bool drawShadows = s.shadows && detail.mapSize > 0 && !s.low;
     if (drawShadows && detail.mapSize != s.shadowSize) {
       s.shadowSize = detail.mapSize;
       glBindTexture(GL_TEXTURE_2D, s.shadowMap);

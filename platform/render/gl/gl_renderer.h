@@ -50,6 +50,12 @@ class Renderer : public platform::Renderer {
   // default) is auto: see render_scale.h.
   void setRenderScale(float scale);
   float renderScale() const;
+  // The low quality, from the next frame on, for a machine that cannot keep up otherwise: no
+  // sun shadows, the 3-D view at most 0.7 of the window each way while the render scale is
+  // auto, the scenery drawn to half its distance and lighter from half as near, and the
+  // ground lighter from half as near. Off: as the tier and the settings say.
+  void setLowQuality(bool on);
+  bool lowQuality() const;
   // Draws the list into the current framebuffer of width × height pixels.
   void draw(const DrawList& list, int width, int height) override;
   // How the sun's shadows are drawn (the settings' shadows), from the next frame on; off

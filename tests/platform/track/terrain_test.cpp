@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <string>
 
 #include "platform/physics/collider.h"
@@ -165,6 +166,55 @@ TEST(TerrainField, SettingsShapeTheGroundAndTheMeshIsTheField) {
     if (u + v > 1.0f) u = 1.0f - u, v = 1.0f - v;
     const glm::vec3 p = a + (b - a) * u + (c - a) * v;
     ASSERT_NEAR(l.field.heightAt(p.x, p.z), p.y, 1e-3f) << "seed " << seed;
+  }
+}
+
+// Seen from afar a chunk of ground may be drawn in far fewer triangles: they face up, cover
+// the chunk's ground exactly (the same area, every vertex of its rim kept, so it meets a
+// neighbour drawn near or far without a gap), and keep two blocks away from every road.
+TEST(TerrainMesh, FarChunksCoverTheirGroundAndMeetTheirNeighbours) {
+  for (int level : {2, 13}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const LevelGround l(level);
+    const platform::TriangleMesh m = platform::terrainMesh(l.field, l.settings);
+    ASSERT_GT(m.farFrom, 0.0f);
+    auto areaOf = [&](const std::vector<std::uint32_t>& idx, std::uint32_t first,
+                      std::uint32_t count) {
+      double area = 0.0;
+      for (std::uint32_t k = first; k < first + count; k += 3) {
+        const glm::vec3 a = m.positions[idx[k]], b = m.positions[idx[k + 1]],
+                        c = m.positions[idx[k + 2]];
+        const float up = glm::cross(b - a, c - a).y;
+        EXPECT_GT(up, 0.0f) << "a triangle faces down";
+        area += 0.5 * up;
+      }
+      return area;
+    };
+    std::size_t farParts = 0, near = 0, far = 0;
+    for (const platform::TriangleMesh::Part& p : m.parts) {
+      if (!p.farCount) continue;
+      ++farParts;
+      near += p.count;
+      far += p.farCount;
+      EXPECT_NEAR(areaOf(m.farIndices, p.farFirst, p.farCount), areaOf(m.indices, p.first, p.count),
+                  1e-3 * areaOf(m.indices, p.first, p.count));
+      glm::vec2 lo(1e30f), hi(-1e30f);
+      for (std::uint32_t k = p.first; k < p.first + p.count; ++k) {
+        const glm::vec3 q = m.positions[m.indices[k]];
+        lo = glm::min(lo, glm::vec2(q.x, q.z));
+        hi = glm::max(hi, glm::vec2(q.x, q.z));
+      }
+      std::set<std::uint32_t> rim, kept(m.farIndices.begin() + p.farFirst,
+                                        m.farIndices.begin() + p.farFirst + p.farCount);
+      for (std::uint32_t k = p.first; k < p.first + p.count; ++k) {
+        const glm::vec3 q = m.positions[m.indices[k]];
+        if (q.x == lo.x || q.x == hi.x || q.z == lo.y || q.z == hi.y) rim.insert(m.indices[k]);
+      }
+      for (std::uint32_t v : rim) EXPECT_TRUE(kept.count(v)) << "rim vertex " << v << " left out";
+      for (std::uint32_t v : kept) EXPECT_GE(l.field.roadDistance.at(v), 32.0f);
+    }
+    EXPECT_GT(farParts, m.parts.size() / 4);
+    EXPECT_LE(far * 4, near);
   }
 }
 
