@@ -251,7 +251,10 @@ def level_selection():
         "sky1": "Materials/Sky1", "sky2": "Materials/Sky2", "sky3": "Materials/Sky3",
         "Cube1": "Materials/Cube1", "Cube2": "Materials/Cube2", "Cube3": "Materials/Cube3",
         "CommonCube": "CommonCube",
-    }], level_roots())
+    }], level_roots(),
+        # A load expands only the chosen level's file; the other roots stand in empty (all are
+        # expanded while no level is chosen, as when the scene is checked on its own).
+        levelChosenBy="MainMenu.levelNo")
 
 
 # Cars 1 to 4 are painted in their prefabs, as the garage shows and sells them; the two slots

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -294,9 +295,9 @@ class Builder {
     }
     const std::string name = j["name"].get<std::string>();
     const std::string path = parent.empty() ? name : parent + "/" + name;
-    static const std::set<std::string> known = {"name",     "tag",      "active",     "keepForRun",
-                                                "position", "rotation", "scale",      "components",
-                                                "children", "prefab",   "prefabFile", "comment"};
+    static const std::set<std::string> known = {
+        "name",       "tag",      "active", "keepForRun", "position",      "rotation", "scale",
+        "components", "children", "prefab", "prefabFile", "levelChosenBy", "comment"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!known.count(it.key())) error(where, path, "unknown key \"" + it.key() + "\"");
 
@@ -351,6 +352,8 @@ class Builder {
       else
         for (const auto& cj : j["components"]) component(*o, cj, j["components"], where, path);
     }
+    const std::optional<std::size_t> played =
+        j.contains("levelChosenBy") ? chosenLevel(j, where, path) : std::nullopt;
     if (j.contains("children")) {
       if (!j["children"].is_array()) {
         error(where, path, "\"children\" must be a list");
@@ -358,10 +361,15 @@ class Builder {
         error(where, path,
               "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
       } else {
-        for (const auto& ch : j["children"])
-          if (auto child =
-                  object(ch, file, path, jp == &expanded ? depth + 1 : depth, false, level + 1))
+        std::size_t levelUses = 0;
+        for (const auto& ch : j["children"]) {
+          const bool levelUse = ch.is_object() && ch.contains("level");
+          const bool standIn = levelUse && played && levelUses != *played;
+          if (levelUse) ++levelUses;
+          if (auto child = object(standIn ? standInFor(ch) : ch, file, path,
+                                  jp == &expanded ? depth + 1 : depth, false, level + 1))
             o->addChild(std::move(child));
+        }
       }
     }
     built_.push_back(o.get());
@@ -421,6 +429,41 @@ class Builder {
     std::string path;
     std::string className;
   };
+
+  // Which of the object's level uses is played (its place among them, from 0), read from the
+  // whole-number static that "levelChosenBy": "Class.field" names, 1 for the first. A value that
+  // names none of them (no level chosen yet, a development run) plays them all.
+  std::optional<std::size_t> chosenLevel(const json& j, const std::string& file,
+                                         const std::string& path) {
+    const json& by = j["levelChosenBy"];
+    const std::string text = by.is_string() ? by.get<std::string>() : std::string();
+    const std::size_t dot = text.find('.');
+    const StaticFieldInfo* s =
+        dot == std::string::npos
+            ? nullptr
+            : Registry::instance().findStatic(text.substr(0, dot), text.substr(dot + 1));
+    if (!s || s->kind != FieldKind::Int) {
+      error(file, path, "\"levelChosenBy\" must name a whole-number static as \"Class.field\"");
+      return std::nullopt;
+    }
+    const std::int64_t n = *static_cast<const std::int32_t*>(s->address);
+    std::int64_t uses = 0;
+    if (j.contains("children") && j["children"].is_array())
+      for (const auto& ch : j["children"])
+        if (ch.is_object() && ch.contains("level")) ++uses;
+    if (n < 1 || n > uses) return std::nullopt;
+    return static_cast<std::size_t>(n - 1);
+  }
+
+  // A level use that is not played: only what choosing a level switches and places (its name,
+  // tag, flag and pose), so references to the root still resolve. Its level file is not read,
+  // nor its components, children or the behaviours it lends.
+  static json standInFor(const json& use) {
+    json s = json::object();
+    for (const char* key : {"name", "tag", "active", "position", "rotation", "scale"})
+      if (use.contains(key)) s[key] = use[key];
+    return s;
+  }
 
   void error(const std::string& file, const std::string& path, const std::string& what) {
     errors_.push_back(file + ": " + path + ": " + what);

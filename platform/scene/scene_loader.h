@@ -15,6 +15,10 @@
 //                lays the use's keys over them as a prefab use does. "carriedBy": [PATH, ...]
 //                names the objects (the car slots) that carry the behaviours the level's set
 //                pieces lend; a "./X" reference in them is the level root's X.
+// Level choice:  "levelChosenBy": "MainMenu.levelNo" on the object holding level uses expands
+//                only the use in the place that whole-number static names (1 the first); the
+//                others are built as empty stand-ins with their name, tag, active flag and pose.
+//                A value naming none of them expands them all.
 // References:    "Canvas/Panel/Title" from the scene root; "." the object holding the field,
 //                "./Child", "../Sibling"; a segment "#N" is the N-th child; null for none.
 //

@@ -19,6 +19,7 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/scene/scene_loader.h"
+#include "state/selection.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -140,8 +141,24 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
+// The tree against the one written down under that name; a failure names the first line that
+// differs.
+void expectWrittenDown(const std::string& name, const std::string& text) {
+  const fs::path file = treesDir() / (name + ".txt");
+  SCOPED_TRACE(file.string());
+  ASSERT_TRUE(fs::exists(file)) << "no tree written down for " << name;
+  const std::vector<std::string> want = lines(readFile(file)), got = lines(text);
+  std::size_t i = 0;
+  while (i < want.size() && i < got.size() && sameLine(want[i], got[i])) ++i;
+  if (i < want.size() || i < got.size())
+    ADD_FAILURE() << name << " differs from line " << i + 1
+                  << ":\n  written down: " << (i < want.size() ? want[i] : "(end)")
+                  << "\n  loaded:       " << (i < got.size() ? got[i] : "(end)");
+}
+
 TEST(LevelTrees, EveryRootOfTheLevelSceneLoadsAsWrittenDown) {
   testing_support::TestWorld w;
+  MainMenuSelection::levelNo = 0;  // no level chosen: every root is expanded
   platform::SceneBuild build;
   std::vector<std::string> errors;
   ASSERT_TRUE(w.host().scenes().build(w.world(), 2, build, errors))
@@ -169,17 +186,39 @@ TEST(LevelTrees, EveryRootOfTheLevelSceneLoadsAsWrittenDown) {
       std::ofstream(file, std::ios::binary) << text;
       continue;
     }
-    SCOPED_TRACE(file.string());
-    ASSERT_TRUE(fs::exists(file)) << "no tree written down for " << name;
-    const std::vector<std::string> want = lines(readFile(file)), got = lines(text);
-    std::size_t i = 0;
-    while (i < want.size() && i < got.size() && sameLine(want[i], got[i])) ++i;
-    if (i < want.size() || i < got.size())
-      ADD_FAILURE() << name << " differs from line " << i + 1
-                    << ":\n  written down: " << (i < want.size() ? want[i] : "(end)")
-                    << "\n  loaded:       " << (i < got.size() ? got[i] : "(end)");
+    expectWrittenDown(name, text);
   }
   if (write) GTEST_SKIP() << "trees written to " << treesDir();
+}
+
+// A level chosen as the menu chooses it: its root alone is expanded, to the same tree as when
+// the scene is loaded whole, and the other roots stand in empty.
+TEST(LevelTrees, TheChosenLevelAloneIsExpandedAsWrittenDown) {
+  testing_support::TestWorld w;
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    MainMenuSelection::levelNo = n;
+    platform::SceneBuild build;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(w.host().scenes().build(w.world(), 2, build, errors))
+        << (errors.empty() ? "" : errors.front());
+    SceneObject* levels = nullptr;
+    for (const auto& root : build.roots)
+      if (root->name() == "LevelSeletion") levels = root.get();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->childCount(), 20u);
+    for (int k = 1; k <= 20; ++k) {
+      SceneObject& level = *levels->child(static_cast<std::size_t>(k - 1));
+      if (k != n) {
+        EXPECT_EQ(level.childCount() + level.components().size(), 0u) << level.name();
+        continue;
+      }
+      std::ostringstream one;
+      describe(level, 0, one);
+      expectWrittenDown(level.name(), one.str());
+    }
+  }
+  MainMenuSelection::levelNo = 0;
 }
 
 }  // namespace

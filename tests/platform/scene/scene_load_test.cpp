@@ -29,6 +29,7 @@ STUNTDRIVE_REFLECT(Singleton) {}
 
 class Pointer : public platform::Behaviour {
  public:
+  static inline float scale = 1;
   Handle<platform::Text> label;
   std::vector<Handle<SceneObject>> targets;
   float amount = 0;
@@ -41,10 +42,15 @@ STUNTDRIVE_REFLECT(Pointer) {
 
 namespace {
 
+// The level a scene's "levelChosenBy" reads, as the menu's choice is read in the game.
+std::int32_t chosenLevel = 0;
+
 // The test's own classes, beside the game's.
 [[maybe_unused]] const bool testClassesRegistered = [] {
   stuntdriveRegisterSingleton();
   stuntdriveRegisterPointer();
+  platform::Registry::instance().addStatic("Chooser", "level", &chosenLevel);
+  platform::Registry::instance().addStatic("Chooser", "scale", &Pointer::scale);
   return true;
 }();
 
@@ -374,6 +380,79 @@ TEST(SceneFile, PrefabsThatMultiplyStopAtTheObjectBoundNamingTheChain) {
     EXPECT_NE(errors.back().find("x.json: "), std::string::npos) << errors.back();
     EXPECT_NE(errors.back().find("more than 100000 objects"), std::string::npos) << errors.back();
     EXPECT_NE(errors.back().find(chain), std::string::npos) << errors.back();
+  }
+}
+
+// A load expands only the level use the chosen level names: the others stand in as empty
+// objects with their name, flag and pose, and their level files are never read, so a file that
+// cannot be read for a level not played does not stop another level's load. With no level (or
+// one beyond the list) chosen, every use is expanded, so a bad file anywhere is reported.
+TEST(SceneFile, OnlyTheChosenLevelIsExpanded) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const std::string real =
+      fs::relative(testing_support::assetsDir() / "levels" / "level02.json", dir.path()).string();
+  write(dir.path() / "x.json", R"({"objects": [
+    {"name": "Levels", "levelChosenBy": "Chooser.level", "children": [
+      {"level": "missing.json", "name": "L1", "active": false, "position": [5, 0, 0]},
+      {"name": "Sign"},
+      {"level": ")" + real + R"(", "name": "L2", "active": false},
+      {"level": "missing.json", "name": "L3", "tag": "Far", "components": [{"type": "Nope"}],
+       "children": [{"prefab": "missing-too.json"}]}]},
+    {"name": "Picker", "components": [
+      {"type": "Pointer", "targets": ["Levels/L1", "Levels/L2", "Levels/L3"]}]}
+  ]})");
+  struct Case {
+    std::int32_t chosen;
+    bool loads;
+  };
+  for (const Case c : {Case{2, true}, Case{0, false}, Case{1, false}, Case{3, false},
+                       Case{4, false}, Case{-1, false}}) {
+    SCOPED_TRACE("chosen level " + std::to_string(c.chosen));
+    chosenLevel = c.chosen;
+    World world;
+    SceneLibrary lib(testing_support::assetsDir() / "scenes");
+    platform::SceneBuild build;
+    std::vector<std::string> errors;
+    const bool built = lib.buildFile(world, dir.path() / "x.json", build, errors);
+    ASSERT_EQ(built, c.loads) << (errors.empty() ? "" : errors[0]);
+    if (!built) {
+      EXPECT_NE(errors[0].find("level file missing.json cannot be read"), std::string::npos)
+          << errors[0];
+      continue;
+    }
+    world.replaceScene(std::move(build));
+    SceneObject& levels = *world.findRoot("Levels");
+    ASSERT_EQ(levels.childCount(), 4u);
+    SceneObject& l1 = *levels.findChild("L1");
+    SceneObject& l3 = *levels.findChild("L3");
+    EXPECT_EQ(l1.childCount() + l1.components().size(), 0u) << "a stand-in is empty";
+    EXPECT_FALSE(l1.activeSelf());
+    EXPECT_EQ(l1.transform().localPosition(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(l3.tag(), "Far");
+    EXPECT_EQ(l3.childCount() + l3.components().size(), 0u);
+    EXPECT_NE(levels.findChild("L2")->findChild("Track"), nullptr) << "the chosen level is built";
+    const auto& targets = world.findRoot("Picker")->getComponent<Pointer>()->targets;
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0].get(), &l1) << "references to a stand-in resolve";
+    EXPECT_EQ(targets[2].get(), &l3);
+  }
+  chosenLevel = 0;
+
+  // What chooses must be a whole-number static.
+  for (const char* by : {"\"Chooser.nothing\"", "\"Chooser.scale\"", "\"level\"", "3"}) {
+    SCOPED_TRACE(by);
+    write(dir.path() / "y.json",
+          std::string(R"({"objects": [{"name": "Levels", "levelChosenBy": )") + by + "}]}");
+    World world;
+    SceneLibrary lib(dir.path());
+    platform::SceneBuild build;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(lib.buildFile(world, dir.path() / "y.json", build, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Levels: \"levelChosenBy\" must name a whole-number static"),
+              std::string::npos)
+        << errors[0];
   }
 }
 
