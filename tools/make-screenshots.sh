@@ -73,7 +73,10 @@ click Menu/GaragePanel/Prev
 wait 1
 click Menu/GaragePanel/Select
 wait 0.8
-screenshot panel-after-garage"
+screenshot panel-after-garage
+click Menu/ModePanel/FreeMode
+wait 0.6
+screenshot panel-levels"
 
 # A level's panels: paused, and the one its finish shows.
 run level1-pause "--level 1 --car 1" "set key CameraChecking 1

@@ -3,6 +3,7 @@
 #include "tests/support/ui_overlap.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer.h"
@@ -12,14 +13,22 @@ namespace testing_support {
 
 namespace {
 
-// What of a text box a player sees: its line of glyphs (about 0.55 of the font size wide per
-// character, a little over the size tall), placed as the text is aligned, centred up and down.
+// How wide the game's bold face sets a character, in font sizes: capitals and figures about
+// 0.72, small letters and signs 0.62, a space 0.35 (measured off its screenshots).
+float advance(const std::string& text) {
+  float em = 0.0f;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xc0) == 0x80) continue;  // the rest of a character already counted
+    em += c == ' ' ? 0.35f : std::isupper(u) || std::isdigit(u) ? 0.72f : 0.62f;
+  }
+  return em;
+}
+
+// What of a text box a player sees: its line of glyphs (a little over the size tall), placed
+// as the text is aligned, centred up and down.
 platform::Widget::Rect inked(const platform::Text& t, platform::Widget::Rect box) {
-  const auto glyphs = std::count_if(t.text.begin(), t.text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  });
-  const float w = std::min(box.max.x - box.min.x,
-                           0.55f * static_cast<float>(t.fontSize) * static_cast<float>(glyphs));
+  const float w = std::min(box.max.x - box.min.x, advance(t.text) * static_cast<float>(t.fontSize));
   const float h = std::min(box.max.y - box.min.y, 1.15f * static_cast<float>(t.fontSize));
   const float midY = (box.min.y + box.max.y) * 0.5f;
   float x0 = (box.min.x + box.max.x - w) * 0.5f;
