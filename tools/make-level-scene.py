@@ -549,17 +549,19 @@ def hud():
 # together the later child draws on top and covers the earlier one completely. Each takes the
 # menus' keyboard and pad focus, starting on `first`; `back` is the button Escape presses.
 def panel(name, title, children, components=None, size=(700, 460), first=None, back=None,
-          stars=False):
+          stars=False, card="#121c2dd6"):
     focus = {"type": "FocusPanel"}
     if first:
         focus["first"] = f"./{first}"
     if back:
         focus["back"] = f"./{back}"
     # The panel's own image only takes the presses; its card is drawn in its place, see-through
-    # over the level, with the title on a bar across the top. `stars` sets a star either side of
+    # over the level (all but opaque where it comes up over another panel), with the title on a
+    # bar across the top. `stars` sets a star either side of
     # the title, for the panels of a finish.
     comps = [image([0.5, 0.5], [0, 0], list(size), "#00000000"), focus,
-             {"type": "PanelCard", "title": "./Title", "cornerRadius": 18}] + (components or [])
+             {"type": "PanelCard", "title": "./Title", "cornerRadius": 18, "color": card}] + \
+        (components or [])
     kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
                                position=[0, -18], raycastTarget=False)])] + children
     if stars:
@@ -648,11 +650,11 @@ def level_ui():
             obj("Captions", children=captions),
             run_result(),
             ui_button("Restart", "PLAY AGAIN", [0.5, 0.5], [-230, -200], "Restart",
-                      size=(220, 64), icon="restart"),
+                      size=(220, 64), icon="restart", font=22),
             ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -200], "Menu", size=(220, 64),
-                      icon="home"),
+                      icon="home", font=22),
             ui_button("Next", "NEXT LEVEL", [0.5, 0.5], [230, -200], "Next", size=(220, 64),
-                      color="#229954ee", icon="next"),
+                      color="#229954ee", icon="next", font=22),
             ui_button("WatchReplay", "WATCH REPLAY", [0.5, 0.5], [0, -272], "Watch",
                       target="Replay", cls="ReplayPlayback", size=(260, 56), color="#7d3c98ee"),
         ], [
@@ -664,7 +666,7 @@ def level_ui():
              "Levels": [f"LevelUI/LevelCompletePanel/Captions/Caption{n:02d}"
                         for n in range(1, LEVELS + 1)]},
             {"type": "GamePlayAds"},
-        ], size=(700, 600), first="Next", stars=True),
+        ], size=(700, 600), first="Next", stars=True, card="#121c2dfa"),
         panel("RatePanel", "ENJOYING THE GAME?", [
             ui_button("Rate", "RATE THE GAME", [0.5, 0.5], [0, 20], "RateUs", size=(280, 70)),
             ui_button("Later", "MAYBE LATER", [0.5, 0.5], [0, -60], "closeFailPanel",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Nothing in the menu sits on anything else unless one is meant to sit on the other: the main
-// panel and every panel the menu's words and buttons open, at three window sizes; the main
+// Nothing in the menu sits on anything else unless one is meant to sit on the other, and
+// nothing (a panel's card included) is cut off at the window's edge: the main panel and every
+// panel the menu's words and buttons open, at three window sizes; the main
 // menu shows one coin balance; and the show car on the main menu is left in view, not hidden
 // behind the buttons. (The garage has its own walk in garage_test.cpp.)
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ bool meantInMenu(const SeenWidget& top, const SeenWidget& under) {
   return !level.empty() && underPath(under.path, "Menu/LevelPanel/Level" + level);
 }
 
-TEST_P(MenuLayout, NothingSitsOnAnythingElse) {
+TEST_P(MenuLayout, NothingSitsOnAnythingElseOrLeavesTheWindow) {
   const auto& [index, size] = GetParam();
   const Opened& o = kPanels[index];
   w.host().inputSystem().setBackend(&rec);
@@ -93,6 +94,8 @@ TEST_P(MenuLayout, NothingSitsOnAnythingElse) {
   w.frames(2);
   for (const std::string& bad : testing_support::overlaps(w.world(), meantInMenu))
     ADD_FAILURE() << o.what << " at " << size.x << "x" << size.y << ": " << bad;
+  for (const std::string& cut : testing_support::offWindow(w.world(), size))
+    ADD_FAILURE() << o.what << " at " << size.x << "x" << size.y << ": " << cut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, MenuLayout,

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/panel_card.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 
@@ -43,6 +44,12 @@ bool within(const platform::SceneObject* o, const platform::SceneObject* ancesto
   return false;
 }
 
+const platform::Canvas* canvasAbove(const platform::SceneObject& o) {
+  for (const platform::SceneObject* p = &o; p; p = p->parent())
+    if (const auto* c = p->getComponent<platform::Canvas>()) return c;
+  return nullptr;
+}
+
 }  // namespace
 
 bool underPath(const std::string& s, const std::string& prefix) {
@@ -66,6 +73,13 @@ std::vector<SeenWidget> visibleWidgets(platform::World& w) {
       const glm::vec2 a = canvas->toWindow(r.min), b = canvas->toWindow(r.max);
       out.push_back({o.path(), &o, {glm::min(a, b), glm::max(a, b)}});
     }
+    // A panel's card is seen where it is drawn, under the panel's own path.
+    if (const auto* card = o.getComponent<platform::PanelCard>(); card && card->enabled())
+      if (const platform::Canvas* canvas = canvasAbove(o); canvas && canvas->shown())
+        if (const auto r = card->rect({glm::vec2(0.0f), canvas->layoutSize()})) {
+          const glm::vec2 a = canvas->toWindow(r->min), b = canvas->toWindow(r->max);
+          out.push_back({o.path(), &o, {glm::min(a, b), glm::max(a, b)}});
+        }
     for (const auto& ch : o.children()) walk(*ch);
   };
   for (const auto& root : w.roots()) walk(*root);
@@ -85,6 +99,16 @@ std::vector<std::string> overlaps(
       if (within(a.object, b.object) || within(b.object, a.object)) continue;
       if (!meant(a, b) && !meant(b, a)) bad.push_back(a.path + "  x  " + b.path);
     }
+  return bad;
+}
+
+std::vector<std::string> offWindow(platform::World& w, glm::vec2 window) {
+  std::vector<std::string> bad;
+  for (const SeenWidget& s : visibleWidgets(w)) {
+    const glm::vec2 lo = s.rect.min, hi = s.rect.max;
+    if (lo.x < -1.0f || lo.y < -1.0f || hi.x > window.x + 1.0f || hi.y > window.y + 1.0f)
+      bad.push_back(s.path + " leaves the window");
+  }
   return bad;
 }
 
