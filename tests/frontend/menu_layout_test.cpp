@@ -16,6 +16,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/ui/settings_menu.h"
 #include "platform/ui/text.h"
+#include "state/save_keys.h"
 #include "tests/frontend/menu_fixture.h"
 #include "tests/support/ui_overlap.h"
 
@@ -33,6 +34,13 @@ const Opened kPanels[] = {
     {"main", [](MenuScene&) {}},
     {"garage to modes", [](MenuScene& m) { m.say("play"), m.say("select"); }},
     {"levels", [](MenuScene& m) { m.say("play"), m.say("select"), m.say("freemode"); }},
+    {"levels with records and medals",
+     [](MenuScene& m) {
+       m.w.save().set(keys::levels, 20);
+       for (int level = 1; level <= 20; ++level)
+         m.w.save().runs().offer(level, 1, {123456, {}, {}, level % 4});
+       m.say("play"), m.say("select"), m.say("freemode");
+     }},
     {"quit", [](MenuScene& m) { m.say("exit"); }},
     {"settings", [](MenuScene& m) { m.say("setting"); }},
     {"missions", [](MenuScene& m) { m.say("missions"); }},
