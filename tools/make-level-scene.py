@@ -628,12 +628,13 @@ def level_ui():
         ], [{"type": "SoundController"}, {"type": "BannerHide"}], first="Resume"),
         panel("LevelFailPanel", "LEVEL FAILED", [
             ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
-                      size=(360, 64)),
+                      size=(360, 64), icon="play", font=22),
             ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -4], "Restart", size=(360, 64),
-                      icon="restart"),
-            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -78], "Menu", size=(360, 64), icon="home"),
+                      icon="restart", font=22),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -78], "Menu", size=(360, 64), icon="home",
+                      font=22),
             ui_button("Skip", "SKIP LEVEL (WATCH AD)", [0.5, 0.5], [0, -152], "callRewards",
-                      size=(360, 64), color="#7d3c98ee"),
+                      size=(360, 64), color="#7d3c98ee", icon="video", font=22),
         ], [{"type": "GamePlayAds"}], first="Continue"),
         panel("RewardPanel", "FINISHED!", [
             obj("Caption", [text("BONUS COINS", [300, 36], 24, position=[0, 110],
