@@ -64,18 +64,47 @@ def button(event, target, cls, op, **extra):
     return c
 
 
+def text_width(value, font):
+    # About how wide the game's bold face sets a line (capitals and figures 0.72 of the size,
+    # small letters 0.62, spaces 0.35), as the layout tests reckon it.
+    return font * sum(0.35 if c == " " else 0.72 if c.isupper() or c.isdigit() else 0.62
+                      for c in value)
+
+
 def ui_button(name, label, anchor, position, op, target="GamePlay", cls="GamePlay",
-              size=(220, 70), color="#2980b9ee", key=None, hint=None, font=26):
+              size=(220, 70), color="#2980b9ee", key=None, hint=None, font=26, icon=None):
     comps = [image(anchor, position, list(size), color), button("click", target, cls, op)]
     if key:
         comps.append(shortcut(key))
-    kids = [obj("Label", [text(label, list(size), font, raycastTarget=False)])]
+    w, h = size
+    if icon:
+        # The icon on the left, the label centred in the room right of it, both a little high
+        # when a key hint takes the lower corner. A label too long for that room gets smaller.
+        side = max(22, min(40, round(h * 0.52)))
+        pad = 12 if w >= 160 else 8
+        room = w - 2 * pad - side - 4
+        while text_width(label, font) > room - 8 and font > 18:
+            font -= 1
+        assert text_width(label, font) <= room - 8, f"{name}: no room for the icon"
+        lift = 6 if hint else 0
+        kids = [obj("Label", [text(label, [room, h], font, position=[(side + 4) / 2, lift],
+                                   raycastTarget=False)])]
+    else:
+        kids = [obj("Label", [text(label, list(size), font, raycastTarget=False)])]
     if hint:
         # The desktop key, small in the corner, so a player learns it from the button.
-        kids.append(obj("KeyHint", [text(hint, [size[0] - 8, 22], 15, anchor=[1, 0], pivot=[1, 0],
+        kids.append(obj("KeyHint", [text(hint, [w - 8, 22], 15, anchor=[1, 0], pivot=[1, 0],
                                          position=[-4, 2], align="right", color="#ffffffaa",
                                          raycastTarget=False)]))
+    if icon:
+        tint = "#f4d03fff" if icon == "coin" else "#ffffffff"  # coins are gold everywhere
+        kids.append(obj("Icon", [icon_widget(icon, [0, 0.5], [pad, lift], side, tint)]))
     return obj(name, comps, kids)
+
+
+def icon_widget(shape, anchor, position, side, color="#ffffffff"):
+    return {"type": "Icon", "shape": shape, "anchor": anchor, "pivot": anchor,
+            "position": position, "size": [side, side], "color": color, "raycastTarget": False}
 
 
 def with_component(o, *components):
@@ -440,8 +469,7 @@ def hud():
                               cornerRadius=14)], [
         dict(caption("LIVES", 150, -12), name="LivesCaption"),
         dict(caption("PICKUPS", 150, -50), name="PickupsCaption"),
-        obj("CoinIcon", [text("\u25cf", [36, 36], 28, anchor=[0, 1], pivot=[0, 1],
-                              position=[14, -88], color="#f4d03fff", raycastTarget=False)]),
+        obj("CoinIcon", [icon_widget("coin", [0, 1], [18, -92], 28, color="#f4d03fff")]),
         obj("Balance", [text("0", [90, 36], 26, position=[56, -88], **value),
                         {"type": "KeyReadout", "key": "coins", "text": "."}]),
         dict(caption("COINS", 150, -88), name="CoinsCaption"),
@@ -478,7 +506,7 @@ def hud():
                             pivot=[1, 1], position=[-20, -356], align="right",
                             color="#f1c40fff", raycastTarget=False)], active=False),
         with_component(ui_button("PauseButton", "PAUSE", [1, 1], [-160, -20], "Pause",
-                                 size=(130, 60), key="back", hint="Esc", font=20),
+                                 size=(130, 60), key="back", hint="Esc", font=20, icon="pause"),
                        {"type": "FocusPause"}, {"type": "KeyShortcut", "key": "pause"}),
         ui_button("SkipButton", "SKIP LEVEL", [1, 1], [-300, -20], "callRewards",
                   size=(130, 60), color="#7d3c98ee", font=18),
@@ -523,17 +551,27 @@ def hud():
 # Panels sit in the middle of the screen, one at a time in the normal flow; where two can be up
 # together the later child draws on top and covers the earlier one completely. Each takes the
 # menus' keyboard and pad focus, starting on `first`; `back` is the button Escape presses.
-def panel(name, title, children, components=None, color="#1b2631ff", size=(700, 460),
-          first=None, back=None):
+def panel(name, title, children, components=None, size=(700, 460), first=None, back=None,
+          stars=False, card="#121c2dd6"):
     focus = {"type": "FocusPanel"}
     if first:
         focus["first"] = f"./{first}"
     if back:
         focus["back"] = f"./{back}"
-    comps = [image([0.5, 0.5], [0, 0], list(size), color, cornerRadius=18), focus] + \
+    # The panel's own image only takes the presses; its card is drawn in its place, see-through
+    # over the level (all but opaque where it comes up over another panel), with the title on a
+    # bar across the top. `stars` sets a star either side of
+    # the title, for the panels of a finish.
+    comps = [image([0.5, 0.5], [0, 0], list(size), "#00000000"), focus,
+             {"type": "PanelCard", "title": "./Title", "cornerRadius": 18, "color": card}] + \
         (components or [])
     kids = [obj("Title", [text(title, [600, 64], 40, anchor=[0.5, 1], pivot=[0.5, 1],
                                position=[0, -18], raycastTarget=False)])] + children
+    if stars:
+        half = text_width(title, 40) / 2 + 34
+        kids += [obj(f"Star{side}", [icon_widget("star", [0.5, 1], [x, -30], 40,
+                                                 color="#f4d03fff")])
+                 for side, x in (("Left", -half), ("Right", half))]
     return obj(name, comps, kids, active=False)
 
 
@@ -579,30 +617,36 @@ def level_ui():
     return obj("LevelUI", [{"type": "Canvas", "sortOrder": 3}], [
         panel("PausePanel", "PAUSED", [
             with_component(ui_button("Resume", "RESUME", [0.5, 0.5], [0, 60], "Resume",
-                                     size=(280, 70), key="back", hint="Esc"),
+                                     size=(280, 70), key="back", hint="Esc", icon="play", font=23),
                            {"type": "KeyShortcut", "key": "pause"}),
-            ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70)),
-            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70)),
+            ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -20], "Restart", size=(280, 70),
+                      icon="restart"),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -100], "Menu", size=(280, 70), icon="home",
+                      font=23),
             ui_button("Ghost", "GHOST: ON", [0.5, 0.5], [-150, -180], "Toggle", target="Ghost",
                       cls="GhostCar", size=(280, 56), color="#5d6d7eee", font=22),
             ui_button("Controls", "CONTROLS", [0.5, 0.5], [150, -180], "ShowControls",
-                      target="DesktopSettings", cls="SettingsMenu", size=(280, 56), font=22),
+                      target="DesktopSettings", cls="SettingsMenu", size=(280, 56), font=22,
+                      icon="gear"),
         ], [{"type": "SoundController"}, {"type": "BannerHide"}], first="Resume"),
         panel("LevelFailPanel", "LEVEL FAILED", [
             ui_button("Continue", "CONTINUE (20 COINS)", [0.5, 0.5], [0, 70], "SetPositionsOfPlayer",
-                      size=(360, 64)),
-            ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -4], "Restart", size=(360, 64)),
-            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -78], "Menu", size=(360, 64)),
+                      size=(360, 64), icon="play", font=22),
+            ui_button("Restart", "RESTART LEVEL", [0.5, 0.5], [0, -4], "Restart", size=(360, 64),
+                      icon="restart", font=22),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -78], "Menu", size=(360, 64), icon="home",
+                      font=22),
             ui_button("Skip", "SKIP LEVEL (WATCH AD)", [0.5, 0.5], [0, -152], "callRewards",
-                      size=(360, 64), color="#7d3c98ee"),
+                      size=(360, 64), color="#7d3c98ee", icon="video", font=22),
         ], [{"type": "GamePlayAds"}], first="Continue"),
         panel("RewardPanel", "FINISHED!", [
             obj("Caption", [text("BONUS COINS", [300, 36], 24, position=[0, 110],
                                  color="#ffffffaa")]),
             obj("BonusCoins", [text("0", [300, 80], 60, position=[0, 40], color="#f4d03fff")]),
             ui_button("Confirm", "COLLECT", [0.5, 0.5], [0, -130], "ClickOnConformed",
-                      size=(280, 70), color="#229954ee"),
-        ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}], first="Confirm"),
+                      size=(280, 70), color="#229954ee", icon="coin"),
+        ], [{"type": "CompleteStars", "_CompleteLvlCoins": "./BonusCoins"}], first="Confirm",
+            stars=True),
         # Shown over the reward panel (which stays up), so it is as wide and taller; no wider,
         # or the large banner in the bottom-right corner covers its corner in a 1280 x 720 window.
         panel("LevelCompletePanel", "LEVEL COMPLETE", [
@@ -610,10 +654,11 @@ def level_ui():
             obj("Captions", children=captions),
             run_result(),
             ui_button("Restart", "PLAY AGAIN", [0.5, 0.5], [-230, -200], "Restart",
-                      size=(200, 64)),
-            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -200], "Menu", size=(200, 64)),
-            ui_button("Next", "NEXT LEVEL", [0.5, 0.5], [230, -200], "Next", size=(200, 64),
-                      color="#229954ee"),
+                      size=(220, 64), icon="restart", font=22),
+            ui_button("Menu", "MAIN MENU", [0.5, 0.5], [0, -200], "Menu", size=(220, 64),
+                      icon="home", font=22),
+            ui_button("Next", "NEXT LEVEL", [0.5, 0.5], [230, -200], "Next", size=(220, 64),
+                      color="#229954ee", icon="next", font=22),
             ui_button("WatchReplay", "WATCH REPLAY", [0.5, 0.5], [0, -272], "Watch",
                       target="Replay", cls="ReplayPlayback", size=(260, 56), color="#7d3c98ee"),
         ], [
@@ -625,7 +670,7 @@ def level_ui():
              "Levels": [f"LevelUI/LevelCompletePanel/Captions/Caption{n:02d}"
                         for n in range(1, LEVELS + 1)]},
             {"type": "GamePlayAds"},
-        ], size=(700, 600), first="Next"),
+        ], size=(700, 600), first="Next", stars=True, card="#121c2dfa"),
         panel("RatePanel", "ENJOYING THE GAME?", [
             ui_button("Rate", "RATE THE GAME", [0.5, 0.5], [0, 20], "RateUs", size=(280, 70)),
             ui_button("Later", "MAYBE LATER", [0.5, 0.5], [0, -60], "closeFailPanel",

@@ -39,8 +39,12 @@ run() {
   done
 }
 
-# The menu and its panels, each opened as a player would from the main panel.
+# The menu and its panels, each opened as a player would from the main panel; no interstitial
+# comes up over a panel on show.
+noads="ads interstitial notready
+ads fullscreen notready"
 menu="set key coins 140
+$noads
 wait 4"
 run menu "" "$menu
 screenshot menu
@@ -73,14 +77,30 @@ click Menu/GaragePanel/Prev
 wait 1
 click Menu/GaragePanel/Select
 wait 0.8
-screenshot panel-after-garage"
+screenshot panel-after-garage
+click Menu/ModePanel/FreeMode
+wait 0.6
+screenshot panel-levels"
 
-# A level's panels: paused, and the one its finish shows.
-run level1-pause "--level 1 --car 1" "set key CameraChecking 1
-wait 2
+# A level's panels: paused, failed, and the two its finish shows.
+level="set key CameraChecking 1
+$noads
+wait 2"
+run level1-pause "--level 1 --car 1" "$level
 click GamePlayButtons/PauseButton
 wait 0.5
 screenshot panel-pause"
+run level1-fail "--level 1 --car 1" "$level
+call @GamePlay GamePlay LevelFail
+wait 0.6
+screenshot panel-level-fail"
+run level1-finish "--level 1 --car 1" "$level
+call @GamePlay GamePlay LevelComplete
+wait 2.5
+screenshot panel-reward
+click LevelUI/RewardPanel/Confirm
+wait 3
+screenshot panel-level-complete"
 
 # Each level with the autopilot at the wheel, at 30 frames a second (half the frames to draw;
 # every level still finishes), straight to the chase camera (no intro). Its finishing time

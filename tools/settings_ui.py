@@ -46,9 +46,12 @@ def _button(name, anchor, size, op, word=None, font=20, color=BLUE, label=""):
 
 
 def _screen(name, title, children, first, back):
-    # A full-screen cover: nothing of the menu under it takes a press or the focus.
-    comps = [{"type": "Image", "stretch": True, "color": "#0d1724ff"},
-             {"type": "FocusPanel", "first": f"./{first}", "back": f"./{back}"}]
+    # A full-screen cover: nothing of the menu under it takes a press or the focus. It dims
+    # the scene; the screen's card, round all on it, carries the title bar, nearly opaque, as
+    # it opens over another panel's buttons.
+    comps = [{"type": "Image", "stretch": True, "color": "#0a121cb3"},
+             {"type": "FocusPanel", "first": f"./{first}", "back": f"./{back}"},
+             {"type": "PanelCard", "title": "./Title", "color": "#111b2bf5"}]
     kids = [_obj("Title", [_text(title, [0.5, 0.87], [700, 60], 40)])] + children
     return _obj(name, comps, kids, active=False)
 

@@ -16,7 +16,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_layers.h"
 #include "platform/ui/focus_navigator.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/image.h"
+#include "platform/ui/panel_card.h"
 #include "platform/ui/pointer.h"
 
 namespace platform {
@@ -33,27 +35,130 @@ glm::vec4 buttonShade(const Button& b, glm::vec4 c, bool hovered) {
   return c;
 }
 
-// A panel that opens (an object with a FocusPanel, shown) fades in over its first moments, on
-// the unscaled clock, so it opens the same behind a paused game. Kept per world: when each
-// panel shown in the last list was first seen.
-constexpr double kPanelFade = 0.15;  // seconds
+// A panel that opens (an object with a FocusPanel, shown) fades in over its first moments while
+// its card and contents rise and grow into place, on the unscaled clock, so it opens the same
+// behind a paused game. Only the drawing moves: a press lands where the widget will be, so no
+// transition holds up a player, a scenario or the autopilot. Kept per world: when each panel
+// shown in the last list was first seen.
+constexpr double kPanelFade = 0.15;     // seconds
+constexpr double kPanelMove = 0.2;      // seconds
+constexpr float kPanelRise = 28.0f;     // layout units it rises through
+constexpr float kPanelGrow = 0.06f;     // the share of its size it grows by
+constexpr float kPressedScale = 0.95f;  // a held button sinks a little under the pointer
+
 struct PanelFades {
   std::vector<std::pair<ObjectId, double>> shownSince, next;
   double now = 0.0;
-  // The share of its colour a quad of `o` keeps: that of the nearest panel it is on.
-  float opacity(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-      if (!p->getComponent<FocusPanel>()) continue;
-      double since = now;
-      for (const auto& [id, t] : shownSince)
-        if (id == p->id()) since = t;
-      if (std::none_of(next.begin(), next.end(), [&](auto& e) { return e.first == p->id(); }))
-        next.emplace_back(p->id(), since);
-      return static_cast<float>(std::clamp((now - since) / kPanelFade, 0.0, 1.0));
-    }
-    return 1.0f;
+  // Seconds since the panel on `p` was first seen shown (0 on the frame it opens).
+  double age(const SceneObject& p) {
+    double since = now;
+    for (const auto& [id, t] : shownSince)
+      if (id == p.id()) since = t;
+    if (std::none_of(next.begin(), next.end(), [&](auto& e) { return e.first == p.id(); }))
+      next.emplace_back(p.id(), since);
+    return now - since;
   }
 };
+
+// How the quads of one object are drawn this frame: scaled about `centre` (window pixels),
+// moved by `offset`, their colour's alpha multiplied by `opacity`.
+struct Motion {
+  struct Step {
+    glm::vec2 centre{0.0f};
+    float scale = 1.0f;
+    glm::vec2 offset{0.0f};
+  };
+  std::vector<Step> steps;  // innermost first
+  float opacity = 1.0f;
+
+  glm::vec2 apply(glm::vec2 p) const {
+    for (const Step& s : steps) p = s.centre + (p - s.centre) * s.scale + s.offset;
+    return p;
+  }
+  void apply(DrawQuad& q) const {
+    q.color.a *= opacity;
+    if (steps.empty()) return;
+    float grow = 1.0f;
+    for (const Step& s : steps) grow *= s.scale;
+    q.rect = {apply(q.rect.min), apply(q.rect.max)};
+    q.radius *= grow;
+    q.outline *= grow;
+  }
+};
+
+float easeOut(double t) {
+  const float u = 1.0f - static_cast<float>(std::clamp(t, 0.0, 1.0));
+  return 1.0f - u * u * u;
+}
+
+glm::vec2 centreOf(const Widget::Rect& r) { return (r.min + r.max) * 0.5f; }
+
+// The layout the card of a panel is kept inside: the whole canvas.
+Widget::Rect canvasRect(const Canvas& c) { return {glm::vec2(0.0f), c.layoutSize()}; }
+
+class Motions {
+ public:
+  Motions(const Canvas& canvas, PanelFades& fades) : canvas_(canvas), fades_(fades) {}
+
+  // The motion of `o`'s quads. A panel's own widgets (a dimming sheet over the screen) only
+  // fade; its card and everything on it also move.
+  Motion of(const SceneObject& o, bool ownWidgets = true) {
+    Motion m;
+    const float scale = canvas_.scale();
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+      if (const Button* b = p->getComponent<Button>(); b && b->pressed() && b->accepts())
+        if (const Widget* w = p->getComponent<Widget>())
+          m.steps.push_back({centreOf(w->screenRect()) * scale, kPressedScale, {}});
+      if (!p->getComponent<FocusPanel>()) continue;
+      const double age = fades_.age(*p);
+      m.opacity = static_cast<float>(std::clamp(age / kPanelFade, 0.0, 1.0));
+      if (p == &o && ownWidgets) break;
+      const float e = easeOut(age / kPanelMove);
+      if (e < 1.0f)
+        m.steps.push_back({panelCentre(*p) * scale,
+                           1.0f - kPanelGrow * (1.0f - e),
+                           {0.0f, -kPanelRise * (1.0f - e) * scale}});
+      break;
+    }
+    return m;
+  }
+
+ private:
+  glm::vec2 panelCentre(const SceneObject& panel) const {
+    if (const PanelCard* card = panel.getComponent<PanelCard>())
+      if (auto r = card->rect(canvasRect(canvas_))) return centreOf(*r);
+    return canvas_.layoutSize() * 0.5f;
+  }
+  const Canvas& canvas_;
+  PanelFades& fades_;
+};
+
+void addCard(const PanelCard& card, const Canvas& canvas, std::vector<DrawQuad>& out) {
+  const auto r = card.rect(canvasRect(canvas));
+  if (!r) return;
+  const float scale = canvas.scale();
+  auto pixels = [scale](const Widget::Rect& x) {
+    return Widget::Rect{x.min * scale, x.max * scale};
+  };
+  const float radius =
+      std::min(card.cornerRadius, 0.5f * std::min(r->max.x - r->min.x, r->max.y - r->min.y));
+  out.push_back({pixels(*r), card.color, {}, 0, Text::Align::Center, radius * scale});
+  if (auto bar = card.titleRect(*r)) {
+    // The bar keeps the card's round top corners; its square lower edge is hidden by a strip
+    // of its own colour, so it meets the card's body in a straight line.
+    out.push_back({pixels(*bar), card.titleColor, {}, 0, Text::Align::Center, radius * scale});
+    const float strip = std::min(radius, 0.5f * (bar->max.y - bar->min.y));
+    out.push_back({pixels({bar->min, {bar->max.x, bar->min.y + strip}}), card.titleColor, {}, 0});
+  }
+  // A thin light rim picks the card out of a busy scene.
+  out.push_back({pixels(*r),
+                 {1.0f, 1.0f, 1.0f, 0.14f * card.color.a},
+                 {},
+                 0,
+                 Text::Align::Center,
+                 radius * scale,
+                 1.5f * scale});
+}
 
 void addCanvas(Canvas& canvas, const Button* hovered, PanelFades& fades,
                std::vector<DrawQuad>& out) {
@@ -61,8 +166,8 @@ void addCanvas(Canvas& canvas, const Button* hovered, PanelFades& fades,
   auto pixels = [scale](const Widget::Rect& r) {
     return Widget::Rect{r.min * scale, r.max * scale};
   };
+  Motions motions(canvas, fades);
   forEachInLayer(canvas.object(), [&](SceneObject& o) {
-    const float opacity = fades.opacity(o);
     const std::size_t first = out.size();
     for (const auto& comp : o.components()) {
       if (!comp->isActiveAndEnabled()) continue;
@@ -85,28 +190,38 @@ void addCanvas(Canvas& canvas, const Button* hovered, PanelFades& fades,
         if (!txt->text.empty())
           out.push_back({pixels(txt->screenRect()), txt->color, txt->text,
                          textPixels(txt->fontSize, scale), txt->align});
+      } else if (auto* icon = dynamic_cast<Icon*>(comp.get())) {
+        DrawQuad q{pixels(icon->drawnRect()), icon->color, {}, 0};
+        q.icon = icon->shape;
+        out.push_back(q);
       }
     }
-    for (std::size_t i = first; i < out.size(); ++i) out[i].color.a *= opacity;
+    const Motion own = motions.of(o);
+    for (std::size_t i = first; i < out.size(); ++i) own.apply(out[i]);
+    if (const PanelCard* card = o.getComponent<PanelCard>(); card && card->isActiveAndEnabled()) {
+      const std::size_t cardFirst = out.size();
+      addCard(*card, canvas, out);
+      const Motion moving = motions.of(o, false);
+      for (std::size_t i = cardFirst; i < out.size(); ++i) moving.apply(out[i]);
+    }
   });
 }
 
 // The ring round the focused button, drawn with its canvas so a panel over it covers it too;
-// its corners follow the button's.
-void addFocusRing(const Widget& w, float scale, std::vector<DrawQuad>& out) {
+// its corners follow the button's, and it moves with it as its panel opens.
+void addFocusRing(const Widget& w, const Canvas& canvas, PanelFades& fades,
+                  std::vector<DrawQuad>& out) {
   constexpr float kGap = 4.0f, kWidth = 4.0f;
   constexpr glm::vec4 kColour{1.0f, 0.84f, 0.2f, 1.0f};
+  const float scale = canvas.scale();
   const Widget::Rect r = w.screenRect();
   const glm::vec2 lo = r.min - kGap - kWidth, hi = r.max + kGap + kWidth;
   const float inner = w.object().getComponent<Button>() ? kButtonRadius : 0.0f;
   const float radius = std::min(inner + kGap + kWidth, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
-  out.push_back({{lo * scale, hi * scale},
-                 kColour,
-                 {},
-                 0,
-                 Text::Align::Center,
-                 radius * scale,
-                 kWidth * scale});
+  DrawQuad ring{{lo * scale, hi * scale}, kColour,       {}, 0, Text::Align::Center,
+                radius * scale,           kWidth * scale};
+  Motions(canvas, fades).of(w.object()).apply(ring);
+  out.push_back(ring);
 }
 
 }  // namespace
@@ -252,7 +367,7 @@ DrawList buildDrawList(World& world, const PoseFn& pose) {
   fades.next.clear();
   for (Canvas* c : canvasesInDrawOrder(world)) {
     addCanvas(*c, hovered, fades, list.ui);
-    if (ring && canvasOf(*ring) == c) addFocusRing(*ring, c->scale(), list.ui);
+    if (ring && canvasOf(*ring) == c) addFocusRing(*ring, *c, fades, list.ui);
   }
   fades.shownSince.swap(fades.next);
   return list;

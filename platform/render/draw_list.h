@@ -13,6 +13,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sky_light.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget.h"
 
@@ -89,6 +91,8 @@ struct DrawQuad {
   Text::Align align = Text::Align::Center;
   float radius = 0.0f;   // a filled rectangle's rounded corners, window pixels
   float outline = 0.0f;  // above 0: only a band this wide inside the edge is filled (a ring)
+  std::optional<Icon::Shape> icon =
+      std::nullopt;  // a picture from the icon atlas, tinted by `color`
 };
 
 // A font size in layout units drawn at `scale` pixels a unit, in whole pixels (6 at least).

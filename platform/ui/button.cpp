@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_layers.h"
+#include "platform/ui/panel_card.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget.h"
 
@@ -91,12 +92,14 @@ void Button::onDisable() {
 namespace {
 
 // The topmost layer with a pointer-stopping widget at the point wins, and within it the widget
-// drawn last.
+// drawn last. A panel's card stops the pointer as its panel's own widget would: what lies under
+// a card is neither pressed nor focused through it.
 template <class ToLayout>
 Widget* topWidget(World& world, const ToLayout& toLayout) {
   const std::vector<Canvas*> layers = canvasesInDrawOrder(world);
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     const glm::vec2 p = toLayout(**it);
+    const Widget::Rect layout{glm::vec2(0.0f), (*it)->layoutSize()};
     Widget* top = nullptr;
     forEachInLayer((*it)->object(), [&](SceneObject& o) {
       for (const auto& c : o.components()) {
@@ -104,6 +107,9 @@ Widget* topWidget(World& world, const ToLayout& toLayout) {
         if (w && w->isActiveAndEnabled() && w->raycastTarget && w->screenRect().contains(p))
           top = w;
       }
+      if (const auto* card = o.getComponent<PanelCard>(); card && card->isActiveAndEnabled())
+        if (auto* own = o.getComponent<Widget>(); own && own->isActiveAndEnabled())
+          if (const auto r = card->rect(layout); r && r->contains(p)) top = own;
     });
     if (top) return top;
   }

@@ -8,6 +8,7 @@
 #include "platform/input/input_state.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_layers.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -75,6 +76,13 @@ Widget::Rect Widget::screenRect() const {
   return r;
 }
 
+Widget::Rect Icon::drawnRect() const {
+  const Rect r = screenRect();
+  const glm::vec2 centre = (r.min + r.max) * 0.5f;
+  const float half = 0.5f * std::min(r.max.x - r.min.x, r.max.y - r.min.y);
+  return {centre - half, centre + half};
+}
+
 namespace {
 template <class C>
 void widgetFields(ClassBuilder<C>& r) {
@@ -107,6 +115,27 @@ STUNTDRIVE_REFLECT(Image) {
   r.field("fill", &Image::fill).names({{"whole", 0}, {"horizontal", 1}, {"vertical", 2}});
   r.field("fillAmount", &Image::fillAmount);
   r.field("cornerRadius", &Image::cornerRadius);
+}
+
+STUNTDRIVE_REFLECT(Icon) {
+  widgetFields(r);
+  r.field("shape", &Icon::shape)
+      .names({{"play", 0},
+              {"back", 1},
+              {"next", 2},
+              {"gear", 3},
+              {"car", 4},
+              {"coin", 5},
+              {"lock", 6},
+              {"star", 7},
+              {"soundOn", 8},
+              {"soundOff", 9},
+              {"pause", 10},
+              {"restart", 11},
+              {"home", 12},
+              {"close", 13},
+              {"check", 14},
+              {"video", 15}});
 }
 
 }  // namespace platform

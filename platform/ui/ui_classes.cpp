@@ -5,6 +5,7 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/ui/frame_stats_overlay.h"
+#include "platform/ui/icon.h"
 
 namespace platform {
 
@@ -15,11 +16,13 @@ void registerUiClasses() {
   STUNTDRIVE_REGISTER(FrameStatsOverlay);
   STUNTDRIVE_REGISTER(KeyReadout);
   STUNTDRIVE_REGISTER(KeyShortcut);
+  STUNTDRIVE_REGISTER(PanelCard);
   STUNTDRIVE_REGISTER(SettingsMenu);
   STUNTDRIVE_REGISTER(Widget);
   STUNTDRIVE_REGISTER(Canvas);
   STUNTDRIVE_REGISTER(Text);
   STUNTDRIVE_REGISTER(Image);
+  STUNTDRIVE_REGISTER(Icon);
   Registry::instance().addStatic("FrameStatsOverlay", "shown", &FrameStatsOverlay::shown);
 }
 

@@ -284,15 +284,15 @@ TEST_F(Garage, FiguresAreThoseOfTheCarTheLevelDrives) {
 
 namespace {
 
-// Nothing in the garage sits on anything else, for each car on show (none owned, so each dear
-// car shows its price and its BUY offer), at three window sizes. The offer is meant to sit on
-// DRIVE THIS CAR, which a car not yet bought cannot do, but only covering it whole.
+// Nothing in the garage sits on anything else or leaves the window, for each car on show (none
+// owned, so each dear car shows its price and its BUY offer), at three window sizes. The offer is
+// meant to sit on DRIVE THIS CAR, which a car not yet bought cannot do, but only covering it whole.
 class GarageLayout : public Garage, public testing::WithParamInterface<glm::vec2> {
  protected:
   platform::RecordingInput rec;
 };
 
-TEST_P(GarageLayout, NothingSitsOnAnythingElse) {
+TEST_P(GarageLayout, NothingSitsOnAnythingElseOrLeavesTheWindow) {
   const glm::vec2 size = GetParam();
   w.host().inputSystem().setBackend(&rec);
   rec.resize(size);
@@ -315,6 +315,8 @@ TEST_P(GarageLayout, NothingSitsOnAnythingElse) {
     };
     for (const std::string& o : testing_support::overlaps(w.world(), offerCovers))
       ADD_FAILURE() << "car " << n << " at " << size.x << "x" << size.y << ": " << o;
+    for (const std::string& cut : testing_support::offWindow(w.world(), size))
+      ADD_FAILURE() << "car " << n << " at " << size.x << "x" << size.y << ": " << cut;
     menu->CarNumberIncrease();
   }
 }

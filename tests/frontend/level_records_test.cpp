@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/icon.h"
 #include "platform/ui/text.h"
 #include "tests/frontend/menu_fixture.h"
 
@@ -52,6 +53,31 @@ TEST_F(LevelRecordsPanel, EachLevelButtonShowsItsRecordWhenTheSelectionOpens) {
   EXPECT_EQ(text(2), "");
   EXPECT_EQ(text(3), "0:40.00");
   EXPECT_EQ(text(20), "");
+  // Only a level with a medal shows one, in its metal.
+  auto medal = [&](int n) {
+    return w.at("Menu/LevelPanel/Level" + std::to_string(n) + "/Medal")
+        .getComponent<platform::Icon>();
+  };
+  EXPECT_TRUE(medal(1)->isActiveAndEnabled());
+  EXPECT_GT(medal(1)->color.b, 0.8f) << "silver, not gold";
+  EXPECT_FALSE(medal(2)->isActiveAndEnabled()) << "never finished";
+  EXPECT_FALSE(medal(3)->isActiveAndEnabled()) << "finished without a medal";
+}
+
+TEST_F(LevelRecordsPanel, AMedalWonSinceShowsTheNextTimeTheSelectionOpens) {
+  say("play");
+  say("select");
+  say("freemode");
+  w.frames(1);
+  const platform::Icon* medal = w.at("Menu/LevelPanel/Level2/Medal").getComponent<platform::Icon>();
+  EXPECT_FALSE(medal->isActiveAndEnabled());
+  w.save().runs().offer(2, 3, {30000, {}, {}, 3});
+  say("backfromlevel");
+  w.frames(1);
+  say("freemode");
+  w.frames(1);
+  EXPECT_TRUE(medal->isActiveAndEnabled());
+  EXPECT_LT(medal->color.b, 0.5f) << "gold";
 }
 
 }  // namespace

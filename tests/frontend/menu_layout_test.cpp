@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Nothing in the menu sits on anything else unless one is meant to sit on the other: the main
-// panel and every panel the menu's words and buttons open, at three window sizes; the main
+// Nothing in the menu sits on anything else unless one is meant to sit on the other, and
+// nothing (a panel's card included) is cut off at the window's edge: the main panel and every
+// panel the menu's words and buttons open, at three window sizes; the main
 // menu shows one coin balance; and the show car on the main menu is left in view, not hidden
 // behind the buttons. (The garage has its own walk in garage_test.cpp.)
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/ui/settings_menu.h"
 #include "platform/ui/text.h"
+#include "state/save_keys.h"
 #include "tests/frontend/menu_fixture.h"
 #include "tests/support/ui_overlap.h"
 
@@ -32,6 +34,13 @@ const Opened kPanels[] = {
     {"main", [](MenuScene&) {}},
     {"garage to modes", [](MenuScene& m) { m.say("play"), m.say("select"); }},
     {"levels", [](MenuScene& m) { m.say("play"), m.say("select"), m.say("freemode"); }},
+    {"levels with records and medals",
+     [](MenuScene& m) {
+       m.w.save().set(keys::levels, 20);
+       for (int level = 1; level <= 20; ++level)
+         m.w.save().runs().offer(level, 1, {123456, {}, {}, level % 4});
+       m.say("play"), m.say("select"), m.say("freemode");
+     }},
     {"quit", [](MenuScene& m) { m.say("exit"); }},
     {"settings", [](MenuScene& m) { m.say("setting"); }},
     {"missions", [](MenuScene& m) { m.say("missions"); }},
@@ -83,7 +92,7 @@ bool meantInMenu(const SeenWidget& top, const SeenWidget& under) {
   return !level.empty() && underPath(under.path, "Menu/LevelPanel/Level" + level);
 }
 
-TEST_P(MenuLayout, NothingSitsOnAnythingElse) {
+TEST_P(MenuLayout, NothingSitsOnAnythingElseOrLeavesTheWindow) {
   const auto& [index, size] = GetParam();
   const Opened& o = kPanels[index];
   w.host().inputSystem().setBackend(&rec);
@@ -93,6 +102,8 @@ TEST_P(MenuLayout, NothingSitsOnAnythingElse) {
   w.frames(2);
   for (const std::string& bad : testing_support::overlaps(w.world(), meantInMenu))
     ADD_FAILURE() << o.what << " at " << size.x << "x" << size.y << ": " << bad;
+  for (const std::string& cut : testing_support::offWindow(w.world(), size))
+    ADD_FAILURE() << o.what << " at " << size.x << "x" << size.y << ": " << cut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, MenuLayout,

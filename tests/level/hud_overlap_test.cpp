@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // No two things a player sees in the level sit on each other unless one is meant to sit on the
-// other: every HUD state and every panel, at three window sizes. Meant to: a widget inside its
+// other, and none is cut off at the window's edge: every HUD state and every panel (its card
+// included), at three window sizes. Meant to: a widget inside its
 // own parent (a label on its button), the few placed over a card on purpose (listed below),
 // and a panel over the HUD it covers, though never over the driving pads, which hide.
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ class UiOverlap : public LevelScene,
   }
 };
 
-TEST_P(UiOverlap, NothingSitsOnAnythingElse) {
+TEST_P(UiOverlap, NothingSitsOnAnythingElseOrLeavesTheWindow) {
   const auto& [state, size] = GetParam();
   w.host().inputSystem().setBackend(&rec);
   rec.resize(size);
@@ -153,6 +154,8 @@ TEST_P(UiOverlap, NothingSitsOnAnythingElse) {
   w.frames(2);
   for (const std::string& o : overlaps(world(), meantInLevel))
     ADD_FAILURE() << nameOf(state) << " at " << size.x << "x" << size.y << ": " << o;
+  for (const std::string& cut : testing_support::offWindow(world(), size))
+    ADD_FAILURE() << nameOf(state) << " at " << size.x << "x" << size.y << ": " << cut;
   const auto seen = testing_support::visibleWidgets(world());
   const auto panel = [&](const char* path) {
     return std::find_if(seen.begin(), seen.end(),

@@ -3,8 +3,10 @@
 #include "tests/support/ui_overlap.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/panel_card.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/text.h"
 
@@ -12,14 +14,22 @@ namespace testing_support {
 
 namespace {
 
-// What of a text box a player sees: its line of glyphs (about 0.55 of the font size wide per
-// character, a little over the size tall), placed as the text is aligned, centred up and down.
+// How wide the game's bold face sets a character, in font sizes: capitals and figures about
+// 0.72, small letters and signs 0.62, a space 0.35 (measured off its screenshots).
+float advance(const std::string& text) {
+  float em = 0.0f;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xc0) == 0x80) continue;  // the rest of a character already counted
+    em += c == ' ' ? 0.35f : std::isupper(u) || std::isdigit(u) ? 0.72f : 0.62f;
+  }
+  return em;
+}
+
+// What of a text box a player sees: its line of glyphs (a little over the size tall), placed
+// as the text is aligned, centred up and down.
 platform::Widget::Rect inked(const platform::Text& t, platform::Widget::Rect box) {
-  const auto glyphs = std::count_if(t.text.begin(), t.text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  });
-  const float w = std::min(box.max.x - box.min.x,
-                           0.55f * static_cast<float>(t.fontSize) * static_cast<float>(glyphs));
+  const float w = std::min(box.max.x - box.min.x, advance(t.text) * static_cast<float>(t.fontSize));
   const float h = std::min(box.max.y - box.min.y, 1.15f * static_cast<float>(t.fontSize));
   const float midY = (box.min.y + box.max.y) * 0.5f;
   float x0 = (box.min.x + box.max.x - w) * 0.5f;
@@ -32,6 +42,12 @@ bool within(const platform::SceneObject* o, const platform::SceneObject* ancesto
   for (; o; o = o->parent())
     if (o == ancestor) return true;
   return false;
+}
+
+const platform::Canvas* canvasAbove(const platform::SceneObject& o) {
+  for (const platform::SceneObject* p = &o; p; p = p->parent())
+    if (const auto* c = p->getComponent<platform::Canvas>()) return c;
+  return nullptr;
 }
 
 }  // namespace
@@ -57,6 +73,13 @@ std::vector<SeenWidget> visibleWidgets(platform::World& w) {
       const glm::vec2 a = canvas->toWindow(r.min), b = canvas->toWindow(r.max);
       out.push_back({o.path(), &o, {glm::min(a, b), glm::max(a, b)}});
     }
+    // A panel's card is seen where it is drawn, under the panel's own path.
+    if (const auto* card = o.getComponent<platform::PanelCard>(); card && card->enabled())
+      if (const platform::Canvas* canvas = canvasAbove(o); canvas && canvas->shown())
+        if (const auto r = card->rect({glm::vec2(0.0f), canvas->layoutSize()})) {
+          const glm::vec2 a = canvas->toWindow(r->min), b = canvas->toWindow(r->max);
+          out.push_back({o.path(), &o, {glm::min(a, b), glm::max(a, b)}});
+        }
     for (const auto& ch : o.children()) walk(*ch);
   };
   for (const auto& root : w.roots()) walk(*root);
@@ -76,6 +99,16 @@ std::vector<std::string> overlaps(
       if (within(a.object, b.object) || within(b.object, a.object)) continue;
       if (!meant(a, b) && !meant(b, a)) bad.push_back(a.path + "  x  " + b.path);
     }
+  return bad;
+}
+
+std::vector<std::string> offWindow(platform::World& w, glm::vec2 window) {
+  std::vector<std::string> bad;
+  for (const SeenWidget& s : visibleWidgets(w)) {
+    const glm::vec2 lo = s.rect.min, hi = s.rect.max;
+    if (lo.x < -1.0f || lo.y < -1.0f || hi.x > window.x + 1.0f || hi.y > window.y + 1.0f)
+      bad.push_back(s.path + " leaves the window");
+  }
   return bad;
 }
 

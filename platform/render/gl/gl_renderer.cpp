@@ -23,6 +23,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/gl/gl_text.h"
+#include "platform/render/icon_atlas.h"
 #include "platform/render/particle_billboards.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_scale.h"
@@ -159,6 +160,8 @@ struct Renderer::State {
   std::vector<VisibleInstances> visible;
   GLuint particleVao = 0, particleVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, white = 0;
+  GLuint icons = 0;  // the icon atlas
+  IconAtlas iconAtlas;
   GLuint emptyVao = 0;
   GLuint textures = 0;  // the procedural texture array
   std::vector<ProceduralTexture> textureInfo;
@@ -415,8 +418,8 @@ struct Renderer::State {
     glDeleteBuffers(4, buffers);
     GLuint arrays[] = {shapeVao, particleVao, uiVao, emptyVao};
     glDeleteVertexArrays(4, arrays);
-    GLuint tex[] = {white, textures, shadowMap};
-    glDeleteTextures(3, tex);
+    GLuint tex[] = {white, icons, textures, shadowMap};
+    glDeleteTextures(4, tex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     glDeleteFramebuffers(2, rangeFbo.data());
     glDeleteTextures(2, rangeMap.data());
@@ -611,6 +614,21 @@ bool Renderer::init(std::string& error, int samples, int software) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  // The icons: mipmapped, as a button's picture is drawn anywhere from a few dozen pixels down
+  // to a dozen; the cells' clear borders keep the two smaller levels kept from mixing
+  // neighbours.
+  s.iconAtlas = makeIconAtlas();
+  glGenTextures(1, &s.icons);
+  glBindTexture(GL_TEXTURE_2D, s.icons);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.iconAtlas.size, s.iconAtlas.size, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, s.iconAtlas.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glUseProgram(s.mesh);
   glUniform1i(loc(s.mesh, "uTextures"), 0);
@@ -1152,18 +1170,25 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   if (!list.ui.empty()) {
     s.uiVertices.clear();
     std::vector<std::pair<GLuint, std::size_t>> runs;  // texture, first vertex
+    // `uv`: the texture's part drawn, (u0, v0, u1, v1) with v0 its top row.
     auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, glm::vec4 c,
-                    float radius = 0.0f, float outline = 0.0f) {
+                    float radius = 0.0f, float outline = 0.0f, glm::vec4 uv = {0, 0, 1, 1}) {
       if (runs.empty() || runs.back().first != tex) runs.emplace_back(tex, s.uiVertices.size());
       const glm::vec2 half(0.5f * (x1 - x0), 0.5f * (y1 - y0));
       const glm::vec4 box(half, radius, outline);
+      const glm::vec2 bl{uv.x, uv.w}, br{uv.z, uv.w}, tr{uv.z, uv.y}, tl{uv.x, uv.y};
       const UiVertex v[6] = {
-          {{x0, y0}, {0, 1}, c, -half, box}, {{x1, y0}, {1, 1}, c, {half.x, -half.y}, box},
-          {{x1, y1}, {1, 0}, c, half, box},  {{x0, y0}, {0, 1}, c, -half, box},
-          {{x1, y1}, {1, 0}, c, half, box},  {{x0, y1}, {0, 0}, c, {-half.x, half.y}, box}};
+          {{x0, y0}, bl, c, -half, box}, {{x1, y0}, br, c, {half.x, -half.y}, box},
+          {{x1, y1}, tr, c, half, box},  {{x0, y0}, bl, c, -half, box},
+          {{x1, y1}, tr, c, half, box},  {{x0, y1}, tl, c, {-half.x, half.y}, box}};
       s.uiVertices.insert(s.uiVertices.end(), v, v + 6);
     };
     for (const DrawQuad& q : list.ui) {
+      if (q.icon) {
+        quad(s.icons, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color, 0.0f, 0.0f,
+             s.iconAtlas.cellUv(*q.icon));
+        continue;
+      }
       if (q.text.empty()) {
         quad(s.white, q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.color, q.radius,
              q.outline);

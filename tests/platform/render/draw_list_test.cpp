@@ -156,18 +156,23 @@ TEST(DrawList, ButtonsAreRoundedAndShowTheMouseOverThemAndTheirPress) {
       {"card", 18.0f, {0.2f, 0.4f, 0.6f}},
       {"pill", 6.0f, {0.2f, 0.4f, 0.6f}},
       {"hovered button", 10.0f, glm::mix(glm::vec3(0.2f, 0.4f, 0.6f), glm::vec3(1.0f), 0.18f)},
-      {"held button", 10.0f, glm::vec3(0.2f, 0.4f, 0.6f) * 0.75f},
+      // and it sinks a little under the pointer, about its middle
+      {"held button", 9.5f, glm::vec3(0.2f, 0.4f, 0.6f) * 0.75f},
   };
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_FLOAT_EQ(list.ui[i].radius, cases[i].radius) << cases[i].what;
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(list.ui[i].color[k], cases[i].colour[k], 1e-5f) << cases[i].what;
   }
+  EXPECT_NEAR(list.ui[4].rect.min.x, 800.0f - 95.0f, 1e-3f);
+  EXPECT_NEAR(list.ui[4].rect.max.y, 30.0f + 28.5f, 1e-3f);
+  EXPECT_EQ(list.ui[3].rect.min.x, 400.0f) << "only the held one sinks";
   in.hovering = false;
   held.pointerUp(false);
   const DrawList after = platform::buildDrawList(w.world());
   EXPECT_EQ(after.ui[3].color, plain.color) << "the mouse has left";
   EXPECT_EQ(after.ui[4].color, plain.color) << "let go";
+  EXPECT_EQ(after.ui[4].rect.min.x, 700.0f) << "and back at its size";
 }
 
 // A panel opening fades in over a few frames of the real clock, paused game or not; what is

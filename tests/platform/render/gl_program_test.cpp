@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <vector>
@@ -245,6 +246,38 @@ TEST_F(GlContext, RoundedQuadsCutTheirCorners) {
   EXPECT_LT(at(120, 90), 20) << "inside the ring";
   EXPECT_GT(at(42, 90), 240) << "the ring's side";
   EXPECT_LT(at(50, 90), 20) << "past the ring's width";
+}
+
+// An icon is its own cell of the atlas, the right way up: a lock drawn 128 pixels a side has
+// its shackle (open in the middle) on top of its body (solid but for the keyhole), and takes the
+// quad's colour.
+TEST_F(GlContext, AnIconIsDrawnFromItsCellTheRightWayUp) {
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error)) << error;
+  platform::DrawList list;
+  list.clearColor = {0, 0, 0, 1};
+  platform::DrawQuad q;
+  q.rect = {{100, 100}, {228, 228}};  // window pixels, y up
+  q.color = {1, 0, 0, 1};
+  q.icon = platform::Icon::Shape::Lock;
+  list.ui.push_back(q);
+  std::vector<std::uint8_t> rgb;
+  r.draw(list, kW, kH);
+  r.readPixels(kW, kH, rgb);
+  // A point of the icon's own frame (-1..1, y up) as its red and green.
+  auto at = [&](float x, float y, int channel = 0) {
+    const int px = 164 + static_cast<int>(std::lround(x * 64.0f));
+    const int py = 164 + static_cast<int>(std::lround(y * 64.0f));
+    return rgb[(static_cast<std::size_t>(kH - 1 - py) * kW + px) * 3 + channel];
+  };
+  EXPECT_GT(at(0.4f, -0.5f), 200) << "the body, low down";
+  EXPECT_LT(at(0.4f, -0.5f, 1), 30) << "in the quad's colour";
+  EXPECT_LT(at(0.0f, -0.3f), 30) << "the keyhole";
+  EXPECT_GT(at(0.36f, 0.3f), 200) << "the shackle's side";
+  EXPECT_LT(at(0.0f, 0.4f), 30) << "inside the shackle";
+  EXPECT_LT(at(0.0f, 0.9f), 30) << "above it all";
+  EXPECT_LT(at(0.9f, 0.0f), 30) << "beside it";
 }
 
 }  // namespace

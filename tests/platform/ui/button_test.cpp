@@ -13,6 +13,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/key_shortcut.h"
+#include "platform/ui/panel_card.h"
 #include "platform/ui/pointer.h"
 #include "tests/support/test_world.h"
 
@@ -107,6 +108,30 @@ TEST_F(OneButton, CoveringImageTakesThePointerUnlessItLetsPressesThrough) {
 TEST_F(OneButton, DecorationThatLetsPressesThroughDoesNotBlock) {
   cover({400, 400}, false);
   EXPECT_EQ(platform::buttonAt(w.world(), centre), button);
+}
+
+// A panel drawn as a card over the button: the card takes the press though its panel's own
+// sheet lets presses through, the card's own buttons take theirs, and clear of the card the
+// button under the panel is reached as before.
+TEST_F(OneButton, APanelsCardTakesThePointerFromWhatLiesUnderIt) {
+  SceneObject& panel = w.object("Panel", canvas);
+  Image& sheet = panel.addComponent<Image>();
+  sheet.stretch = true;
+  sheet.raycastTarget = false;
+  platform::PanelCard& card = panel.addComponent<platform::PanelCard>();
+  Button& yes = addButton("Yes", panel, {100, 40});
+  Button& no = addButton("No", panel, {100, 40});
+  yes.object().getComponent<Image>()->position = {0, 100};
+  no.object().getComponent<Image>()->position = {0, -100};
+  // The card spans 236..484 up the screen, over the button at 320..400.
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), nullptr) << "the card, over the button";
+  EXPECT_EQ(platform::buttonAt(w.world(), centre + glm::vec2(0, 100)), &yes);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre - glm::vec2(0, 100)), &no);
+  card.around = {&yes.object()};  // only round YES: 416..504
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), button) << "clear of the card";
+  card.around.clear();
+  card.setEnabled(false);
+  EXPECT_EQ(platform::buttonAt(w.world(), centre), button) << "no card";
 }
 
 TEST_F(OneButton, PressOnTheLabelReachesTheButton) {
