@@ -34,9 +34,8 @@ namespace platform::gl {
 namespace {
 
 constexpr float kShadowRadius = 30.0f;  // metres of the view the shadow map covers
-// The low quality's view size (a share of the window each way: half the pixels) and its share
-// of the scenery's and the far ground's distances.
-constexpr float kLowRenderScale = 0.7f;
+// The low quality's share of the scenery's and the far ground's distances (its view size is
+// in render_scale.h).
 constexpr float kLowReach = 0.5f;
 
 struct Instance {
@@ -740,9 +739,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     // scaled one (a resolve cannot stretch).
     int viewW = width, viewH = height;
     GLuint scaled = 0;
-    float scale = viewScale(s.renderScale, s.software, width, height);
-    if (s.low && s.renderScale <= 0.0f) scale = std::min(scale, kLowRenderScale);
-    if (scale < 1.0f) {
+    if (const float scale = viewScale(s.renderScale, s.software, width, height, s.low);
+        scale < 1.0f) {
       const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
       const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
       if (s.sizeScaled(w, h)) {

@@ -51,7 +51,7 @@ class Renderer : public platform::Renderer {
   void setRenderScale(float scale);
   float renderScale() const;
   // The low quality, from the next frame on, for a machine that cannot keep up otherwise: no
-  // sun shadows, the 3-D view at most 0.7 of the window each way while the render scale is
+  // sun shadows, the 3-D view at 0.7 of its auto size each way while the render scale is
   // auto, the scenery drawn to half its distance and lighter from half as near, and the
   // ground lighter from half as near. Off: as the tier and the settings say.
   void setLowQuality(bool on);
