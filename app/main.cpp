@@ -227,13 +227,6 @@ int main(int argc, char** argv) {
   if (opt.car) MainMenuSelection::carNumber = *opt.car;
   if (opt.level) MainMenuSelection::levelNo = *opt.level;
   if (opt.level) MainMenuSelection::takeSoundFrom(host.audio().volume);  // as the menu's start
-  // While the boot and the menu show, the levels' road trees are made on a worker, so even the
-  // first start of a level in the first run ever builds none. Only a window a player watches
-  // has that time: a headless or scripted run is not paced, and one that starts in a level
-  // needs no other level's tree (one that plays them all in the window does).
-  if (!headless && opt.script.empty() && opt.scene.empty() && (!opt.level || allLevels))
-    host.prepareRoads(kLevelScene);
-
   auto startScene = [&](std::string& why) {
     bool ok;
     if (!opt.scene.empty())
@@ -302,6 +295,14 @@ int main(int argc, char** argv) {
     }
   }
   if (windowed) attachWindow(host, window);
+  // While the boot and the menu show, the levels' road trees are made on a worker, so even the
+  // first start of a level in the first run ever builds none. Only a window a player watches
+  // has that time: a headless or scripted run is not paced, and one that starts in a level
+  // needs no other level's tree (one that plays them all in the window does). Not before the
+  // window is open: opening it may fork (SDL asks D-Bus, which may launch its daemon), and a
+  // child forked while the worker holds a lock (the sanitizers' allocator's, seen) waits on it
+  // for ever, and the game with it.
+  if (windowed && opt.scene.empty() && (!opt.level || allLevels)) host.prepareRoads(kLevelScene);
   if (!startScene(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return finish(host, 2);
