@@ -102,12 +102,16 @@ bool softwareDriver() {
 
 // Anisotropic filtering where the driver has it (an extension before OpenGL 4.6); 1 if not.
 float anisotropyOfDriver() {
+#ifdef GL_API_ES
+  return 1.0f;  // WebGL hands the extension out only when asked for by name; not asked yet
+#else
   if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
       !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
     return 1.0f;
   GLfloat most = 1.0f;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
   return most;
+#endif
 }
 constexpr float kAnisotropy = 8.0f;
 
