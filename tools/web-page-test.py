@@ -27,6 +27,8 @@ the standard library only), printing every console line the page writes. The che
             menu's colours, the right way up, as the browser's own screenshot shows them;
   nowebgl   a browser without WebGL 2 gets plain words on the page and no game;
   badurl    options out of range or unknown are ignored, one console line each, and the rest count;
+  quota     storage that fills up during play (every IndexedDB write refused): the game plays on
+            and says so once, on the console and on the page;
   fps       frames per second on level 2 at the window's size, over --fps-seconds.
 
 The game is read through Module.ask(LINE): one scenario line that only looks (expect ...,
@@ -228,14 +230,14 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def start_chromium(chromium, profile, size):
+def start_chromium(chromium, profile, size, extra=()):
     args = [chromium, "--headless=new", "--no-sandbox", "--no-first-run",
             "--no-default-browser-check", "--disable-gpu-sandbox",
             "--use-angle=swiftshader", "--use-gl=angle", "--enable-unsafe-swiftshader",
             "--ignore-gpu-blocklist", "--enable-webgl", "--disable-background-timer-throttling",
             "--disable-renderer-backgrounding",
             f"--window-size={size[0]},{size[1]}", f"--user-data-dir={profile}",
-            "--remote-debugging-port=0", "about:blank"]
+            "--remote-debugging-port=0", *extra, "about:blank"]
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     port_file = os.path.join(profile, "DevToolsActivePort")
     deadline = time.monotonic() + 30
@@ -769,14 +771,19 @@ def check_badurl(page, base, args):
     return None
 
 
-def check_full(page, base, args):
-    # A phone's GPU gets the full tier with multisampling, which SwiftShader would not: asked
-    # for through the game's environment (the variables the desktop reads too), set before main.
-    with injected(page, """
+def game_env(values):
+    """A script setting the game's environment (the variables the desktop reads too) before main."""
+    sets = "; ".join(f"ENV[{json.dumps(k)}] = {json.dumps(v)}" for k, v in values.items())
+    return """
         Object.defineProperty(window, 'Module', { configurable: true,
             get() { return this.sdModule; },
-            set(m) { m.preRun = [function () { ENV.STUNTDRIVE_MSAA = '4'; ENV.STUNTDRIVE_QUALITY = 'full'; }];
-                     this.sdModule = m; } });"""):
+            set(m) { m.preRun = [function () { SETS; }]; this.sdModule = m; } });""".replace("SETS", sets)
+
+
+def check_full(page, base, args):
+    # A phone's GPU gets the full tier with multisampling, which SwiftShader would not: asked
+    # for through the game's environment.
+    with injected(page, game_env({**args.env, "STUNTDRIVE_MSAA": "4", "STUNTDRIVE_QUALITY": "full"})):
         return check_menu(page, base, args, shot_file=args.full_screenshot)
 
 
@@ -799,15 +806,56 @@ def check_denied(page, base, args):
         return None
 
 
+def load_average():
+    """The last minute's load average, as uptime shows it ('?' where the system has none)."""
+    try:
+        with open("/proc/loadavg") as f:
+            return f.read().split()[0]
+    except OSError:
+        return "?"
+
+
+def check_quota(page, base, args):
+    # Storage that fills up during play: IndexedDB opened and read, then every write refused.
+    page.open(base + "index.html?level=1&autoplay=1&seed=1")
+    if not page.wait_for(r"^level 1 started", args.timeout):
+        return "level 1 never started"
+    before = page.evaluate("Module.storageFlushes || 0")
+    page.evaluate("""IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }""")
+    # Each save point the autopilot passes is a commit and a copy.
+    if not page.wait_for(r"would not keep the progress", 120):
+        return "a copy refused was not told on the console"
+    notice = page.evaluate("document.getElementById('notice').style.display")
+    deadline = time.monotonic() + 120
+    while page.evaluate("Module.storageFlushes || 0") < before + 2 and time.monotonic() < deadline:
+        page.pump(0.5)
+    copies = page.evaluate("Module.storageFlushes || 0") - before
+    said = [l for l in page.lines if "would not keep the progress" in l]
+    f0 = drawn(page)
+    frames(page, 5)
+    print(f"  quota: {copies} copies refused, {len(said)} console line(s) about it, notice {notice}")
+    if notice != "block":
+        return "the page does not tell the player"
+    if copies < 2:
+        return f"only {copies} copies were tried after the storage filled up"
+    if len(said) != 1:
+        return f"{len(said)} lines about the full storage, not one"
+    if drawn(page) < f0 + 5:
+        return "the game stopped with the storage full"
+    return None
+
+
 def check_fps(page, base, args):
     page.open(base + "index.html?level=2&autoplay=1&seed=1")
     if not page.wait_for(r"^level 2 started", args.timeout):
         return "level 2 never started"
     page.pump(2.0)  # past the first frames, which make the scene's textures
     f0, w0 = page.evaluate("[Module.framesDrawn, Module.frameWorkMs]")
-    t0 = time.monotonic()
+    t0, load0 = time.monotonic(), load_average()
     page.pump(args.fps_seconds)
     f1, w1 = page.evaluate("[Module.framesDrawn, Module.frameWorkMs]")
+    load1 = load_average()
     fps = (f1 - f0) / (time.monotonic() - t0)
     size = page.evaluate("[Module.canvas.width, Module.canvas.height].join(' x ')")
     work = (w1 - w0) / max(f1 - f0, 1)
@@ -818,7 +866,8 @@ def check_fps(page, base, args):
         return e ? g.getParameter(e.UNMASKED_RENDERER_WEBGL) : '?'; })()""")
     print(f"  WebGL 2 renderer: {gpu}")
     print(f"  fps: {fps:.1f} on level 2 at {size} over {args.fps_seconds:.0f} s ({f1 - f0} frames, "
-          f"{work:.1f} ms of each in the game's step and draw calls)")
+          f"{work:.1f} ms of each in the game's step and draw calls); the machine's load average "
+          f"{load0} at the start, {load1} at the end, on {os.cpu_count()} cores")
     if args.level_screenshot:
         with open(args.level_screenshot, "wb") as f:
             f.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
@@ -833,7 +882,7 @@ def main():
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
     ap.add_argument("--checks", default="menu,full,autoplay,save,denied,touch,keys,mouse,pad,"
-                    "readpixels,nowebgl,badurl")
+                    "readpixels,nowebgl,badurl,quota")
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds for a page to start")
     ap.add_argument("--level-timeout", type=float, default=400.0)
@@ -843,7 +892,12 @@ def main():
     ap.add_argument("--full-screenshot", default="", help="the full check's menu, kept")
     ap.add_argument("--level-screenshot", default="", help="the fps check's, at its end")
     ap.add_argument("--readpixels-screenshot", default="", help="the game's own, kept")
+    ap.add_argument("--game-env", action="append", default=[], metavar="NAME=VALUE",
+                    help="the game's environment in every page (STUNTDRIVE_RENDER_SCALE=0.5)")
+    ap.add_argument("--chromium-flag", action="append", default=[], metavar="FLAG",
+                    help="one more flag for Chromium, after the test's own (to measure with)")
     args = ap.parse_args()
+    args.env = dict(v.split("=", 1) for v in args.game_env if "=" in v)
     if not os.path.exists(os.path.join(args.site, "stuntdrive.wasm")):
         print(f"skipped: no browser build in {args.site}; tools/build-web.sh makes it")
         return 77
@@ -857,9 +911,11 @@ def main():
     proc = None
     failed = []
     try:
-        proc, port = start_chromium(args.chromium, profile, size)
+        proc, port = start_chromium(args.chromium, profile, size, args.chromium_flag)
         page = Page(page_socket(port))
         page.size(*size)
+        if args.env:
+            page.call("Page.addScriptToEvaluateOnNewDocument", source=game_env(args.env))
         state = {}
         for name in args.checks.split(","):
             print(f"== {name}", flush=True)
@@ -890,6 +946,8 @@ def main():
                 why = check_nowebgl(page, base, args)
             elif name == "badurl":
                 why = check_badurl(page, base, args)
+            elif name == "quota":
+                why = check_quota(page, base, args)
             else:
                 why = "no such check"
             took = time.monotonic() - t0

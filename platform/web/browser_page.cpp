@@ -51,14 +51,7 @@ EM_JS(void, jsShowPageMessage, (const char* text), {
   console.error(UTF8ToString(text));
 });
 
-EM_JS(void, jsShowPageNotice, (const char* text), {
-  var box = document.getElementById("notice");
-  if (!box) return;
-  box.textContent = UTF8ToString(text);
-  box.style.display = "block";
-  setTimeout(
-      function() { box.style.display = "none"; }, 8000);
-});
+EM_JS(void, jsShowPageNotice, (const char* text), { Module.showNotice(UTF8ToString(text)); });
 
 EM_JS(void, jsCountFrame, (double frames, double workMs), {
   Module.framesDrawn = frames;
