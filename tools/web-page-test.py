@@ -846,6 +846,11 @@ def check_quota(page, base, args):
     return None
 
 
+def usable_cores():
+    """The cores this process may run on (a container's share, not the machine's count)."""
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+
+
 def check_fps(page, base, args):
     page.open(base + "index.html?level=2&autoplay=1&seed=1")
     if not page.wait_for(r"^level 2 started", args.timeout):
@@ -867,7 +872,7 @@ def check_fps(page, base, args):
     print(f"  WebGL 2 renderer: {gpu}")
     print(f"  fps: {fps:.1f} on level 2 at {size} over {args.fps_seconds:.0f} s ({f1 - f0} frames, "
           f"{work:.1f} ms of each in the game's step and draw calls); the machine's load average "
-          f"{load0} at the start, {load1} at the end, on {os.cpu_count()} cores")
+          f"{load0} at the start, {load1} at the end, with {usable_cores()} cores to run on")
     if args.level_screenshot:
         with open(args.level_screenshot, "wb") as f:
             f.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
