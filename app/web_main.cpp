@@ -18,6 +18,7 @@
 #include "platform/app/desktop_settings.h"
 #include "platform/host/game_host.h"
 #include "platform/save/save_store.h"
+#include "platform/scenario/scenario.h"
 #include "platform/web/browser_page.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/window.h"
@@ -45,6 +46,8 @@ struct Page {
   std::uint64_t frames = 0;
   double workMs = 0.0;  // spent in the frames' steps and draw calls
   int shownScene = -1;
+  bool ended = false;
+  platform::ScenarioState asked;  // what Module.ask's lines remember between them
 };
 
 Page* page = nullptr;
@@ -79,6 +82,7 @@ void endRun(Page& p) {
   platform::web::flushStorage();
   std::printf("run ended: exit code %d\n", unsaved && code == 0 ? 3 : code);
   std::fflush(stdout);
+  p.ended = true;
   emscripten_cancel_main_loop();
 }
 
@@ -104,6 +108,20 @@ void frame() {
   p.window.present();
   p.workMs += emscripten_get_now() - now;
   platform::web::countFrame(++p.frames, p.workMs);
+}
+
+// A line of a scenario that only looks, asked by the page's script between two frames: a print
+// prints as on the desktop, and what failed says so on the console.
+int answer(const std::string& line) {
+  Page& p = *page;
+  std::string why;
+  int code = 2;
+  if (p.ended)
+    why = "the run has ended";
+  else
+    code = platform::ScenarioRunner::ask(*p.host, p.asked, line, why);
+  if (code != 0) std::fprintf(stderr, "ask: %s: %s\n", line.c_str(), why.c_str());
+  return code;
 }
 
 // Says why the page cannot run, over the canvas and on the console.
@@ -174,6 +192,13 @@ int main() {
   host.app().launchBrowser = true;  // an address opens in a new tab
   p.sound = std::make_unique<platform::SdlAudio>(host.world());
   p.drawing = std::make_unique<platform::WindowDrawing>(host.world(), p.window);
+  // A screenshot asked for lands in the page's memory, drawn again as on the desktop: between
+  // two frames the canvas's picture is the browser's.
+  p.asked.screenshot = [](const std::filesystem::path& file, std::string& why) {
+    page->window.render(page->host->world());
+    return page->window.saveScreenshot(file, why);
+  };
+  platform::web::answerQuestions(answer);
   p.last = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, 1);
   return 0;

@@ -15,15 +15,34 @@ the standard library only), printing every console line the page writes. The che
   denied    with IndexedDB refusing to open, the game plays on and says so once;
   touch     a tap on the menu's PLAY reaches the game (the garage replaces the menu), asks
             for full screen, and lets the sound start (the browser holds it until a gesture);
+  keys      the keyboard, as the browser delivers it: the arrows move the menu's focus off PLAY
+            and back, Return opens the garage, Escape closes it; in level 1 the held up arrow
+            drives the car off the start;
+  mouse     the mouse: hovering a button focuses it, a click on PLAY opens the garage; in level
+            1 a press on the 3-D view brings the driving pads and one held on the gas pad drives;
+  pad       a gamepad, faked in the page (headless Chromium has none) as the browser's Gamepad
+            API shows one: present from the start, the game does not say it has none, its
+            d-pad moves the focus and A opens the garage; plugged in later, it is taken too;
+  readpixels  a screenshot the game takes of itself on WebGL 2 (RGBA read back as RGB): the
+            menu's colours, the right way up, as the browser's own screenshot shows them;
+  nowebgl   a browser without WebGL 2 gets plain words on the page and no game;
+  badurl    options out of range or unknown are ignored, one console line each, and the rest count;
+  quota     storage that fills up during play (every IndexedDB write refused): the game plays on
+            and says so once, on the console and on the page;
   fps       frames per second on level 2 at the window's size, over --fps-seconds.
+
+The game is read through Module.ask(LINE): one scenario line that only looks (expect ...,
+print ...), answered as a scenario run on the desktop answers it, so every check reads the
+same words the desktop's scenarios do.
 
 Exit 0 when every check asked for held, 1 when one failed, 77 (a skip for ctest) when the site
 or Chromium is missing, with one line saying how to get it.
 
-  tools/web-page-test.py [--site DIR] [--checks menu,autoplay,save,fps] [--size 1280x720]
+  tools/web-page-test.py [--site DIR] [--checks menu,keys,fps,...] [--size 1280x720]
 """
 import argparse
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -116,6 +135,7 @@ class Page:
         self.ws = Socket(ws_url)
         self.next_id = 0
         self.lines = []
+        self.last_printed, self.repeats = None, 0
         for method in ("Runtime.enable", "Page.enable", "Log.enable"):
             self.call(method)
 
@@ -156,6 +176,13 @@ class Page:
 
     def _line(self, line):
         self.lines.append(line)
+        # A line asked again and again while a check waits is printed once, with its count.
+        if line == self.last_printed:
+            self.repeats += 1
+            return
+        if self.repeats:
+            print(f"  page: (the line above {self.repeats} more times)")
+        self.last_printed, self.repeats = line, 0
         print("  page: " + line, flush=True)
 
     def evaluate(self, expression):
@@ -203,14 +230,14 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def start_chromium(chromium, profile, size):
+def start_chromium(chromium, profile, size, extra=()):
     args = [chromium, "--headless=new", "--no-sandbox", "--no-first-run",
             "--no-default-browser-check", "--disable-gpu-sandbox",
             "--use-angle=swiftshader", "--use-gl=angle", "--enable-unsafe-swiftshader",
             "--ignore-gpu-blocklist", "--enable-webgl", "--disable-background-timer-throttling",
             "--disable-renderer-backgrounding",
             f"--window-size={size[0]},{size[1]}", f"--user-data-dir={profile}",
-            "--remote-debugging-port=0", "about:blank"]
+            "--remote-debugging-port=0", *extra, "about:blank"]
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     port_file = os.path.join(profile, "DevToolsActivePort")
     deadline = time.monotonic() + 30
@@ -237,6 +264,11 @@ def page_socket(port):
     raise RuntimeError("Chromium has no page to drive")
 
 
+def scene_loaded(page, index, timeout):
+    """The line the page prints when scene `index` (0 boot, 1 menu, 2 level) has loaded."""
+    return page.wait_for(rf"^\[ *[0-9.]+ s\] scene {index} ", timeout)
+
+
 def check_menu(page, base, args, shot_file=None):
     t0 = time.monotonic()
     page.open(base + "index.html")
@@ -245,7 +277,7 @@ def check_menu(page, base, args, shot_file=None):
             return "no frame was drawn"
         page.pump(0.05)
     print(f"  menu: first frame {time.monotonic() - t0:.2f} s after the page was asked for")
-    if not page.wait_for(r"^\[ *[0-9.]+ s\] scene 1 ", args.timeout):
+    if not scene_loaded(page, 1, args.timeout):
         return "the menu scene never loaded"
     page.pump(3.0)  # a few frames of it drawn
     shot = page.call("Page.captureScreenshot", format="png")["data"]
@@ -356,7 +388,7 @@ def shot(page):
 def check_touch(page, base, args):
     page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
     page.open(base + "index.html")
-    if not page.wait_for(r"^\[ *[0-9.]+ s\] scene 1 ", args.timeout):
+    if not scene_loaded(page, 1, args.timeout):
         return "the menu scene never loaded"
     page.pump(2.0)
     sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
@@ -386,29 +418,382 @@ def check_touch(page, base, args):
 def args_size(args):
     return tuple(int(v) for v in args.size.split("x"))
 
-
-def check_full(page, base, args):
-    # A phone's GPU gets the full tier with multisampling, which SwiftShader would not: asked
-    # for through the game's environment (the variables the desktop reads too), set before main.
-    script = page.call("Page.addScriptToEvaluateOnNewDocument", source="""
-        Object.defineProperty(window, 'Module', { configurable: true,
-            get() { return this.sdModule; },
-            set(m) { m.preRun = [function () { ENV.STUNTDRIVE_MSAA = '4'; ENV.STUNTDRIVE_QUALITY = 'full'; }];
-                     this.sdModule = m; } });""")
+@contextlib.contextmanager
+def injected(page, source):
+    """`source` runs in every page opened within the block, before the page's own scripts."""
+    script = page.call("Page.addScriptToEvaluateOnNewDocument", source=source)
     try:
-        return check_menu(page, base, args, shot_file=args.full_screenshot)
+        yield
     finally:
         page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
 
 
+# The keys the checks press: DOM key names and the key codes SDL's browser backend reads.
+KEY_CODES = {"ArrowUp": 38, "ArrowDown": 40, "ArrowLeft": 37, "ArrowRight": 39, "Enter": 13,
+             "Escape": 27}
+
+
+def ask(page, line):
+    """One scenario line that only looks, run in the page: 0 held, 1 failed, 2 not run."""
+    return page.evaluate(f"typeof Module !== 'undefined' && Module.ask ? Module.ask({json.dumps(line)}) : 2")
+
+
+def asked_line(page, line, pattern, timeout=5.0):
+    """Asks `line` (a print) and returns the first console line it printed matching `pattern`."""
+    seen = len(page.lines)
+    if ask(page, line) != 0:
+        return None
+    regex = re.compile(pattern)
+    deadline = time.monotonic() + timeout
+    while True:
+        for printed in page.lines[seen:]:
+            if regex.search(printed):
+                return printed
+        if time.monotonic() > deadline:
+            return None
+        page.pump(0.05)
+
+
+def where(page, path):
+    """The window pixel `mouse down PATH` aims at in a scenario (the widget's centre)."""
+    line = asked_line(page, f"print at {path}", "^" + re.escape(path) + r" = ")
+    if not line:
+        return None
+    x, y = line.split(" = ")[1].split()
+    return float(x), float(y)
+
+
+def ask_until(page, line, timeout):
+    """Asks `line` each few frames until it holds; False when it did not within `timeout`."""
+    deadline = time.monotonic() + timeout
+    while ask(page, line) != 0:
+        if time.monotonic() > deadline:
+            return False
+        frames(page, 2)
+    return True
+
+
+def drawn(page):
+    return page.evaluate("typeof Module !== 'undefined' && Module.framesDrawn ? Module.framesDrawn : 0")
+
+
+def frames(page, n, timeout=30.0):
+    """Pumps the page until it has drawn `n` more frames: the game has read its input then,
+    however slowly this machine draws."""
+    want = drawn(page) + n
+    deadline = time.monotonic() + timeout
+    while drawn(page) < want and time.monotonic() < deadline:
+        page.pump(0.03)
+
+
+def key(page, name, down):
+    code = KEY_CODES[name]
+    page.call("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", key=name, code=name,
+              windowsVirtualKeyCode=code, nativeVirtualKeyCode=code)
+
+
+def press_key(page, name):
+    key(page, name, True)
+    frames(page, 2)
+    key(page, name, False)
+    frames(page, 2)
+
+
+def mouse(page, kind, x, y):
+    # A hand moves the mouse to where it presses, and SDL presses where the mouse last moved.
+    if kind != "mouseMoved":
+        page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+    extra = {"button": "left", "clickCount": 1} if kind != "mouseMoved" else {}
+    page.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, **extra)
+
+
+def open_menu(page, base, args, query=""):
+    page.open(base + "index.html" + query)
+    if not scene_loaded(page, 1, args.timeout):
+        return "the menu scene never loaded"
+    if not ask_until(page, "expect focus Menu/MainPanel/Play", args.timeout):
+        return "the menu's focus never came to PLAY"
+    return None
+
+
+def focus_walk(page, press, down, up, confirm, back):
+    """The focus moved off PLAY and back by `down` and `up`, the garage opened by `confirm` and
+    closed by `back`, each done through `press` and read through Module.ask."""
+    press(down)
+    if ask(page, "expect focus Menu/MainPanel/Play") != 1:
+        return f"{down} left the focus on PLAY"
+    press(up)
+    if ask(page, "expect focus Menu/MainPanel/Play") != 0:
+        return f"{up} did not bring the focus back to PLAY"
+    press(confirm)
+    if not ask_until(page, "expect active Menu/GaragePanel true", 10):
+        return f"{confirm} on PLAY did not open the garage"
+    if ask(page, "expect focus Menu/GaragePanel/Select") != 0:
+        return "the garage opened without its focus on SELECT"
+    press(back)
+    if not ask_until(page, "expect active Menu/GaragePanel false", 10):
+        return f"{back} did not close the garage"
+    if ask(page, "expect active Menu/MainPanel true") != 0:
+        return f"{back} did not go back to the home screen"
+    return None
+
+
+def open_level(page, base, args, query="?level=1&car=1"):
+    """Level 1 from its address, up to the hand-over (the intro's lights done)."""
+    page.open(base + "index.html" + query)
+    if not scene_loaded(page, 2, args.timeout):
+        return "level 1 never loaded"
+    if not ask_until(page, "expect enabled @StartPointsAnim:VkCanvas true", 120):
+        return "level 1's intro never handed the car over"
+    return None
+
+
+def held_drives(page, hold, release, what):
+    """The car stands, then drives while `hold` holds its input: read as the scenarios do."""
+    if ask(page, "expect speed @PlayerScript 0 1") != 0:
+        return "the car was moving before " + what
+    ask(page, "print pos @PlayerScript")
+    hold()
+    try:
+        if not ask_until(page, "expect speed @PlayerScript 20 400", 60):
+            return what + " did not drive the car to 20 km/h"
+    finally:
+        release()
+    ask(page, "print pos @PlayerScript")
+    if ask(page, "expect pos @PlayerScript 0 0.7 0 2") != 1:
+        return "the car is still at the start after " + what
+    return None
+
+
+def check_keys(page, base, args):
+    why = open_menu(page, base, args)
+    if why:
+        return why
+    why = focus_walk(page, lambda k: press_key(page, k), "ArrowDown", "ArrowUp", "Enter", "Escape")
+    if why:
+        return why
+    why = open_level(page, base, args)
+    if why:
+        return why
+    return held_drives(page, lambda: key(page, "ArrowUp", True), lambda: key(page, "ArrowUp", False),
+                       "the held up arrow")
+
+
+def check_mouse(page, base, args):
+    why = open_menu(page, base, args)
+    if why:
+        return why
+    play, settings = where(page, "Menu/MainPanel/Play"), where(page, "Menu/MainPanel/Settings")
+    if not play or not settings:
+        return "no place for PLAY or SETTINGS"
+    # Hovering SETTINGS takes the focus from PLAY; back on PLAY it returns.
+    mouse(page, "mouseMoved", *settings)
+    frames(page, 3)
+    if ask(page, "expect focus Menu/MainPanel/Settings") != 0:
+        return "hovering SETTINGS did not focus it"
+    x, y = play
+    mouse(page, "mouseMoved", x, y)
+    frames(page, 3)
+    if ask(page, "expect focus Menu/MainPanel/Play") != 0:
+        return "hovering PLAY did not focus it"
+    mouse(page, "mousePressed", x, y)
+    frames(page, 2)
+    mouse(page, "mouseReleased", x, y)
+    if not ask_until(page, "expect active Menu/GaragePanel true", 10):
+        return "a click on PLAY did not open the garage"
+    why = open_level(page, base, args)
+    if why:
+        return why
+    if ask(page, "expect active VkCanvas/Brake false") != 0:
+        return "the driving pads showed before the mouse was used"
+    w, h = args_size(args)
+    mouse(page, "mousePressed", w / 2, h * 400 / 720)
+    frames(page, 2)
+    mouse(page, "mouseReleased", w / 2, h * 400 / 720)
+    if not ask_until(page, "expect active VkCanvas/Brake true", 10):
+        return "a press on the 3-D view did not bring the driving pads"
+    # The level shows one of its two gas pads (the one beside the nitro button, or the other).
+    shown = [p for p in ("VkCanvas/Race", "VkCanvas/WheelRace")
+             if ask(page, f"expect active {p} true") == 0]
+    gas = where(page, shown[0]) if shown else None
+    if not gas:
+        return "no place for the gas pad"
+    return held_drives(page, lambda: mouse(page, "mousePressed", *gas),
+                       lambda: mouse(page, "mouseReleased", *gas), "the mouse held on the gas pad")
+
+
+# A pad as the browser's Gamepad API shows one (a "standard" layout: A 0, B 1, d-pad up 12 and
+# down 13), in place of navigator.getGamepads before the page's scripts run. Present from the
+# start, or plugged in later by window.testPad.plug(), which the browser tells with a
+# gamepadconnected event.
+FAKE_PAD = """
+(() => {
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                timestamp: 1, axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  let shown = PRESENT;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true,
+      value: function () { return shown ? [pad] : []; } });
+  window.testPad = {
+    button(i, down) {
+      pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp += 1;
+    },
+    plug() {
+      shown = true;
+      const e = new Event('gamepadconnected');
+      Object.defineProperty(e, 'gamepad', { value: pad });
+      window.dispatchEvent(e);
+    },
+  };
+})();"""
+PAD_BUTTONS = {"A": 0, "B": 1, "d-pad up": 12, "d-pad down": 13}
+
+
+def press_pad(page, name):
+    page.evaluate(f"window.testPad.button({PAD_BUTTONS[name]}, true)")
+    frames(page, 2)
+    page.evaluate(f"window.testPad.button({PAD_BUTTONS[name]}, false)")
+    frames(page, 2)
+
+
+def check_pad(page, base, args):
+    for present in (True, False):
+        with injected(page, FAKE_PAD.replace("PRESENT", "true" if present else "false")):
+            why = open_menu(page, base, args)
+            if why:
+                return why
+            frames(page, 3)
+            said_none = any("no gamepad" in l for l in page.lines)
+            print(f"  pad {'from the start' if present else 'plugged in later'}: "
+                  f"the game {'said' if said_none else 'did not say'} it had none")
+            if present and said_none:
+                return "the game did not see the pad there from the start"
+            if not present:
+                if not said_none:
+                    return "the game did not say it had no pad"
+                page.evaluate("window.testPad.plug()")
+                frames(page, 3)
+            why = focus_walk(page, lambda b: press_pad(page, b), "d-pad down", "d-pad up", "A", "B")
+            if why:
+                return ("" if present else "plugged in later: ") + why
+    return None
+
+
+def grid(width, height, rows, n=8):
+    """Mean colours of an n x n grid over the picture."""
+    out = []
+    for gy in range(n):
+        for gx in range(n):
+            ys = range(gy * height // n, (gy + 1) * height // n, 6)
+            xs = range(gx * width // n, (gx + 1) * width // n, 6)
+            cells = [rows[y][x] for y in ys for x in xs]
+            out.append(tuple(sum(c[i] for c in cells) / len(cells) for i in range(3)))
+    return out
+
+
+def grid_gap(a, b):
+    return sum(abs(p - q) for ca, cb in zip(a, b) for p, q in zip(ca, cb)) / (3 * len(a))
+
+
+def check_readpixels(page, base, args):
+    why = open_menu(page, base, args)
+    if why:
+        return why
+    page.pump(2.0)
+    if ask(page, "screenshot /tmp/menu.png") != 0:
+        return "the game could not take a screenshot of itself"
+    game_png = base64.b64decode(page.evaluate(
+        "(() => { const b = Module.FS.readFile('/tmp/menu.png'); let s = '';"
+        " for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192));"
+        " return btoa(s); })()"))
+    browser_png = base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
+    gw, gh, game = png_pixels(game_png)
+    bw, bh, browser = png_pixels(browser_png)
+    if args.readpixels_screenshot:
+        with open(args.readpixels_screenshot, "wb") as f:
+            f.write(game_png)
+    if (gw, gh) != (bw, bh):
+        return f"the game's screenshot is {gw} x {gh}, the page {bw} x {bh}"
+    colours = {tuple(c >> 3 for c in game[y][x]) for y in range(0, gh, 4) for x in range(0, gw, 4)}
+    a, b = grid(gw, gh, game), grid(bw, bh, browser)
+    gap = grid_gap(a, b)
+    flipped = grid_gap(grid(gw, gh, game[::-1]), b)
+    swapped = grid_gap([(c[2], c[1], c[0]) for c in a], b)
+    print(f"  readpixels: {gw} x {gh}, {len(colours)} colours; off the browser's picture by "
+          f"{gap:.1f} a channel (upside down {flipped:.1f}, red and blue swapped {swapped:.1f})")
+    if len(colours) < 16:
+        return f"the game's screenshot looks blank: {len(colours)} colours"
+    if gap > 12 or gap >= min(flipped, swapped):
+        return "the game's screenshot is not the picture the browser shows"
+    return None
+
+
+def check_nowebgl(page, base, args):
+    # A browser with WebGL 2 turned off: asked for a webgl2 context, the canvas gives none.
+    with injected(page, """
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+            return kind === 'webgl2' ? null : real.call(this, kind, ...rest); };"""):
+        page.open(base + "index.html")
+        if not page.wait_for(r"needs WebGL 2", args.timeout):
+            return "the page did not say it needs WebGL 2"
+        page.pump(3.0)
+        shown = page.evaluate("(() => { const m = document.getElementById('message');"
+                              " return m.style.display === 'block' ? m.textContent : ''; })()")
+        started = page.evaluate("typeof Module !== 'undefined' && Module.framesDrawn ? 1 : 0")
+        print(f"  nowebgl: the page shows \"{shown}\"")
+        if "WebGL 2" not in shown:
+            return "the words are not shown on the page"
+        if started:
+            return "the game drew frames without WebGL 2"
+        return None
+
+
+def check_badurl(page, base, args):
+    page.open(base + "index.html?car=9&seed=x&speed=9&level=3")
+    if not scene_loaded(page, 2, args.timeout):
+        return "level=3 did not start the level beside the ignored options"
+    ignored = [l for l in page.lines if l.startswith("stuntdrive: ignored ?")]
+    print(f"  badurl: {len(ignored)} options ignored")
+    want = ["?car=9: --car needs a car number from 1 to 4, found 9",
+            "?seed=x: --seed needs a whole number", "?speed=9: the page knows"]
+    for w in want:
+        if not any(w in l for l in ignored):
+            return f"no console line saying it ignored {w.split(':')[0]}"
+    if len(ignored) != len(want):
+        return f"{len(ignored)} lines about ignored options, not {len(want)}"
+    if ask(page, "expect static MainMenu levelNo 3") != 0:
+        return "level=3 did not count beside the ignored options"
+    # The car the menu's start gives a level started without it, as on the desktop.
+    if ask(page, "expect static MainMenu carNumber 1") != 0:
+        return "car=9 was not ignored"
+    return None
+
+
+def game_env(values):
+    """A script setting the game's environment (the variables the desktop reads too) before main."""
+    sets = "; ".join(f"ENV[{json.dumps(k)}] = {json.dumps(v)}" for k, v in values.items())
+    return """
+        Object.defineProperty(window, 'Module', { configurable: true,
+            get() { return this.sdModule; },
+            set(m) { m.preRun = [function () { SETS; }]; this.sdModule = m; } });""".replace("SETS", sets)
+
+
+def check_full(page, base, args):
+    # A phone's GPU gets the full tier with multisampling, which SwiftShader would not: asked
+    # for through the game's environment.
+    with injected(page, game_env({**args.env, "STUNTDRIVE_MSAA": "4", "STUNTDRIVE_QUALITY": "full"})):
+        return check_menu(page, base, args, shot_file=args.full_screenshot)
+
+
 def check_denied(page, base, args):
     # Storage as a private window may refuse it: IndexedDB there, but opening it fails.
-    script = page.call("Page.addScriptToEvaluateOnNewDocument", source="""
+    with injected(page, """
         Object.defineProperty(window, 'indexedDB', { value: { open() {
-            throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } } });""")
-    try:
+            throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } } });"""):
         page.open(base + "index.html?level=1")
-        if not page.wait_for(r"^\[ *[0-9.]+ s\] scene 2 ", args.timeout):
+        if not scene_loaded(page, 2, args.timeout):
             return "the game did not play on without storage"
         page.pump(3.0)
         said = [l for l in page.lines if "progress will be gone" in l]
@@ -419,8 +804,51 @@ def check_denied(page, base, args):
         if notice != "block":
             return "the page does not tell the player"
         return None
-    finally:
-        page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+
+def load_average():
+    """The last minute's load average, as uptime shows it ('?' where the system has none)."""
+    try:
+        with open("/proc/loadavg") as f:
+            return f.read().split()[0]
+    except OSError:
+        return "?"
+
+
+def check_quota(page, base, args):
+    # Storage that fills up during play: IndexedDB opened and read, then every write refused.
+    page.open(base + "index.html?level=1&autoplay=1&seed=1")
+    if not page.wait_for(r"^level 1 started", args.timeout):
+        return "level 1 never started"
+    before = page.evaluate("Module.storageFlushes || 0")
+    page.evaluate("""IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }""")
+    # Each save point the autopilot passes is a commit and a copy.
+    if not page.wait_for(r"would not keep the progress", 120):
+        return "a copy refused was not told on the console"
+    notice = page.evaluate("document.getElementById('notice').style.display")
+    deadline = time.monotonic() + 120
+    while page.evaluate("Module.storageFlushes || 0") < before + 2 and time.monotonic() < deadline:
+        page.pump(0.5)
+    copies = page.evaluate("Module.storageFlushes || 0") - before
+    said = [l for l in page.lines if "would not keep the progress" in l]
+    f0 = drawn(page)
+    frames(page, 5)
+    print(f"  quota: {copies} copies refused, {len(said)} console line(s) about it, notice {notice}")
+    if notice != "block":
+        return "the page does not tell the player"
+    if copies < 2:
+        return f"only {copies} copies were tried after the storage filled up"
+    if len(said) != 1:
+        return f"{len(said)} lines about the full storage, not one"
+    if drawn(page) < f0 + 5:
+        return "the game stopped with the storage full"
+    return None
+
+
+def usable_cores():
+    """The cores this process may run on (a container's share, not the machine's count)."""
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
 
 
 def check_fps(page, base, args):
@@ -429,9 +857,10 @@ def check_fps(page, base, args):
         return "level 2 never started"
     page.pump(2.0)  # past the first frames, which make the scene's textures
     f0, w0 = page.evaluate("[Module.framesDrawn, Module.frameWorkMs]")
-    t0 = time.monotonic()
+    t0, load0 = time.monotonic(), load_average()
     page.pump(args.fps_seconds)
     f1, w1 = page.evaluate("[Module.framesDrawn, Module.frameWorkMs]")
+    load1 = load_average()
     fps = (f1 - f0) / (time.monotonic() - t0)
     size = page.evaluate("[Module.canvas.width, Module.canvas.height].join(' x ')")
     work = (w1 - w0) / max(f1 - f0, 1)
@@ -442,7 +871,8 @@ def check_fps(page, base, args):
         return e ? g.getParameter(e.UNMASKED_RENDERER_WEBGL) : '?'; })()""")
     print(f"  WebGL 2 renderer: {gpu}")
     print(f"  fps: {fps:.1f} on level 2 at {size} over {args.fps_seconds:.0f} s ({f1 - f0} frames, "
-          f"{work:.1f} ms of each in the game's step and draw calls)")
+          f"{work:.1f} ms of each in the game's step and draw calls); the machine's load average "
+          f"{load0} at the start, {load1} at the end, with {usable_cores()} cores to run on")
     if args.level_screenshot:
         with open(args.level_screenshot, "wb") as f:
             f.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
@@ -456,7 +886,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
-    ap.add_argument("--checks", default="menu,full,autoplay,save,denied,touch")
+    ap.add_argument("--checks", default="menu,full,autoplay,save,denied,touch,keys,mouse,pad,"
+                    "readpixels,nowebgl,badurl,quota")
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds for a page to start")
     ap.add_argument("--level-timeout", type=float, default=400.0)
@@ -465,7 +896,13 @@ def main():
     ap.add_argument("--screenshot", default="", help="the menu check's screenshot, kept")
     ap.add_argument("--full-screenshot", default="", help="the full check's menu, kept")
     ap.add_argument("--level-screenshot", default="", help="the fps check's, at its end")
+    ap.add_argument("--readpixels-screenshot", default="", help="the game's own, kept")
+    ap.add_argument("--game-env", action="append", default=[], metavar="NAME=VALUE",
+                    help="the game's environment in every page (STUNTDRIVE_RENDER_SCALE=0.5)")
+    ap.add_argument("--chromium-flag", action="append", default=[], metavar="FLAG",
+                    help="one more flag for Chromium, after the test's own (to measure with)")
     args = ap.parse_args()
+    args.env = dict(v.split("=", 1) for v in args.game_env if "=" in v)
     if not os.path.exists(os.path.join(args.site, "stuntdrive.wasm")):
         print(f"skipped: no browser build in {args.site}; tools/build-web.sh makes it")
         return 77
@@ -479,9 +916,11 @@ def main():
     proc = None
     failed = []
     try:
-        proc, port = start_chromium(args.chromium, profile, size)
+        proc, port = start_chromium(args.chromium, profile, size, args.chromium_flag)
         page = Page(page_socket(port))
         page.size(*size)
+        if args.env:
+            page.call("Page.addScriptToEvaluateOnNewDocument", source=game_env(args.env))
         state = {}
         for name in args.checks.split(","):
             print(f"== {name}", flush=True)
@@ -500,6 +939,20 @@ def main():
                 why = check_touch(page, base, args)
             elif name == "fps":
                 why = check_fps(page, base, args)
+            elif name == "keys":
+                why = check_keys(page, base, args)
+            elif name == "mouse":
+                why = check_mouse(page, base, args)
+            elif name == "pad":
+                why = check_pad(page, base, args)
+            elif name == "readpixels":
+                why = check_readpixels(page, base, args)
+            elif name == "nowebgl":
+                why = check_nowebgl(page, base, args)
+            elif name == "badurl":
+                why = check_badurl(page, base, args)
+            elif name == "quota":
+                why = check_quota(page, base, args)
             else:
                 why = "no such check"
             took = time.monotonic() - t0

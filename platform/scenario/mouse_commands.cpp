@@ -2,6 +2,7 @@
 // Scenario commands for the mouse as a player moves it: the button down, moved and up at a
 // window pixel or over a widget, seen by the game as the devices would report it (routed to
 // what is under it, or to the 3-D view when nothing is).
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,17 @@ R mouseUp(GameHost& h, ScenarioState& s, const CommandArgs&) {
   return R::ok();
 }
 
+// print at PATH: where `mouse down PATH` would aim, in window pixels, for a mouse that is not
+// the scenario's (the browser page's tests move the browser's own).
+R printAt(GameHost& h, ScenarioState&, const CommandArgs& a) {
+  glm::vec2 at;
+  R r;
+  if (!aimAt(h, a, at, r)) return r;
+  std::printf("%s = %.1f %.1f\n", a.words[0].c_str(), at.x, at.y);
+  std::fflush(stdout);
+  return R::ok();
+}
+
 }  // namespace
 
 void addMouseCommands(CommandTable& t) {
@@ -86,6 +98,7 @@ void addMouseCommands(CommandTable& t) {
   // mouse move X Y | mouse move PATH: the mouse, held or not, moves there at the next frame.
   t.add({"mouse move", 1, 2, mouseAt<&RecordingInput::pointerMove>});
   t.add({"mouse up", 0, 0, mouseUp});
+  t.add({"print at", 1, 1, printAt});
 }
 
 }  // namespace platform

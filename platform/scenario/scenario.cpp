@@ -78,6 +78,35 @@ const CommandDef* CommandTable::match(const std::vector<std::string>& words,
   return best;
 }
 
+bool ScenarioRunner::parse(const std::string& line, Line& l, std::string& why) {
+  std::vector<std::string> words;
+  std::vector<std::size_t> starts;
+  if (!tokenize(line, words, starts)) {
+    why = "a quote is not closed";
+    return false;
+  }
+  std::size_t used = 0;
+  const CommandDef* def = scenarioCommands().match(words, used);
+  if (!def) {
+    why = "unknown command \"" + line + "\"";
+    return false;
+  }
+  l.def = def;
+  l.args.line = line;
+  l.args.words.assign(words.begin() + static_cast<long>(used), words.end());
+  l.args.starts.assign(starts.begin() + static_cast<long>(used), starts.end());
+  const std::size_t n = l.args.words.size();
+  if (n < def->minWords || (def->maxWords != SIZE_MAX && n > def->maxWords)) {
+    why = "\"" + def->key + "\" takes " + std::to_string(def->minWords) +
+          (def->maxWords == def->minWords ? ""
+           : def->maxWords == SIZE_MAX    ? " or more"
+                                          : " to " + std::to_string(def->maxWords)) +
+          " arguments, found " + std::to_string(n);
+    return false;
+  }
+  return true;
+}
+
 bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error) {
   file_ = file.string();
   lines_.clear();
@@ -103,34 +132,14 @@ bool ScenarioRunner::load(const std::filesystem::path& file, std::string& error)
     ++number;
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> words;
-    std::vector<std::size_t> starts;
     const std::string where = file_ + ":" + std::to_string(number) + ": ";
-    if (!tokenize(line, words, starts)) {
-      error = where + "a quote is not closed";
-      return false;
-    }
-    std::size_t used = 0;
-    const CommandDef* def = scenarioCommands().match(words, used);
-    if (!def) {
-      error = where + "unknown command \"" + line + "\"";
-      return false;
-    }
     Line l;
     l.number = number;
-    l.def = def;
-    l.args.line = line;
-    l.args.words.assign(words.begin() + static_cast<long>(used), words.end());
-    l.args.starts.assign(starts.begin() + static_cast<long>(used), starts.end());
-    const std::size_t n = l.args.words.size();
-    if (n < def->minWords || (def->maxWords != SIZE_MAX && n > def->maxWords)) {
-      error = where + "\"" + def->key + "\" takes " + std::to_string(def->minWords) +
-              (def->maxWords == def->minWords ? ""
-               : def->maxWords == SIZE_MAX    ? " or more"
-                                              : " to " + std::to_string(def->maxWords)) +
-              " arguments, found " + std::to_string(n);
+    if (!parse(line, l, error)) {
+      error = where + error;
       return false;
     }
+    const CommandDef* def = l.def;
     if (def->key == "wait" || def->key == "frames") {
       const bool wait = def->key == "wait";
       const std::string& w = l.args.words[0];
@@ -210,6 +219,32 @@ int ScenarioRunner::run(GameHost& host, const std::function<bool(std::string&)>&
   }
   if (!ensureScene()) return 2;
   return 0;
+}
+
+int ScenarioRunner::ask(GameHost& host, ScenarioState& state, const std::string& text,
+                        std::string& message) {
+  const std::string line = trim(text);
+  Line l;
+  if (!parse(line, l, message)) return 2;
+  // Only what looks: frames are the page's to run, and the player's devices drive.
+  const std::string& key = l.def->key;
+  const bool looks = key.rfind("expect ", 0) == 0 || key == "print" ||
+                     key.rfind("print ", 0) == 0 || key == "screenshot";
+  if (!looks) {
+    message = "\"" + key + "\" would drive the game; only print, expect and screenshot are asked";
+    return 2;
+  }
+  const CommandResult r = l.def->run(host, state, l.args);
+  message = r.message;
+  switch (r.outcome) {
+    case CommandResult::Outcome::Ok:
+      return 0;
+    case CommandResult::Outcome::Failed:
+      return 1;
+    case CommandResult::Outcome::Invalid:
+      break;
+  }
+  return 2;
 }
 
 }  // namespace platform

@@ -98,6 +98,13 @@ class ScenarioRunner {
   std::function<bool()> afterFrame;
   std::function<bool(const std::filesystem::path&, std::string&)> screenshot;
 
+  // One line that only looks (`print ...`, `expect ...`, `screenshot FILE`), run at once on a
+  // game that runs its own frames from its player's devices: the browser's page, whose tests ask
+  // between two frames what the game shows. 0 held (a print has printed its line), 1 failed, 2 a
+  // line that cannot be run there; `message` then says why, in the words a scenario run uses.
+  static int ask(GameHost& host, ScenarioState& state, const std::string& line,
+                 std::string& message);
+
  private:
   struct Line {
     int number = 0;
@@ -105,6 +112,9 @@ class ScenarioRunner {
     CommandArgs args;
     double amount = 0;  // `wait` seconds or `frames` count, checked when the file is read
   };
+  // One line's command and words; false with why it is not a command the table knows.
+  static bool parse(const std::string& line, Line& out, std::string& why);
+
   std::string file_;
   std::vector<Line> lines_;
 };

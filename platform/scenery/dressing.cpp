@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/float_from_chars.h"
 #include "platform/scenery/scatter.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ namespace {
 
 bool number(const std::string& text, float& out, float lo, float hi) {
   const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
+  auto [p, ec] = floatFromChars(text.data(), end, out);
   return ec == std::errc() && p == end && out >= lo && out <= hi;
 }
 

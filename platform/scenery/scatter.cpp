@@ -9,6 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <sstream>
 
+#include "platform/engine/float_from_chars.h"
+
 namespace platform {
 
 namespace {
@@ -52,7 +54,7 @@ float density(float x, float z, float cover, std::uint64_t seed) {
 
 bool number(const std::string& text, float& out) {
   const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
+  auto [p, ec] = floatFromChars(text.data(), end, out);
   return ec == std::errc() && p == end;
 }
 

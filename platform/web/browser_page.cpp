@@ -4,10 +4,16 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace platform::web {
 
 namespace {
+
+std::function<int(const std::string&)>& answerer() {
+  static std::function<int(const std::string&)> answer;
+  return answer;
+}
 
 // A JavaScript string handed over as malloc'ed UTF-8, taken into a std::string and freed.
 std::string taken(char* s) {
@@ -45,18 +51,25 @@ EM_JS(void, jsShowPageMessage, (const char* text), {
   console.error(UTF8ToString(text));
 });
 
-EM_JS(void, jsShowPageNotice, (const char* text), {
-  var box = document.getElementById("notice");
-  if (!box) return;
-  box.textContent = UTF8ToString(text);
-  box.style.display = "block";
-  setTimeout(
-      function() { box.style.display = "none"; }, 8000);
-});
+EM_JS(void, jsShowPageNotice, (const char* text), { Module.showNotice(UTF8ToString(text)); });
 
 EM_JS(void, jsCountFrame, (double frames, double workMs), {
   Module.framesDrawn = frames;
   Module.frameWorkMs = workMs;
+});
+
+// Module.ask: the line copied into the game's memory for the one call.
+EM_JS(void, jsOfferAsk, (), {
+  Module.ask = function(line) {
+    var n = lengthBytesUTF8(line) + 1;
+    var p = _malloc(n);
+    stringToUTF8(line, p, n);
+    try {
+      return _stuntdrive_ask(p);
+    } finally {
+      _free(p);
+    }
+  };
 });
 
 EM_JS(int, jsPageWidth, (), { return window.innerWidth | 0; });
@@ -75,4 +88,15 @@ void pageSize(int& width, int& height) {
   height = jsPageHeight();
 }
 
+void answerQuestions(std::function<int(const std::string&)> answer) {
+  answerer() = std::move(answer);
+  jsOfferAsk();
+}
+
 }  // namespace platform::web
+
+// Called by Module.ask; 2 (a line that cannot be run) before the game has an answer.
+extern "C" EMSCRIPTEN_KEEPALIVE int stuntdrive_ask(const char* line) {
+  const auto& answer = platform::web::answerer();
+  return answer ? answer(line ? line : "") : 2;
+}

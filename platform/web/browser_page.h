@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::web {
@@ -30,5 +31,9 @@ void showPageNotice(const std::string& text);
 void countFrame(std::uint64_t frames, double workMs);
 // The page's size in CSS pixels, what the canvas fills.
 void pageSize(int& width, int& height);
+// What the page's script may ask the game between two frames: `Module.ask(line)` hands the
+// line to `answer` and returns its number. Its tests read the game through it, as a scenario
+// run reads it on the desktop.
+void answerQuestions(std::function<int(const std::string&)> answer);
 
 }  // namespace platform::web

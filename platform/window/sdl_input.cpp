@@ -101,7 +101,9 @@ void SdlInput::pointerEvent(InputState& s, int id, glm::vec2 at, bool down, bool
   for (PointerState& q : s.pointers)
     if (q.id == id) p = &q;
   if (!p) {
-    if (!down) return;
+    // A finger is a pointer only while it touches; the mouse is one wherever it moves, so
+    // the button it stands over takes the menus' focus with its button up.
+    if (!down && id != kMouse) return;
     s.pointers.push_back({.id = id});
     p = &s.pointers.back();
   }

@@ -6,6 +6,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+// The extensions' constants, after the types they use.
+#include <GLES2/gl2ext.h>
 #define GL_API_ES 1
 #else
 #include <epoxy/gl.h>

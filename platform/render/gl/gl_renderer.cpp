@@ -106,12 +106,16 @@ bool softwareDriver() {
 
 // Anisotropic filtering where the driver has it (an extension before OpenGL 4.6); 1 if not.
 float anisotropyOfDriver() {
+#ifdef GL_API_ES
+  return 1.0f;  // WebGL hands the extension out only when asked for by name; not asked yet
+#else
   if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
       !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
     return 1.0f;
   GLfloat most = 1.0f;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
   return most;
+#endif
 }
 constexpr float kAnisotropy = 8.0f;
 
@@ -1228,17 +1232,20 @@ void Renderer::draw(const DrawList& list, int width, int height) {
 }
 
 void Renderer::readPixels(int w, int h, std::vector<std::uint8_t>& rgb) const {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+  // RGBA with unsigned bytes is the one pair every GL and GL ES implementation must read
+  // (WebGL 2 may refuse RGB), so both builds read it and drop the alpha.
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   // OpenGL reads bottom row first.
-  rgb.resize(pixels.size());
-  const std::size_t stride = static_cast<std::size_t>(w) * 3;
-  for (int y = 0; y < h; ++y)
-    std::copy_n(pixels.begin() + static_cast<long>((h - 1 - y) * stride), stride,
-                rgb.begin() + static_cast<long>(y * stride));
+  rgb.resize(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+    std::uint8_t* to = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+    for (int x = 0; x < w; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+  }
 }
 
 }  // namespace platform::gl

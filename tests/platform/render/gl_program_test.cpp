@@ -280,4 +280,31 @@ TEST_F(GlContext, AnIconIsDrawnFromItsCellTheRightWayUp) {
   EXPECT_LT(at(0.9f, 0.0f), 30) << "beside it";
 }
 
+// What a screenshot saves: three bytes a pixel in red, green, blue order, the top row first,
+// whatever the driver reads the frame as.
+TEST_F(GlContext, ReadPixelsGivesRgbTopRowFirst) {
+  platform::gl::Renderer r;
+  std::string error;
+  ASSERT_TRUE(r.init(error)) << error;
+  platform::DrawList list;
+  list.clearColor = {0, 0, 1, 1};
+  platform::DrawQuad q;
+  q.rect = {{0, kH - 20}, {30, kH}};  // window pixels, y up: the top left corner
+  q.color = {1, 0, 0, 1};
+  list.ui.push_back(q);
+  r.draw(list, kW, kH);
+  std::vector<std::uint8_t> rgb;
+  r.readPixels(kW, kH, rgb);
+  ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kW) * kH * 3);
+  auto pixel = [&](int x, int yDown) {
+    const std::size_t i = (static_cast<std::size_t>(yDown) * kW + x) * 3;
+    return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
+  };
+  EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, 0})) << "the top left corner";
+  EXPECT_EQ(pixel(29, 19), (std::vector<int>{255, 0, 0})) << "the red quad's last pixel";
+  EXPECT_EQ(pixel(30, 0), (std::vector<int>{0, 0, 255})) << "right of it";
+  EXPECT_EQ(pixel(0, 20), (std::vector<int>{0, 0, 255})) << "under it";
+  EXPECT_EQ(pixel(kW - 1, kH - 1), (std::vector<int>{0, 0, 255})) << "the bottom right corner";
+}
+
 }  // namespace

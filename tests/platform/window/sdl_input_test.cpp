@@ -10,7 +10,10 @@
 #include <string>
 
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/focus_navigator.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widget.h"
 #include "platform/window/window.h"
 #include "tests/support/test_world.h"
 
@@ -208,6 +211,34 @@ TEST_F(SdlWindow, AVirtualPadWorksTheMenu) {
   EXPECT_FALSE(in().held(platform::Key::MenuDown));
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(index);
+}
+
+// The mouse moved with its button up is a pointer the menus follow: the button under it takes
+// the focus, and no press comes of it.
+TEST_F(SdlWindow, AMouseMovedOverAButtonFocusesIt) {
+  w.start(1);
+  frame();
+  frame();
+  const platform::Button* missions =
+      w.at("Menu/MainPanel/Missions").getComponent<platform::Button>();
+  ASSERT_NE(missions, nullptr);
+  ASSERT_NE(w.world().context<platform::FocusState>().focused.get(), missions);
+  const platform::Widget& wd = *w.at("Menu/MainPanel/Missions").getComponent<platform::Widget>();
+  const glm::vec2 at = platform::canvasOf(wd)->toWindow(platform::widgetCentre(wd));
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(sdl);
+  e.motion.x = static_cast<Sint32>(at.x);
+  e.motion.y = static_cast<Sint32>(at.y);
+  push(e);
+  frame();
+  EXPECT_EQ(w.world().context<platform::FocusState>().focused.get(), missions);
+  ASSERT_NE(in().pointer(0), nullptr);
+  EXPECT_FALSE(in().pointer(0)->down);
+  EXPECT_FALSE(in().pointer(0)->pressed);
+  frame();
+  EXPECT_EQ(in().pointer(0), nullptr) << "a mouse standing still is no pointer the next frame";
+  EXPECT_TRUE(w.at("Menu/MainPanel").activeInHierarchy()) << "a hover is not a click";
 }
 
 // With no gamepad a rumble is dropped; nothing else changes.
